@@ -1,0 +1,318 @@
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "console/cp437.hpp"
+#include "console/files.hpp"
+#include "console/render.hpp"
+#include "console/session.hpp"
+
+namespace ky {
+
+namespace {
+constexpr std::size_t k_longest_line = 255;
+}
+
+std::optional<std::string> ItemReader::next() {
+  if (pos_ >= bytes_.size()) return std::nullopt;
+  ScannedItem item = scan_item(bytes_, pos_);
+  // Whatever follows a closing quote up to the end of the item is passed over.
+  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
+  if (pos_ < bytes_.size()) {
+    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
+    ++pos_;
+  }
+  return std::move(item.text);
+}
+
+Console::Console(Device& device, std::string_view program) : device_(device) {
+  device_.event("start " + std::string(program));
+}
+
+// Screen.
+
+void Console::select_graphics() {
+  vm_.mode = Mode::graphics;
+  vm_.fg = 15;
+  vm_.bg = 0;
+  vm_.palette[0] = 0;
+  pen_.colour = 15;
+  clear();
+}
+
+void Console::select_text() {
+  vm_.mode = Mode::text;
+  vm_.fg = 7;
+  vm_.bg = 0;
+  vm_.palette[0] = 0;
+  clear();
+}
+
+void Console::set_colour(int fg, int bg) {
+  vm_.fg = fg & 31;
+  vm_.bg = bg & 15;
+  if (vm_.mode == Mode::graphics) {
+    vm_.palette[0] = static_cast<std::uint8_t>(vm_.bg);
+    pen_.colour = vm_.fg & 15;
+  }
+  changed();
+}
+
+void Console::clear() {
+  const Cell blank{' ', static_cast<std::uint8_t>(vm_.fg), static_cast<std::uint8_t>(vm_.bg)};
+  vm_.cells.fill(blank);
+  if (vm_.mode == Mode::graphics) {
+    vm_.pixels.fill(0);
+    pen_.x = 320 * 256 + 128;
+    pen_.y = 175 * 256 + 128;
+  }
+  vm_.cursor_row = 1;
+  vm_.cursor_col = 1;
+  changed();
+}
+
+void Console::locate(int row, int col) {
+  vm_.cursor_row = std::clamp(row, 1, k_rows);
+  vm_.cursor_col = std::clamp(col, 1, k_cols);
+}
+
+void Console::scroll_up() {
+  const Cell blank{' ', static_cast<std::uint8_t>(vm_.fg), static_cast<std::uint8_t>(vm_.bg)};
+  std::copy(vm_.cells.begin() + k_cols, vm_.cells.end(), vm_.cells.begin());
+  std::fill(vm_.cells.end() - k_cols, vm_.cells.end(), blank);
+  if (vm_.mode == Mode::graphics) {
+    const auto row_bytes = static_cast<std::ptrdiff_t>(k_width * k_cell_h);
+    std::copy(vm_.pixels.begin() + row_bytes, vm_.pixels.end(), vm_.pixels.begin());
+    std::fill(vm_.pixels.end() - row_bytes, vm_.pixels.end(), 0);
+  }
+  for (auto& pos : echo_) --pos.first;
+  changed();
+}
+
+void Console::line_end() {
+  vm_.cursor_col = 1;
+  if (vm_.cursor_row == k_rows) {
+    scroll_up();
+  } else {
+    ++vm_.cursor_row;
+  }
+}
+
+void Console::put_char(unsigned char ch) {
+  // A text that reaches past column 80 goes on at the start of the next row.
+  if (vm_.cursor_col > k_cols) line_end();
+  Cell& c = vm_.cell(vm_.cursor_row, vm_.cursor_col);
+  c.ch = ch;
+  c.fg = static_cast<std::uint8_t>(vm_.fg);
+  c.bg = static_cast<std::uint8_t>(vm_.bg);
+  if (vm_.mode == Mode::graphics) {
+    draw_glyph(vm_, vm_.cursor_row, vm_.cursor_col, ch, static_cast<std::uint8_t>(vm_.fg & 15));
+  }
+  ++vm_.cursor_col;
+}
+
+void Console::print_inline(std::string_view text) {
+  for (const char ch : text) put_char(static_cast<unsigned char>(ch));
+  changed();
+}
+
+void Console::print(std::string_view text) {
+  print_inline(text);
+  line_end();
+}
+
+void Console::print_number(float value) { print(format_number(value)); }
+
+void Console::draw(std::string_view commands) {
+  if (vm_.mode != Mode::graphics) return;
+  run_draw(vm_, pen_, commands);
+}
+
+// Keyboard.
+
+std::string Console::poll_key() { return device_.poll_key(vm_); }
+
+void Console::discard_keys() {
+  while (!poll_key().empty()) {
+  }
+}
+
+std::string Console::wait_key() { return device_.wait_key(vm_); }
+
+char Console::choose(std::string_view accepted) {
+  discard_keys();
+  while (true) {
+    const std::string key = upper(wait_key());
+    if (key.size() == 1 && accepted.find(key[0]) != std::string_view::npos) return key[0];
+  }
+}
+
+std::string Console::read_line(std::string_view prompt) {
+  while (true) {
+    print_inline(prompt);
+    std::string line;
+    echo_.clear();
+    while (true) {
+      const std::string key = wait_key();
+      if (key.size() != 1) continue;  // function and cursor keys do not edit the line
+      const auto ch = static_cast<unsigned char>(key[0]);
+      if (ch == keys::k_enter) break;
+      if (ch == keys::k_backspace || ch == keys::k_esc) {
+        // Backspace takes back the last character; Esc the whole line.
+        const std::size_t keep = ch == keys::k_esc ? 0 : (line.empty() ? 0 : line.size() - 1);
+        while (line.size() > keep) {
+          line.pop_back();
+          const auto [row, col] = echo_.back();
+          echo_.pop_back();
+          vm_.cursor_row = std::max(row, 1);
+          vm_.cursor_col = col;
+          put_char(' ');
+          vm_.cursor_row = std::max(row, 1);
+          vm_.cursor_col = col;
+        }
+        changed();
+        continue;
+      }
+      if (ch < ' ' && ch != keys::k_tab) continue;
+      if (line.size() >= k_longest_line) continue;
+      if (vm_.cursor_col > k_cols) line_end();
+      echo_.emplace_back(vm_.cursor_row, vm_.cursor_col);
+      line += static_cast<char>(ch);
+      put_char(ch == keys::k_tab ? ' ' : ch);
+      changed();
+    }
+    echo_.clear();
+    line_end();
+    LineItem item = line_item(line);
+    if (!item.refused) return std::move(item.item);
+    line_end();
+    print("Redo from start");
+  }
+}
+
+// Sound.
+
+void Console::play(std::string_view music) {
+  auto notes = parse_music(music_, music);
+  if (!notes) return;
+  device_.present(vm_);
+  for (const Note& n : *notes) {
+    if (n.freq_hz == 0) {
+      device_.rest(n.silence_ms);
+    } else {
+      device_.tone(n.freq_hz, n.sound_ms, n.silence_ms);
+    }
+  }
+}
+
+// Date and files.
+
+std::string Console::today() {
+  const std::string& fixed = session().date;
+  if (!fixed.empty()) return fixed;
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local->tm_mon + 1, local->tm_mday, local->tm_year + 1900);
+  return buf;
+}
+
+ItemReader Console::open_input(std::string_view name) {
+  const auto path = find_file(name);
+  if (!path) fatal("File not found");
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) fatal("File not found");
+  return ItemReader(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+void Console::delete_file(std::string_view name) {
+  const auto path = find_file(name);
+  std::error_code ec;
+  if (!path || !std::filesystem::remove(*path, ec)) fatal("File not found");
+}
+
+void Console::replace_file(std::string_view name, std::string_view bytes) {
+  const auto path = find_file(name);
+  if (!path) fatal("File not found");
+  // The new file is written whole beside the old one and then renamed over it.
+  std::filesystem::path temp = *path;
+  temp += ".new";
+  std::error_code ec;
+  if (!write_durably(temp, bytes)) {
+    std::filesystem::remove(temp, ec);
+    fatal("Disk full");
+  }
+  std::filesystem::rename(temp, *path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    fatal("Permission denied");
+  }
+  sync_directory(path->parent_path());
+}
+
+// Programs.
+
+void Console::run_command(std::string_view command_line) {
+  device_.event("run " + utf8_from_cp437(command_line));
+  device_.present(vm_);
+  std::vector<std::string> argv;
+  std::size_t i = 0;
+  while (i < command_line.size()) {
+    while (i < command_line.size() && command_line[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < command_line.size() && command_line[i] != ' ') ++i;
+    if (i > start) argv.push_back(utf8_from_cp437(command_line.substr(start, i - start)));
+  }
+  bool found = false;
+  std::string output = run_and_capture(argv, found);
+  if (!found) output = "Bad command or file name\n";
+  // What the command printed appears on the screen, as it would have on the old machine.
+  for (std::size_t k = 0; k < output.size();) {
+    const char32_t c = next_utf8(output, k);
+    if (c == '\n') {
+      line_end();
+    } else if (c == '\r') {
+      vm_.cursor_col = 1;
+    } else if (c >= ' ') {
+      const auto b = cp437_from_unicode(c);
+      put_char(b ? *b : '?');
+    }
+  }
+  changed();
+}
+
+void Console::replace_program(std::string_view file) {
+  const auto path = find_file(file);
+  if (!path) fatal("File not found");
+  device_.present(vm_);
+  device_.event("exec " + utf8_from_cp437(file));
+  device_.before_exec();
+  const int err = exec_program(*path);
+  fatal(err == EACCES ? "Permission denied" : "File not found");
+}
+
+void Console::end_program(int status) {
+  device_.present(vm_);
+  device_.event("exit " + std::to_string(status));
+  device_.before_exit(vm_, status);
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+void Console::fatal(std::string_view message) {
+  device_.event("fatal " + utf8_from_cp437(message));
+  if (vm_.cursor_col != 1) line_end();
+  print(message);
+  print("Hit any key to return to system");
+  wait_key();
+  end_program(1);
+}
+
+}  // namespace ky

@@ -1,0 +1,123 @@
+// The console: every operation through which the programs reach the screen, keyboard,
+// speaker, files and other programs. Its verbs are the programs' own words for them.
+//
+// Texts passed in and out are code page 437 bytes. Rows and columns count from 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/device.hpp"
+#include "console/draw.hpp"
+#include "console/music.hpp"
+#include "console/text.hpp"
+#include "console/video.hpp"
+
+namespace ky {
+
+// Key codes of the keyboard queue. Function and cursor keys arrive as two bytes: 0 and the
+// scan code.
+namespace keys {
+inline constexpr char k_backspace = 8;
+inline constexpr char k_tab = 9;
+inline constexpr char k_enter = 13;
+inline constexpr char k_esc = 27;
+inline constexpr unsigned char k_f1 = 59;  // F1-F10 are 59-68
+inline constexpr unsigned char k_f11 = 133;
+inline constexpr unsigned char k_f12 = 134;
+inline constexpr unsigned char k_home = 71;
+inline constexpr unsigned char k_up = 72;
+inline constexpr unsigned char k_pgup = 73;
+inline constexpr unsigned char k_left = 75;
+inline constexpr unsigned char k_right = 77;
+inline constexpr unsigned char k_end = 79;
+inline constexpr unsigned char k_down = 80;
+inline constexpr unsigned char k_pgdn = 81;
+inline constexpr unsigned char k_ins = 82;
+inline constexpr unsigned char k_del = 83;
+inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+}  // namespace keys
+
+// A sequential text file opened for reading items.
+class ItemReader {
+ public:
+  explicit ItemReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  // The next item, or nothing at the end of the file.
+  std::optional<std::string> next();
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+class Console {
+ public:
+  Console(Device& device, std::string_view program);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Screen.
+  void select_graphics();
+  void select_text();
+  void set_colour(int fg, int bg);
+  void clear();
+  void locate(int row, int col);
+  void print(std::string_view text);         // ends the line
+  void print_inline(std::string_view text);  // leaves the cursor behind the text
+  void print_number(float value);            // " 5 " and the line end
+  void draw(std::string_view commands);
+
+  // Keyboard.
+  std::string poll_key();
+  void discard_keys();
+  std::string wait_key();
+  // A choice key loop: discards waiting keys, then waits until a key whose upper-case form
+  // is one of `accepted` arrives, and returns that upper-case key. Other keys do nothing.
+  char choose(std::string_view accepted);
+  // Prints the prompt, reads a line with echo and returns its one item; a line with more
+  // than one item gets "Redo from start" and is read again.
+  std::string read_line(std::string_view prompt);
+
+  // Sound.
+  void play(std::string_view music);
+
+  // Date and files.
+  std::string today();  // "mm-dd-yyyy"
+  ItemReader open_input(std::string_view name);
+  void delete_file(std::string_view name);
+  // Writes a file anew under a name matched regardless of letter case, so that at every
+  // moment the directory holds the old file or the new one whole. Fatal when none exists.
+  void replace_file(std::string_view name, std::string_view bytes);
+
+  // Programs.
+  void run_command(std::string_view command_line);
+  [[noreturn]] void replace_program(std::string_view file);
+  [[noreturn]] void end_program(int status);
+  [[noreturn]] void fatal(std::string_view message);
+
+  VideoMemory& video() { return vm_; }
+  [[nodiscard]] const VideoMemory& video() const { return vm_; }
+  Device& device() { return device_; }
+  [[nodiscard]] const Pen& pen() const { return pen_; }
+
+ private:
+  void put_char(unsigned char ch);
+  void line_end();
+  void scroll_up();
+  void changed() { ++vm_.generation; }
+  void clear_pixels_of_cell(int row, int col);
+
+  Device& device_;
+  VideoMemory vm_;
+  Pen pen_;
+  MusicState music_;
+  // Where each echoed character of the line being read stands, for Backspace.
+  std::vector<std::pair<int, int>> echo_;
+};
+
+}  // namespace ky

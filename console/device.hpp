@@ -1,0 +1,50 @@
+// What the console needs from the machine around it: a place to show the video memory, a
+// keyboard queue and a speaker. One implementation per way of playing: headless (tests and
+// automation), terminal and window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/video.hpp"
+
+namespace ky {
+
+class Device {
+ public:
+  Device() = default;
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  virtual ~Device() = default;
+
+  // The screen may have changed and the program is about to idle (wait for a key, play,
+  // run a command): show it.
+  virtual void present(const VideoMemory& vm) = 0;
+  // Takes one key from the queue, or returns "" at once when none waits.
+  virtual std::string poll_key(const VideoMemory& vm) = 0;
+  // Sleeps until a key arrives and takes it.
+  virtual std::string wait_key(const VideoMemory& vm) = 0;
+  // The speaker: a tone for sound_ms, then silence for silence_ms; returns when both are over.
+  virtual void tone(int freq_hz, double sound_ms, double silence_ms) = 0;
+  virtual void rest(double ms) = 0;
+  // A line of the program's life: "start kysf30", "run kyplay oikein.wav", "exec vastaus.dat",
+  // "fatal File not found", "exit 0". Text is UTF-8.
+  virtual void event(std::string_view line) { (void)line; }
+  // The program is about to replace itself by another program in the same process; the
+  // device hands on whatever must outlive the switch (key script position, keys waiting).
+  virtual void before_exec() {}
+  // The program ends by itself with this status; vm is the screen it leaves.
+  virtual void before_exit(const VideoMemory& vm, int status) {
+    (void)vm;
+    (void)status;
+  }
+  // Whether melodies and commands should take real time and make real sound.
+  [[nodiscard]] virtual bool virtual_time() const { return false; }
+};
+
+// The device this process was started with, as the launcher set it up. A program started on
+// its own gets the default device of the machine it runs on.
+std::unique_ptr<Device> open_device(std::string_view program);
+
+}  // namespace ky

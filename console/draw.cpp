@@ -1,0 +1,314 @@
+#include "console/draw.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace ky {
+namespace {
+
+// The pixel aspect of the 640x350 screen on a 4:3 monitor: a pixel is 187/256 as wide as
+// it is tall, so rotated moves stretch x and squeeze y by it.
+constexpr double k_aspect = 187.0 / 256.0;
+
+// Numbers in a command string are clamped far beyond anything on the screen, and the pen
+// with them, so that no sum overflows.
+constexpr std::int64_t k_max_number = 1'000'000;
+constexpr std::int64_t k_max_pen = std::int64_t{1} << 30;
+
+constexpr int floor_pixel(std::int32_t sub) { return sub >> 8; }  // floor(sub / 256)
+
+bool on_screen(int x, int y) { return x >= 0 && x < k_width && y >= 0 && y < k_height; }
+
+// A line between two whole-pixel positions, both ends included. The pixels depend only on the
+// two ends, not on which is the start, and shift with them, so that a move drawn again one
+// pixel to the side, or backwards, gives the same pixels beside it. Along the major axis
+// the work is cut down to the screen, so far-away lines cost nothing.
+void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t colour) {
+  const bool x_major = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  // Walk along the major axis in increasing order, so that ties break the same way for a
+  // move and its reverse.
+  if (x_major ? x1 < x0 : y1 < y0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const int major0 = x_major ? x0 : y0;
+  const int minor0 = x_major ? y0 : x0;
+  const std::int64_t major_len = x_major ? x1 - x0 : y1 - y0;
+  const std::int64_t minor_len = std::abs(x_major ? y1 - y0 : x1 - x0);
+  const int minor_step = (x_major ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+  const int major_limit = x_major ? k_width : k_height;
+
+  std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{major0});
+  std::int64_t last = std::min<std::int64_t>(major_len, std::int64_t{major_limit} - 1 - major0);
+  if (first > last) return;
+  if (major_len == 0) {
+    if (on_screen(x0, y0)) vm.pixel(x0, y0) = colour;
+    return;
+  }
+  // The minor offset at step i is round(minor_len * i / major_len), halves away from the
+  // start: (2 * minor_len * i + major_len) / (2 * major_len), kept as quotient and remainder.
+  const std::int64_t denom = 2 * major_len;
+  const std::int64_t step = 2 * minor_len;
+  const std::int64_t num = step * first + major_len;
+  std::int64_t offset = num / denom;
+  std::int64_t rest = num % denom;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const int major = major0 + static_cast<int>(i);
+    const std::int64_t minor = minor0 + minor_step * offset;
+    const int x = x_major ? major : static_cast<int>(minor);
+    const int y = x_major ? static_cast<int>(minor) : major;
+    if (on_screen(x, y)) vm.pixel(x, y) = colour;
+    rest += step;
+    if (rest >= denom) {
+      rest -= denom;
+      ++offset;
+    }
+  }
+}
+
+// The first index from `from` up to `to` (exclusive) whose byte differs from `value`, or `to`.
+int find_other(const std::uint8_t* row, int from, int to, std::uint8_t value) {
+  const std::uint64_t pattern = 0x0101010101010101ULL * value;
+  int x = from;
+  while (x + 8 <= to) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, row + x, 8);
+    word ^= pattern;
+    if (word != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return x + std::countr_zero(word) / 8;
+      } else {
+        return x + std::countl_zero(word) / 8;
+      }
+    }
+    x += 8;
+  }
+  while (x < to && row[x] == value) ++x;
+  return x;
+}
+
+// The first index from `from` up to `to` (exclusive) whose byte equals `value`, or `to`.
+int find_same(const std::uint8_t* row, int from, int to, std::uint8_t value) {
+  if (from >= to) return to;
+  const void* hit = std::memchr(row + from, value, static_cast<std::size_t>(to - from));
+  return hit == nullptr ? to : static_cast<int>(static_cast<const std::uint8_t*>(hit) - row);
+}
+
+struct Seed {
+  std::int16_t x;
+  std::int16_t y;
+};
+
+// Scanline flood fill through edge-sharing neighbours. When the fill colour is the border
+// colour, filled pixels turn into border and need no other mark, which is what the logo
+// does; otherwise a separate map remembers which pixels the fill has taken.
+void fill(VideoMemory& vm, int start_x, int start_y, std::uint8_t colour, std::uint8_t border) {
+  if (!on_screen(start_x, start_y) || vm.pixel(start_x, start_y) == border) return;
+  std::uint8_t* const pixels = vm.pixels.data();
+
+  if (colour == border) {
+    thread_local std::vector<Seed> seeds;
+    seeds.clear();
+    seeds.push_back({static_cast<std::int16_t>(start_x), static_cast<std::int16_t>(start_y)});
+    while (!seeds.empty()) {
+      const Seed s = seeds.back();
+      seeds.pop_back();
+      std::uint8_t* row = pixels + s.y * k_width;
+      if (row[s.x] == border) continue;
+      int left = s.x;
+      while (left > 0 && row[left - 1] != border) --left;
+      const int right = find_same(row, s.x + 1, k_width, border);  // one past the span
+      std::memset(row + left, colour, static_cast<std::size_t>(right - left));
+      for (const int ny : {s.y - 1, s.y + 1}) {
+        if (ny < 0 || ny >= k_height) continue;
+        const std::uint8_t* next = pixels + ny * k_width;
+        int x = find_other(next, left, right, border);
+        while (x < right) {
+          seeds.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(ny)});
+          x = find_other(next, find_same(next, x + 1, right, border), right, border);
+        }
+      }
+    }
+    return;
+  }
+
+  std::vector<std::uint8_t> taken(vm.pixels.size(), 0);
+  auto open = [&](int x, int y) {
+    const auto i = static_cast<std::size_t>(y * k_width + x);
+    return pixels[i] != border && taken[i] == 0;
+  };
+  std::vector<Seed> seeds;
+  seeds.push_back({static_cast<std::int16_t>(start_x), static_cast<std::int16_t>(start_y)});
+  while (!seeds.empty()) {
+    const Seed s = seeds.back();
+    seeds.pop_back();
+    if (!open(s.x, s.y)) continue;
+    int left = s.x;
+    while (left > 0 && open(left - 1, s.y)) --left;
+    int right = s.x + 1;
+    while (right < k_width && open(right, s.y)) ++right;
+    const auto base = static_cast<std::size_t>(s.y * k_width);
+    std::memset(pixels + base + left, colour, static_cast<std::size_t>(right - left));
+    std::memset(taken.data() + base + left, 1, static_cast<std::size_t>(right - left));
+    for (const int ny : {s.y - 1, s.y + 1}) {
+      if (ny < 0 || ny >= k_height) continue;
+      bool in_run = false;
+      for (int x = left; x < right; ++x) {
+        const bool o = open(x, ny);
+        if (o && !in_run) seeds.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(ny)});
+        in_run = o;
+      }
+    }
+  }
+}
+
+// Reads the command strings one character at a time, blanks skipped everywhere.
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool done() {
+    skip_blanks();
+    return pos_ >= text_.size();
+  }
+  char next() {
+    skip_blanks();
+    const char c = text_[pos_++];
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  bool take(char wanted) {
+    skip_blanks();
+    if (pos_ < text_.size() && (text_[pos_] == wanted || text_[pos_] == wanted - 'A' + 'a')) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  // An optionally signed whole number; `fallback` when none follows.
+  std::int64_t number(std::int64_t fallback) {
+    skip_blanks();
+    std::size_t p = pos_;
+    bool negative = false;
+    if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) {
+      negative = text_[p] == '-';
+      ++p;
+      while (p < text_.size() && is_blank(text_[p])) ++p;
+    }
+    if (p >= text_.size() || text_[p] < '0' || text_[p] > '9') return fallback;
+    std::int64_t value = 0;
+    while (p < text_.size() && text_[p] >= '0' && text_[p] <= '9') {
+      value = std::min(value * 10 + (text_[p] - '0'), k_max_number);
+      ++p;
+    }
+    pos_ = p;
+    return negative ? -value : value;
+  }
+
+ private:
+  static bool is_blank(char c) { return c == ' ' || c == '\t' || c == ';'; }
+  void skip_blanks() {
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Sine and cosine of a whole number of degrees, exact at the quarter turns and symmetric, so
+// that a stroke and its mirror image move by exactly opposite amounts.
+void sin_cos_degrees(int degrees, double& s, double& c) {
+  int d = ((degrees % 360) + 360) % 360;
+  double sign_s = 1.0;
+  double sign_c = 1.0;
+  if (d > 180) {
+    d = 360 - d;
+    sign_s = -1.0;
+  }
+  if (d > 90) {
+    d = 180 - d;
+    sign_c = -1.0;
+  }
+  const double r = d * std::numbers::pi / 180.0;
+  s = sign_s * (d == 90 ? 1.0 : d == 0 ? 0.0 : std::sin(r));
+  c = sign_c * (d == 90 ? 0.0 : d == 0 ? 1.0 : std::cos(r));
+}
+
+std::int32_t clamp_pen(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, -k_max_pen, k_max_pen)); }
+
+void move(VideoMemory& vm, Pen& pen, std::int64_t dx, std::int64_t dy, bool blind) {
+  std::int64_t sub_dx = dx * 256;
+  std::int64_t sub_dy = dy * 256;
+  if (pen.angle % 360 != 0) {
+    double s = 0;
+    double c = 0;
+    sin_cos_degrees(pen.angle, s, c);
+    const auto fx = static_cast<double>(dx);
+    const auto fy = static_cast<double>(dy);
+    sub_dx = std::llround((fx * c + fy * s / k_aspect) * 256.0);
+    sub_dy = std::llround((fy * c - fx * s * k_aspect) * 256.0);
+  }
+  const int old_x = floor_pixel(pen.x);
+  const int old_y = floor_pixel(pen.y);
+  pen.x = clamp_pen(pen.x + sub_dx);
+  pen.y = clamp_pen(pen.y + sub_dy);
+  if (!blind) {
+    draw_line(vm, old_x, old_y, floor_pixel(pen.x), floor_pixel(pen.y),
+              static_cast<std::uint8_t>(pen.colour & 15));
+  }
+}
+
+}  // namespace
+
+void run_draw(VideoMemory& vm, Pen& pen, std::string_view commands) {
+  Reader in(commands);
+  bool blind = false;
+  while (!in.done()) {
+    const char c = in.next();
+    switch (c) {
+      case 'B':
+        blind = true;
+        continue;  // the prefix stays for the next move
+      case 'U':
+      case 'D':
+      case 'L':
+      case 'R':
+      case 'E':
+      case 'F':
+      case 'G':
+      case 'H': {
+        const std::int64_t n = in.number(1);
+        const std::int64_t dx = (c == 'R' || c == 'E' || c == 'F') ? n : (c == 'L' || c == 'G' || c == 'H') ? -n : 0;
+        const std::int64_t dy = (c == 'D' || c == 'F' || c == 'G') ? n : (c == 'U' || c == 'E' || c == 'H') ? -n : 0;
+        move(vm, pen, dx, dy, blind);
+        break;
+      }
+      case 'C':
+        pen.colour = static_cast<int>(in.number(1) & 15);
+        break;
+      case 'P': {
+        const auto colour = static_cast<std::uint8_t>(in.number(1) & 15);
+        const auto border = in.take(',') ? static_cast<std::uint8_t>(in.number(1) & 15) : colour;
+        fill(vm, floor_pixel(pen.x), floor_pixel(pen.y), colour, border);
+        break;
+      }
+      case 'T':
+        if (in.take('A')) {
+          const std::int64_t n = in.number(1);
+          if (n >= -360 && n <= 360) pen.angle = static_cast<int>(n);
+        }
+        break;
+      default:
+        break;  // not part of the language: skipped
+    }
+    blind = false;
+  }
+  ++vm.generation;
+}
+
+}  // namespace ky

@@ -1,0 +1,120 @@
+#include "console/headless.hpp"
+
+#include <cstdlib>
+
+#include "console/session.hpp"
+#include "console/shot.hpp"
+
+namespace ky {
+
+HeadlessDevice::HeadlessDevice(KeyScript script, std::string shots_dir, std::size_t pos, std::string waiting)
+    : script_(std::move(script)), shots_dir_(std::move(shots_dir)), pos_(pos) {
+  // Waiting keys travel as a flat list of one- and two-byte keys.
+  for (std::size_t i = 0; i < waiting.size();) {
+    const std::size_t n = waiting[i] == '\0' && i + 1 < waiting.size() ? 2 : 1;
+    waiting_.push_back(waiting.substr(i, n));
+    i += n;
+  }
+  if (!shots_dir_.empty()) log_ = std::fopen((shots_dir_ + "/events.log").c_str(), "ae");
+  if (pos_ == 0) type_ahead();
+}
+
+HeadlessDevice::~HeadlessDevice() {
+  if (log_) std::fclose(log_);
+}
+
+// A key marked ahead is typed as soon as the key before it has been taken.
+void HeadlessDevice::type_ahead() {
+  if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key &&
+         script_.items[pos_].ahead) {
+    waiting_.push_back(script_.items[pos_].key);
+    ++pos_;
+  }
+}
+
+std::string HeadlessDevice::take_waiting() {
+  std::string key = std::move(waiting_.front());
+  waiting_.pop_front();
+  type_ahead();
+  return key;
+}
+
+std::string HeadlessDevice::poll_key(const VideoMemory&) {
+  if (waiting_.empty()) return {};
+  return take_waiting();
+}
+
+std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
+  if (!waiting_.empty()) return take_waiting();
+  while (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::shot) {
+    shot(vm, script_.items[pos_].shot);
+    ++pos_;
+  }
+  if (pos_ >= script_.items.size()) {
+    // The script is used up: the run ends here.
+    shot(vm, "end");
+    event("exit 3");
+    std::fflush(nullptr);
+    std::exit(3);
+  }
+  std::string key = script_.items[pos_++].key;
+  type_ahead();
+  return key;
+}
+
+void HeadlessDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
+  char line[64];
+  std::snprintf(line, sizeof line, "tone %d %.1f %.1f", freq_hz, sound_ms, silence_ms);
+  event(line);
+}
+
+void HeadlessDevice::rest(double ms) {
+  char line[32];
+  std::snprintf(line, sizeof line, "rest %.1f", ms);
+  event(line);
+}
+
+void HeadlessDevice::event(std::string_view line) {
+  if (!log_) return;
+  std::fwrite(line.data(), 1, line.size(), log_);
+  std::fputc('\n', log_);
+  std::fflush(log_);
+}
+
+std::string HeadlessDevice::waiting_hex() const {
+  static constexpr char k_hex[] = "0123456789abcdef";
+  std::string out;
+  for (const std::string& key : waiting_) {
+    for (const char c : key) {
+      out += k_hex[(static_cast<unsigned char>(c) >> 4) & 15];
+      out += k_hex[static_cast<unsigned char>(c) & 15];
+    }
+  }
+  return out;
+}
+
+std::string HeadlessDevice::decode_hex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    out += static_cast<char>(std::strtol(std::string(hex.substr(i, 2)).c_str(), nullptr, 16));
+  }
+  return out;
+}
+
+void HeadlessDevice::before_exec() {
+  // The next program of the chain goes on where this one stopped reading.
+  ::setenv(session_env::k_key_pos, std::to_string(pos_).c_str(), 1);
+  ::setenv(session_env::k_keys_waiting, waiting_hex().c_str(), 1);
+  if (log_) std::fflush(log_);
+}
+
+void HeadlessDevice::before_exit(const VideoMemory& vm, int) { shot(vm, "exit"); }
+
+void HeadlessDevice::shot(const VideoMemory& vm, const std::string& name) {
+  if (shots_dir_.empty()) return;
+  if (!write_shot(shots_dir_, name, vm)) {
+    std::fprintf(stderr, "kysymora: cannot write the shot %s in %s\n", name.c_str(), shots_dir_.c_str());
+  }
+}
+
+}  // namespace ky

@@ -1,0 +1,48 @@
+// The headless device: no screen, no sound. Keys come from a key script, the screens and
+// events are recorded in a shots directory, and time is virtual.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "console/device.hpp"
+#include "console/keyscript.hpp"
+
+namespace ky {
+
+class HeadlessDevice final : public Device {
+ public:
+  // pos: how many script items earlier programs of the run used; waiting: keys they left
+  // typed ahead, not yet taken.
+  HeadlessDevice(KeyScript script, std::string shots_dir, std::size_t pos = 0, std::string waiting = {});
+  ~HeadlessDevice() override;
+
+  void present(const VideoMemory&) override {}
+  std::string poll_key(const VideoMemory& vm) override;
+  std::string wait_key(const VideoMemory& vm) override;
+  void tone(int freq_hz, double sound_ms, double silence_ms) override;
+  void rest(double ms) override;
+  void event(std::string_view line) override;
+  void before_exec() override;
+  void before_exit(const VideoMemory& vm, int status) override;
+  [[nodiscard]] bool virtual_time() const override { return true; }
+
+  // The key script position and waiting keys in the form the next program takes them.
+  [[nodiscard]] std::size_t position() const { return pos_; }
+  [[nodiscard]] std::string waiting_hex() const;
+  static std::string decode_hex(std::string_view hex);
+
+ private:
+  std::string take_waiting();
+  void type_ahead();
+  void shot(const VideoMemory& vm, const std::string& name);
+
+  KeyScript script_;
+  std::string shots_dir_;
+  std::size_t pos_ = 0;
+  std::deque<std::string> waiting_;
+  std::FILE* log_ = nullptr;
+};
+
+}  // namespace ky

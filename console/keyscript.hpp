@@ -1,0 +1,31 @@
+// Key scripts: the keys of a headless run, typed one at a time as the program waits.
+//
+// UTF-8 text; a character is one key press of its code page 437 byte, a line break is
+// Enter, {NAME} a special key ({ENTER} {ESC} {BS} {TAB} {F1}..{F12} {UP} {DOWN} {LEFT}
+// {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL}), {{ a "{". {AHEAD} types the key after
+// it as soon as the key before it has been taken; {SHOT NAME} records the screen the next
+// time the program waits for a key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ky {
+
+struct ScriptItem {
+  enum class Kind { key, shot };
+  Kind kind = Kind::key;
+  std::string key;   // one byte, or 0 and a scan code
+  bool ahead = false;
+  std::string shot;  // the shot's name
+};
+
+struct KeyScript {
+  std::vector<ScriptItem> items;
+  std::string error;  // empty when the script is good
+};
+
+KeyScript parse_key_script(std::string_view utf8);
+
+}  // namespace ky

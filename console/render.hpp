@@ -1,0 +1,19 @@
+// Turning the video memory into the picture it shows.
+#pragma once
+
+#include <cstdint>
+
+#include "console/video.hpp"
+
+namespace ky {
+
+// Writes the EGA colour number (0-15) of every pixel of the 640x350 screen into out, row by
+// row. Blinking text cells show their characters only while blink_visible.
+void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible);
+
+// Graphics mode: draws character ch into the pixels of the cell at row, col (from 1), glyph
+// pixels in colour fg and the rest of the cell in palette entry 0, the background. Cells
+// outside the screen are left alone.
+void draw_glyph(VideoMemory& vm, int row, int col, std::uint8_t ch, std::uint8_t fg);
+
+}  // namespace ky

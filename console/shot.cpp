@@ -1,0 +1,54 @@
+#include "console/shot.hpp"
+
+#include <cstdio>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/png.hpp"
+#include "console/render.hpp"
+
+namespace ky {
+
+std::string shot_text(const VideoMemory& vm) {
+  static constexpr char k_digits[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string out;
+  out.reserve(3 * k_rows * (k_cols * 2 + 1) + 64);
+  char header[80];
+  std::snprintf(header, sizeof header, "mode=%s cursor=%d,%d colour=%d,%d\n",
+                vm.mode == Mode::graphics ? "graphics" : "text", vm.cursor_row, std::min(vm.cursor_col, k_cols), vm.fg,
+                vm.bg);
+  out += header;
+  for (int r = 1; r <= k_rows; ++r) {
+    for (int c = 1; c <= k_cols; ++c) append_utf8(out, k_cp437_unicode[vm.cell(r, c).ch]);
+    out += '\n';
+  }
+  out += "--\n";
+  for (int r = 1; r <= k_rows; ++r) {
+    for (int c = 1; c <= k_cols; ++c) out += k_digits[vm.cell(r, c).fg & 31];
+    out += '\n';
+  }
+  out += "--\n";
+  for (int r = 1; r <= k_rows; ++r) {
+    for (int c = 1; c <= k_cols; ++c) {
+      // In the graphics mode every background pixel shows palette entry 0.
+      const int bg = vm.mode == Mode::graphics ? vm.palette[0] : vm.cell(r, c).bg;
+      out += k_digits[bg & 15];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+bool write_shot(const std::string& dir, const std::string& name, const VideoMemory& vm) {
+  const std::string base = dir + "/" + name;
+  const std::string text = shot_text(vm);
+  std::FILE* f = std::fopen((base + ".txt").c_str(), "wb");
+  if (!f) return false;
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
+  render_indices(vm, indices.data(), true);
+  return wrote && closed && write_png(base + ".png", indices.data());
+}
+
+}  // namespace ky

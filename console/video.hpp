@@ -1,0 +1,60 @@
+// The video memory of the old PC: both screen modes as plain data.
+//
+// Rows and columns are counted from 1, as the programs count them; pixel coordinates from 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ky {
+
+inline constexpr int k_rows = 25;
+inline constexpr int k_cols = 80;
+inline constexpr int k_cell_w = 8;
+inline constexpr int k_cell_h = 14;
+inline constexpr int k_width = k_cols * k_cell_w;    // 640
+inline constexpr int k_height = k_rows * k_cell_h;   // 350
+
+enum class Mode : std::uint8_t { text, graphics };
+
+// One character cell. In the text mode fg 16-31 is colour fg-16, blinking. In the graphics
+// mode the cell remembers the last character printed into it and its foreground; its
+// background is always palette entry 0.
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+};
+
+// The 16 standard EGA colours as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> k_ega_rgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+struct VideoMemory {
+  Mode mode = Mode::text;
+  std::array<Cell, k_rows * k_cols> cells{};
+  // Graphics mode: 4-bit palette indices, one byte per pixel, row by row.
+  std::array<std::uint8_t, k_width * k_height> pixels{};
+  // Which EGA colour each pixel value shows; entry 0 is the background that
+  // "set colour f on b" changes at once.
+  std::array<std::uint8_t, 16> palette{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  int cursor_row = 1;
+  int cursor_col = 1;
+  int fg = 7;
+  int bg = 0;
+  // Bumped on every change, so that a device can tell whether to present again.
+  std::uint64_t generation = 0;
+
+  Cell& cell(int row, int col) { return cells[static_cast<std::size_t>((row - 1) * k_cols + (col - 1))]; }
+  [[nodiscard]] const Cell& cell(int row, int col) const {
+    return cells[static_cast<std::size_t>((row - 1) * k_cols + (col - 1))];
+  }
+  std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * k_width + x)]; }
+  [[nodiscard]] std::uint8_t pixel(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * k_width + x)];
+  }
+};
+
+}  // namespace ky

@@ -1,0 +1,51 @@
+// The choice of players after a topic has been picked: one player plays here, two players
+// are served by the topic's own two-player program, which takes this program's place.
+#include "main/program.hpp"
+#include "shared/logo.hpp"
+
+namespace ky {
+
+namespace {
+
+struct TwoPlayerProgram {
+  std::string_view topic_code;
+  std::string_view file;  // found in the current directory regardless of letter case
+};
+
+constexpr TwoPlayerProgram k_two_player_programs[] = {
+    {"maa", "vastaus.dat"},
+    {"urh", "kysymys.dat"},
+    {"atk", "sound.dat"},
+    {"yle", "pcx.dat"},
+};
+
+}  // namespace
+
+MainScreen player_count_prompt(MainProgram& p) {
+  Console& con = p.con;
+  con.set_colour(14, 1);
+  con.clear();
+  draw_logo(con);
+  con.set_colour(15, 1);
+  con.locate(9, 1);
+  con.print("            Kuinka monta pelaajaa?");
+  con.set_colour(14, 1);
+  con.locate(9, 36);
+  con.print("(1-2)");
+  con.locate(10, 1);
+  con.print("            0");
+  con.set_colour(15, 1);
+  con.locate(10, 15);
+  con.print("palaa päämenuun."_cp);
+
+  const char key = con.choose("120");
+  if (key == '1') return {start_single_game};
+  if (key == '2') {
+    for (const TwoPlayerProgram& program : k_two_player_programs) {
+      if (program.topic_code == p.topic_code) con.replace_program(program.file);  // never returns
+    }
+  }
+  return {show_main_menu};
+}
+
+}  // namespace ky

@@ -1,0 +1,49 @@
+// The main program: its program-wide values and its screens.
+#pragma once
+
+#include <string>
+
+#include "console/console.hpp"
+#include "console/screens.hpp"
+#include "quiz/question.hpp"
+
+namespace ky {
+
+struct MainProgram {
+  explicit MainProgram(Console& c) : con(c) {}
+  Console& con;
+  std::string leave_hint;  // printed under every question
+  // The date as read at start-up; every drawing of the main menu shows it.
+  std::string day_text;
+  std::string month_name;
+  std::string year_text;
+  std::string topic_code;  // "maa", "urh", "atk" or "yle"
+  float score = 0;
+  // The single-player game under way.
+  const TopicBank* bank = nullptr;
+  int question_number = 1;  // 1-10
+};
+
+using MainScreen = Screen<MainProgram>;
+
+// Start-up: the leave hint and the date texts; then the main menu.
+void start_up(MainProgram& p);
+void run_main_program(MainProgram& p);
+
+// The screens.
+MainScreen show_main_menu(MainProgram& p);
+MainScreen exit_sequence(MainProgram& p);
+MainScreen player_count_prompt(MainProgram& p);
+// The single-player game of the topic code, from question 1 with the score 0.
+MainScreen start_single_game(MainProgram& p);
+MainScreen question_screen(MainProgram& p);
+MainScreen results_screen(MainProgram& p);
+MainScreen quit_screen(MainProgram& p);
+MainScreen information_menu(MainProgram& p);
+// The one screen that is called as a subroutine: it returns to the main menu.
+void run_settings_screen(Console& con);
+
+// The main menu without its key loop, for measuring.
+void draw_main_menu(MainProgram& p);
+
+}  // namespace ky

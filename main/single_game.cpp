@@ -1,0 +1,99 @@
+// The single-player game: ten questions of the topic, then the results screen; "0" instead
+// of an answer leaves through the quit screen.
+#include "main/program.hpp"
+#include "quiz/answer.hpp"
+#include "quiz/banks.hpp"
+#include "shared/logo.hpp"
+
+namespace ky {
+
+namespace {
+
+constexpr int k_questions = 10;
+
+void put(Console& con, int row, int col, int fg, std::string_view text) {
+  con.set_colour(fg, 1);
+  con.locate(row, col);
+  con.print(text);
+}
+
+void put_number(Console& con, int row, int col, int fg, float value) {
+  con.set_colour(fg, 1);
+  con.locate(row, col);
+  con.print_number(value);
+}
+
+}  // namespace
+
+MainScreen start_single_game(MainProgram& p) {
+  p.bank = find_bank(p.topic_code);
+  if (p.bank == nullptr) return {show_main_menu};  // the main menu sets only known codes
+  p.score = 0;
+  p.question_number = 1;
+  return {question_screen};
+}
+
+MainScreen question_screen(MainProgram& p) {
+  Console& con = p.con;
+  const TopicBank& bank = *p.bank;
+  const Question& q = bank.questions[static_cast<std::size_t>(p.question_number - 1)];
+  con.set_colour(14, 1);
+  con.clear();
+  con.print("");
+  con.print("");
+  con.print(bank.title);
+  con.print(bank.underline);
+  con.print("");
+  print_question(con, q, p.leave_hint);
+
+  const Verdict verdict = read_answer(con, q);
+  if (verdict == Verdict::leave) return {quit_screen};
+  give_feedback(con, q, verdict);
+  if (verdict == Verdict::right) p.score += 1;
+  if (p.question_number < k_questions) {
+    ++p.question_number;
+    return {question_screen};
+  }
+  return {results_screen};
+}
+
+MainScreen results_screen(MainProgram& p) {
+  Console& con = p.con;
+  con.clear();
+  draw_logo(con);
+  put(con, 9, 1, 15, "              Pisteesi:");
+  put_number(con, 9, 24, 14, p.score);
+  put(con, 11, 1, 15, "              Maksimipisteet");
+  put(con, 11, 30, 14, "10");
+  put(con, 13, 1, 15, "              Paina ");
+  put(con, 13, 21, 14, "0");
+  put(con, 13, 22, 15, ", jos haluat aloittaa kysymykset alusta.");
+  put(con, 14, 1, 15, "              Paina ");
+  put(con, 14, 21, 14, "1");
+  put(con, 14, 22, 15, ", jos haluat palata päämenuun."_cp);
+  put(con, 15, 1, 15, "              Valintasi:");
+
+  if (con.choose("01") == '0') return {player_count_prompt};
+  return {show_main_menu};
+}
+
+MainScreen quit_screen(MainProgram& p) {
+  Console& con = p.con;
+  con.clear();
+  draw_logo(con);
+  put(con, 9, 1, 15, "              Sait tähän mennessä "_cp);
+  put_number(con, 9, 34, 14, p.score);
+  put(con, 9, 38, 15, "pistettä."_cp);
+  put(con, 11, 1, 15, "              Paina ");
+  put(con, 11, 21, 14, "0");
+  put(con, 11, 22, 15, ", jos haluat poistua kokonaan.");
+  put(con, 12, 1, 15, "              Paina ");
+  put(con, 12, 21, 14, "1");
+  put(con, 12, 22, 15, ", jos haluat poistua päämenuun."_cp);
+  put(con, 13, 1, 15, "              Valintasi:");
+
+  if (con.choose("01") == '0') return {exit_sequence};
+  return {show_main_menu};
+}
+
+}  // namespace ky

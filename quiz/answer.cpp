@@ -1,0 +1,79 @@
+#include "quiz/answer.hpp"
+
+#include <string>
+
+#include "console/cp437.hpp"
+#include "console/text.hpp"
+#include "shared/feedback.hpp"
+
+namespace ky {
+
+namespace {
+
+constexpr std::string_view k_indent = "              ";  // every question text starts in column 15
+constexpr std::string_view k_prompt = "              Vastaus:";
+
+void print_indented(Console& con, std::string_view text) {
+  std::string line(k_indent);
+  line += text;
+  con.print(line);
+}
+
+}  // namespace
+
+void print_question(Console& con, const Question& q, std::string_view leave_hint) {
+  con.set_colour(15, 1);
+  for (const std::string_view line : q.lines) print_indented(con, line);
+  if (q.kind == QuestionKind::typed) {
+    if (q.hint) print_indented(con, *q.hint);
+    con.print(leave_hint);
+    con.print("");
+    return;
+  }
+  static constexpr std::string_view k_letters[] = {"a)", "b)", "c)"};
+  for (std::size_t i = 0; i < q.options.size(); ++i) {
+    std::string line(k_letters[i]);
+    line += q.options[i];
+    print_indented(con, line);
+  }
+  con.print("");
+  con.print(leave_hint);
+  con.print("");
+  con.print(k_prompt);
+}
+
+Verdict read_answer(Console& con, const Question& q) {
+  if (q.kind == QuestionKind::typed) {
+    const std::string answer = con.read_line(k_prompt);
+    for (const std::string_view variant : q.accepted) {
+      if (answer == variant) return Verdict::right;
+    }
+    return answer == "0" ? Verdict::leave : Verdict::wrong;
+  }
+  const char key = con.choose("ABC0");
+  if (key == upper(std::string_view(&q.right_option, 1))[0]) return Verdict::right;
+  return key == '0' ? Verdict::leave : Verdict::wrong;
+}
+
+void give_feedback(Console& con, const Question& q, Verdict verdict) {
+  if (verdict == Verdict::right) {
+    right_feedback(con);
+    return;
+  }
+  if (verdict != Verdict::wrong) return;
+  wrong_feedback(con);
+  con.set_colour(14, 1);
+  if (q.kind == QuestionKind::typed) {
+    con.locate(21, 22);
+    std::string line("Oikea vastaus: ");
+    line += q.shown_answer;
+    con.print(line);
+  }
+  con.locate(23, 3);
+  con.print("Näpäytä nappia.."_cp);
+  // Keys typed during the sound are not thrown away: one of them ends the wait at once.
+  con.wait_key();
+  con.select_graphics();
+}
+
+}  // namespace ky

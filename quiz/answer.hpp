@@ -1,0 +1,29 @@
+// Asking one question: its text, reading the answer and judging it. The single-player game
+// and the two-player programs share every rule here.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.hpp"
+#include "quiz/question.hpp"
+
+namespace ky {
+
+enum class Verdict { right, wrong, leave };
+
+// Prints the question from the cursor's row down, in colour 15 on 1, every text from
+// column 15: the lines, then for a typed question the hint (if any), the leave hint and an
+// empty line; for a choice question "a)".."c)" with their options, an empty line, the leave
+// hint, an empty line and "Vastaus:".
+void print_question(Console& con, const Question& q, std::string_view leave_hint);
+
+// Reads the answer as the question asks for it (a typed line, or a choice key after
+// discarding waiting keys) and judges it: a variant first, then "0" to leave, else wrong.
+Verdict read_answer(Console& con, const Question& q);
+
+// The feedback of a judged answer: the right feedback, or the wrong feedback completed
+// with the correct answer (typed questions), the key prompt and the key wait. Leave does
+// nothing.
+void give_feedback(Console& con, const Question& q, Verdict verdict);
+
+}  // namespace ky

@@ -1,0 +1,96 @@
+#include "shared/feedback.hpp"
+
+#include "console/cp437.hpp"
+#include "shared/settings.hpp"
+
+namespace ky {
+
+namespace {
+
+// The banners, one print per row from column 1. OIKEIN fills rows 5-21.
+constexpr std::string_view k_right_banner[] = {
+    "   ███████████████░"_cp,
+    "   ██░          ██░                                                       ██░"_cp,
+    "   ██░          ██░                 ████████████░                         ██░"_cp,
+    "   ██░          ██░                 ██░               ████░         ██░   ██░"_cp,
+    "   ██░          ██░     ██░     ██░ ██░               ██░██░        ██░   ██░"_cp,
+    "   ██░          ██░     ██░    ██░  ██░               ██░ ██░       ██░   ██░"_cp,
+    "   ██░          ██░ ██░ ██░   ██░   ██░           ██░ ██░  ██░      ██░   ██░"_cp,
+    "   ██░          ██░ ██░ ██░  ██░    ██████████░   ██░ ██░   ██░     ██░   ██░"_cp,
+    "   ██░          ██░ ██░ ██░ ██░     ██░           ██░ ██░    ██░    ██░   ██░"_cp,
+    "   ██░          ██░ ██░ █████░      ██░           ██░ ██░     ██░   ██░   ██░"_cp,
+    "   ███████████████░ ██░ ██░ ██░     ██░           ██░ ██░      ██░  ██░   ██░"_cp,
+    "                    ██░ ██░  ██░    ██░           ██░ ██░       ██░ ██░   ██░"_cp,
+    "                    ██░ ██░   ██░   ████████████░ ██░ ██░        ██░██░   ██░"_cp,
+    "                    ██░ ██░    ██░                ██░ ██░         ████░   ██░"_cp,
+    "                    ██░ ██░     ██░               ██░"_cp,
+    "                    ██░                           ██░                     ██░"_cp,
+    "                    ██░                           ██░"_cp,
+};
+
+// VÄÄRIN fills rows 3-19.
+constexpr std::string_view k_wrong_banner[] = {
+    " ██░          ██░                                   ██░                    ██░"_cp,
+    " ██░          ██░                                   ██░                    ██░"_cp,
+    "  ██░        ██░                                    ██░ ████░         ██░  ██░"_cp,
+    "  ██░        ██░                        ███████░    ██░ ██░██░        ██░  ██░"_cp,
+    "   ██░      ██░                         ██░    ██░  ██░ ██░ ██░       ██░  ██░"_cp,
+    "   ██░      ██░                         ██░     ██░ ██░ ██░  ██░      ██░  ██░"_cp,
+    "    ██░    ██░              ██░   ██░   ██░    ██░  ██░ ██░   ██░     ██░  ██░"_cp,
+    "    ██░    ██░ ██░   ██░      ████░     ███████░    ██░ ██░    ██░    ██░  ██░"_cp,
+    "     ██░  ██░    ████░       ██░ ██░    ██░██░      ██░ ██░     ██░   ██░  ██░"_cp,
+    "      █████░    ██░ ██░     ██░   ██░   ██░ ██░     ██░ ██░      ██░  ██░  ██░"_cp,
+    "       ███░    ██░   ██░    ██░   ██░   ██░  ██░        ██░       ██░ ██░  ██░"_cp,
+    "               ██░   ██░   ██░     ██░  ██░   ██░       ██░        ██░██░  ██░"_cp,
+    "              ██░     ██░  ██░     ██░  ██░    ██░      ██░         ████░  ██░"_cp,
+    "              ██░     ██░ ████████████░                                    ██░"_cp,
+    "             ████████████░██░       ██░"_cp,
+    "             ██░       ██░██░       ██░                                    ██░"_cp,
+    "             ██░       ██░"_cp,
+};
+
+void print_empty_lines(Console& con, int count) {
+  for (int i = 0; i < count; ++i) con.print("");
+}
+
+// The speaker plays the melody; any other device code means the sound card and its player.
+void make_sound(Console& con, const Settings& settings, std::string_view melody, std::string_view command) {
+  if (settings.sound == "OFF") return;
+  if (settings.device == "PC") {
+    con.play(melody);
+  } else {
+    con.run_command(command);
+  }
+}
+
+}  // namespace
+
+void right_feedback(Console& con) {
+  con.select_text();
+  con.set_colour(30, 1);
+  con.clear();
+  print_empty_lines(con, 4);
+  // Read anew at every call, after the clear: a missing file shows its fatal error on the
+  // blank blue screen.
+  const Settings settings = read_settings(con);
+  for (const std::string_view line : k_right_banner) con.print(line);
+  make_sound(con, settings, k_right_melody, "kyplay oikein.wav"_cp);
+  con.locate(23, 3);
+  con.set_colour(14, 1);
+  con.print("Näpäytä nappia.."_cp);
+  // No discarding first: a key pressed during the melody ends the wait at once.
+  con.wait_key();
+  con.select_graphics();
+}
+
+void wrong_feedback(Console& con) {
+  con.select_text();
+  con.set_colour(27, 1);
+  con.clear();
+  print_empty_lines(con, 2);
+  const Settings settings = read_settings(con);
+  for (const std::string_view line : k_wrong_banner) con.print(line);
+  make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
+}
+
+}  // namespace ky

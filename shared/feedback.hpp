@@ -1,0 +1,20 @@
+// The answer feedback: the blinking OIKEIN and VÄÄRIN banners and their sounds.
+#pragma once
+
+#include "console/console.hpp"
+
+namespace ky {
+
+// Shows the right banner, makes the right sound, prints the key prompt, waits for a key
+// and returns in the graphics mode.
+void right_feedback(Console& con);
+// Shows the wrong banner, makes the wrong sound and returns at once in the text mode with
+// the banner showing, the cursor on row 20, column 1 and colours 27 on 1.
+void wrong_feedback(Console& con);
+
+// The melodies, as the speaker plays them.
+inline constexpr std::string_view k_right_melody =
+    "t255 l4 n24 n34 n40 n50 p64 p64 p64 p64 p64 p64 p64 p64 p64 p64 n39 l1 n50";
+inline constexpr std::string_view k_wrong_melody = "t255 l4 n28 n26 n22 n19 n16";
+
+}  // namespace ky

@@ -1,0 +1,63 @@
+#include "shared/settings.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace ky {
+
+namespace {
+
+constexpr std::string_view k_file_name = "kyasetus.30";
+// The writer's spelling; the name matches the readers' regardless of case.
+constexpr std::string_view k_written_name = "KYASETUS.30";
+constexpr std::size_t k_zone_width = 14;
+
+// Print zones: each item after a comma starts at the next multiple of 14 columns beyond the
+// column reached, so an item of 14 or more characters pushes the next one a zone further.
+void pad_to_next_zone(std::string& line) { line.append(k_zone_width - line.size() % k_zone_width, ' '); }
+
+std::string next_item(Console& con, ItemReader& in) {
+  std::optional<std::string> item = in.next();
+  if (!item) con.fatal("Input past end of file");
+  return std::move(*item);
+}
+
+}  // namespace
+
+Settings read_settings(Console& con) {
+  ItemReader in = con.open_input(k_file_name);
+  // Line 1 reads as one item, and line 2 begins with an empty one; neither is used.
+  next_item(con, in);
+  next_item(con, in);
+  Settings s;
+  s.device = next_item(con, in);
+  s.sound = next_item(con, in);
+  return s;
+}
+
+std::string settings_file_bytes(std::string_view device, std::string_view sound) {
+  // Line 1: an empty item, the two codes and an empty item in print zones.
+  std::string bytes;
+  pad_to_next_zone(bytes);
+  bytes += device;
+  pad_to_next_zone(bytes);
+  bytes += sound;
+  pad_to_next_zone(bytes);
+  bytes += "\r\n";
+  // Line 2: the same four items quoted and separated by commas.
+  bytes += "\"\",\"";
+  bytes += device;
+  bytes += "\",\"";
+  bytes += sound;
+  bytes += "\",\"\"\r\n";
+  return bytes;
+}
+
+void write_settings(Console& con, std::string_view device, std::string_view sound) {
+  // Never delete first: the new file is renamed over the old one, so the settings survive a
+  // stop at any moment. A missing file stays the fatal error it always was.
+  con.replace_file(k_written_name, settings_file_bytes(device, sound));
+}
+
+}  // namespace ky

@@ -1,0 +1,23 @@
+// The settings file kyasetus.30: the sound device and whether answers make a sound.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+
+namespace ky {
+
+struct Settings {
+  std::string device;  // "SB" or "PC"; other codes are passed on unchanged
+  std::string sound;   // "ON" or "OFF"
+};
+
+// Reads kyasetus.30; a missing file or one with fewer than four items is a fatal error.
+Settings read_settings(Console& con);
+// Writes kyasetus.30 anew with the two codes.
+void write_settings(Console& con, std::string_view device, std::string_view sound);
+// The bytes of the file for the two codes.
+std::string settings_file_bytes(std::string_view device, std::string_view sound);
+
+}  // namespace ky

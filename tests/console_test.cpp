@@ -1,0 +1,206 @@
+// The console core: numbers, the item rules, printing, scrolling and the line input.
+#include <gtest/gtest.h>
+
+#include "console/console.hpp"
+#include "console/cp437.hpp"
+#include "console/headless.hpp"
+
+namespace ky {
+namespace {
+
+std::string row_text(const VideoMemory& vm, int row) {
+  std::string out;
+  for (int c = 1; c <= k_cols; ++c) out += static_cast<char>(vm.cell(row, c).ch);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// A console whose keys come from a script, as a player would type them.
+struct Typed {
+  explicit Typed(std::string_view keys) : device(parse_key_script(keys), ""), con(device, "test") {}
+  HeadlessDevice device;
+  Console con;
+};
+
+TEST(Numbers, PrintAsTheOldMachineDid) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0, " 0 "},           {5, " 5 "},           {10, " 10 "},
+      {-3, "-3 "},          {0.5F, " .5 "},       {1234567, " 1234567 "},
+      {12345678, " 1.234568E+07 "}, {1e-7F, " .0000001 "}, {1e-8F, " 1E-08 "},
+      {-0.25F, "-.25 "},    {1e7F, " 1E+07 "},    {3.5F, " 3.5 "},
+      {1.0F / 3, " .3333333 "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
+}
+
+TEST(Text, UpperCaseChangesOnlyAtoZ) {
+  EXPECT_EQ(upper("abc xyz"), "ABC XYZ");
+  EXPECT_EQ(upper("ä ö å"_cp), "ä ö å"_cp);
+  EXPECT_EQ(upper(std::string("\0;", 2)), std::string("\0;", 2));
+}
+
+TEST(Text, ValAndParts) {
+  EXPECT_EQ(val("12-22-2026"), 12);
+  EXPECT_EQ(val("07-01-1996"), 7);
+  EXPECT_EQ(val("x"), 0);
+  EXPECT_EQ(mid("12-05-1996", 4, 2), "05");
+  EXPECT_EQ(right("12-05-1996", 4), "1996");
+  EXPECT_EQ(left("12-05-1996", 2), "12");
+  EXPECT_EQ(mid("abc", 9, 2), "");
+}
+
+TEST(LineItems, ItemsAndRefusals) {
+  const struct {
+    const char* line;
+    const char* item;
+    bool refused;
+  } cases[] = {
+      {"Montevideo", "Montevideo", false},
+      {"   Montevideo   ", "Montevideo", false},
+      {"\t Montevideo", "Montevideo", false},
+      {"\"Montevideo\"", "Montevideo", false},
+      {"  \"Monte video\"  ", "Monte video", false},
+      {"\"a,b\"", "a,b", false},
+      {"\"open", "open", false},
+      {"", "", false},
+      {"   ", "", false},
+      {"0", "0", false},
+      {" 0 ", "0", false},
+      {"a b", "a b", false},
+      {"a,b", "a", true},
+      {",", "", true},
+      {"a,", "a", true},
+      {"\"a\" b", "a", true},
+      {"\"a\",b", "a", true},
+      {"\"\"", "", false},
+  };
+  for (const auto& c : cases) {
+    const LineItem item = line_item(c.line);
+    EXPECT_EQ(item.refused, c.refused) << '"' << c.line << '"';
+    if (!c.refused) {
+      EXPECT_EQ(item.item, c.item) << '"' << c.line << '"';
+    }
+  }
+}
+
+TEST(FileItems, ReadAcrossLines) {
+  ItemReader r(std::string("              SB            ON            \r\n\"\",\"SB\",\"ON\",\"\"\r\n"));
+  EXPECT_EQ(r.next(), "SB            ON");
+  EXPECT_EQ(r.next(), "");
+  EXPECT_EQ(r.next(), "SB");
+  EXPECT_EQ(r.next(), "ON");
+  EXPECT_EQ(r.next(), "");
+  EXPECT_EQ(r.next(), std::nullopt);
+  ItemReader empty_line(std::string("\r\nx\r\n"));
+  EXPECT_EQ(empty_line.next(), "");
+  EXPECT_EQ(empty_line.next(), "x");
+  EXPECT_EQ(empty_line.next(), std::nullopt);
+}
+
+TEST(Printing, LineEndsWrapAndScroll) {
+  Typed t("");
+  Console& con = t.con;
+  con.select_text();
+  con.set_colour(14, 1);
+  con.clear();
+  con.print("one");
+  con.print_inline("two");
+  EXPECT_EQ(con.video().cursor_row, 2);
+  EXPECT_EQ(con.video().cursor_col, 4);
+  // Eighty characters and a line end take one row, not two.
+  con.locate(5, 1);
+  con.print(std::string(80, 'x'));
+  EXPECT_EQ(con.video().cursor_row, 6);
+  con.locate(7, 79);
+  con.print_inline("abc");
+  EXPECT_EQ(row_text(con.video(), 7), std::string(78, ' ') + "ab");
+  EXPECT_EQ(row_text(con.video(), 8), "c");
+  // A line end on row 25 scrolls everything up a row.
+  con.locate(25, 1);
+  con.print("bottom");
+  EXPECT_EQ(row_text(con.video(), 24), "bottom");
+  EXPECT_EQ(row_text(con.video(), 1), "two");
+  EXPECT_EQ(con.video().cursor_row, 25);
+  EXPECT_EQ(con.video().cell(25, 1).bg, 1);
+}
+
+TEST(Printing, GraphicsModeScrollsThePixelsToo) {
+  Typed t("");
+  Console& con = t.con;
+  con.select_graphics();
+  con.set_colour(14, 1);
+  con.clear();
+  con.locate(25, 1);
+  con.print_inline("\xDB");
+  EXPECT_EQ(con.video().pixel(0, 24 * 14), 14);
+  con.print("");
+  EXPECT_EQ(con.video().pixel(0, 23 * 14), 14);
+  EXPECT_EQ(con.video().pixel(0, 24 * 14), 0);
+  EXPECT_EQ(con.video().cell(24, 1).ch, 0xDB);
+}
+
+TEST(Colours, GraphicsBackgroundChangesAtOnce) {
+  Typed t("");
+  Console& con = t.con;
+  con.select_graphics();
+  EXPECT_EQ(con.video().fg, 15);
+  EXPECT_EQ(con.video().palette[0], 0);
+  con.set_colour(3, 1);
+  EXPECT_EQ(con.video().palette[0], 1);
+  con.clear();
+  EXPECT_EQ(con.pen().x, 320 * 256 + 128);
+  EXPECT_EQ(con.pen().y, 175 * 256 + 128);
+  EXPECT_EQ(con.video().cell(10, 10).fg, 3);
+}
+
+TEST(LineInput, EchoBackspaceAndRefusal) {
+  Typed t("ab{BS}c\nx,y\n\"q\"\n");
+  Console& con = t.con;
+  con.select_text();
+  con.set_colour(15, 1);
+  con.clear();
+  con.locate(9, 1);
+  EXPECT_EQ(con.read_line("Vastaus:"), "ac");
+  EXPECT_EQ(row_text(con.video(), 9), "Vastaus:ac");
+  EXPECT_EQ(con.video().cursor_row, 10);
+  // A refused line: the row below it stays empty, then "Redo from start", then the prompt.
+  EXPECT_EQ(con.read_line("Vastaus:"), "q");
+  EXPECT_EQ(row_text(con.video(), 10), "Vastaus:x,y");
+  EXPECT_EQ(row_text(con.video(), 11), "");
+  EXPECT_EQ(row_text(con.video(), 12), "Redo from start");
+  EXPECT_EQ(row_text(con.video(), 13), "Vastaus:\"q\"");
+}
+
+TEST(LineInput, LongestLineAndEditingKeys) {
+  std::string keys(300, 'k');
+  keys += "{LEFT}{F1}\n";
+  Typed t(keys);
+  Console& con = t.con;
+  con.select_text();
+  con.clear();
+  EXPECT_EQ(con.read_line(""), std::string(255, 'k'));
+  // The echo wrapped over four rows; the cursor went to the row below it.
+  EXPECT_EQ(con.video().cursor_row, 5);
+}
+
+TEST(LineInput, BackspaceAcrossAWrappedRow) {
+  Typed t(std::string(81, 'z') + "{BS}{BS}y\n");
+  Console& con = t.con;
+  con.select_text();
+  con.clear();
+  EXPECT_EQ(con.read_line(""), std::string(79, 'z') + "y");
+  EXPECT_EQ(row_text(con.video(), 1), std::string(79, 'z') + "y");
+  EXPECT_EQ(row_text(con.video(), 2), "");
+}
+
+TEST(Keyboard, ChooseIgnoresOtherKeysAndUpperCases) {
+  Typed t("x{F1}{ENTER}ä" "b");
+  Console& con = t.con;
+  EXPECT_EQ(con.choose("AB0"), 'B');
+}
+
+}  // namespace
+}  // namespace ky

@@ -1,0 +1,100 @@
+// Every bank of the system, and the text helpers that the bank tests share. Texts are code
+// page 437, so the Finnish letters are cased here by hand.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/banks.hpp"
+#include "quiz/duel_banks.hpp"
+
+namespace ky::bank_test {
+
+struct NamedBank {
+  std::string_view label;  // the program and topic, for failure messages
+  const TopicBank& (*bank)();
+};
+
+inline const std::vector<NamedBank>& all_banks() {
+  static const std::vector<NamedBank> banks = {
+      {"kysf30 Urheilu", bank_urheilu},
+      {"kysf30 Maantieto", bank_maantieto},
+      {"kysf30 Tietotekniikka", bank_tietotekniikka},
+      {"kysf30 Yleistieto", bank_yleistieto},
+      {"kysymys", duel_bank_urheilu},
+      {"vastaus", duel_bank_maantieto},
+      {"sound", duel_bank_tietotekniikka},
+      {"pcx", duel_bank_yleistieto},
+  };
+  return banks;
+}
+
+// The small and capital forms of the letters the banks use beyond a-z.
+inline constexpr std::string_view k_small_letters = "\x84\x94\x86\x82\x81";    // ä ö å é ü
+inline constexpr std::string_view k_capital_letters = "\x8E\x99\x8F\x90\x9A";  // Ä Ö Å É Ü
+
+inline char lower_char(char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+  const auto i = k_capital_letters.find(c);
+  return i == std::string_view::npos ? c : k_small_letters[i];
+}
+
+inline char upper_char(char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  const auto i = k_small_letters.find(c);
+  return i == std::string_view::npos ? c : k_capital_letters[i];
+}
+
+inline bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+         k_small_letters.find(c) != std::string_view::npos ||
+         k_capital_letters.find(c) != std::string_view::npos;
+}
+
+inline std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lower_char(c);
+  return out;
+}
+
+inline std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper_char(c);
+  return out;
+}
+
+// Every word, and every part of a hyphenated word, capitalised; the rest in small letters.
+inline std::string written_form(std::string_view s) {
+  std::string out;
+  bool starts_word = true;
+  for (const char c : s) {
+    out += starts_word ? upper_char(c) : lower_char(c);
+    starts_word = c == ' ' || c == '-';
+  }
+  return out;
+}
+
+// The blank-separated words of a text.
+inline std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    const std::size_t end = std::min(s.find(' ', pos), s.size());
+    if (end > pos) out.push_back(s.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return out;
+}
+
+inline std::string join(const std::vector<std::string_view>& parts, std::string_view glue) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += glue;
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace ky::bank_test

@@ -1,0 +1,259 @@
+// The settings screen, reached with "7" from the main menu and played with scripted keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+std::string underline(int blanks) {
+  std::string s(static_cast<std::size_t>(blanks), ' ');
+  for (int i = 0; i < 12; ++i) s += "─";
+  return s;
+}
+
+// The foregrounds of a row's visible characters, blanks as "."
+std::string visible_colours(const Shot& shot, int row) {
+  std::string out;
+  for (int c = 1; c <= k_cols; ++c) {
+    const int fg = shot.fg_at(row, c);
+    out += shot.text(row, c, 1) == " " ? '.' : static_cast<char>(fg < 10 ? '0' + fg : 'a' + fg - 10);
+  }
+  while (!out.empty() && out.back() == '.') out.pop_back();
+  return out;
+}
+
+std::string repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
+
+// The rows below the logo that hold text; the rest must be empty.
+void expect_only_rows(const Shot& shot, const std::vector<int>& rows) {
+  for (int r = 1; r <= k_rows; ++r) {
+    if (std::find(rows.begin(), rows.end(), r) == rows.end()) {
+      EXPECT_EQ(shot.row(r), "") << "row " << r;
+    }
+  }
+}
+
+void expect_current_settings_frame(const std::optional<Shot>& shot) {
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->mode, "graphics");
+  EXPECT_EQ(shot->row(9), "              Asetukset:");
+  EXPECT_EQ(shot->row(10), underline(13));
+  EXPECT_EQ(shot->row(12), "           Äänet                  Päällä/Pois");
+  EXPECT_EQ(shot->row(16), "           Haluatko muuttaa asetuksia (k/e)?");
+  expect_only_rows(*shot, {9, 10, 12, 14, 16});
+  EXPECT_EQ(visible_colours(*shot, 9), repeat('.', 14) + repeat('e', 10));
+  EXPECT_EQ(visible_colours(*shot, 10), repeat('.', 13) + repeat('e', 12));
+  EXPECT_EQ(visible_colours(*shot, 12), ".........." ".fffff" + repeat('.', 18) + repeat('f', 11));
+  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 11) + "ffffffff.fffffff.fffffffff." "eeeee" "f");
+  EXPECT_EQ(visible_colours(*shot, 14).find_first_not_of(".e"), std::string::npos);
+  for (int r = 1; r <= k_rows; ++r) EXPECT_EQ(shot->bg_at(r, 1), 1) << "row " << r;
+  // The cursor waits behind the question mark, in yellow.
+  EXPECT_EQ(shot->cursor_row, 16);
+  EXPECT_EQ(shot->cursor_col, 45);
+  EXPECT_EQ(shot->fg, 14);
+  EXPECT_EQ(shot->bg, 1);
+}
+
+// A choice screen: the title a row lower, two items and the prompt.
+void expect_choice_screen(const std::optional<Shot>& shot, std::string_view item_1, std::string_view item_2) {
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->mode, "graphics");
+  EXPECT_EQ(shot->row(10), "              Asetukset:");
+  EXPECT_EQ(shot->row(11), underline(13));
+  EXPECT_EQ(shot->row(13), "                1. " + std::string(item_1));
+  EXPECT_EQ(shot->row(14), "                2. " + std::string(item_2));
+  EXPECT_EQ(shot->row(16), "                Valintasi:");
+  expect_only_rows(*shot, {10, 11, 13, 14, 16});
+  for (const int r : {13, 14}) {
+    EXPECT_EQ(shot->fg_at(r, 17), 14);
+    EXPECT_EQ(shot->fg_at(r, 18), 14);
+    EXPECT_EQ(visible_colours(*shot, r).substr(19).find_first_not_of(".f"), std::string::npos) << "row " << r;
+  }
+  EXPECT_EQ(visible_colours(*shot, 10), repeat('.', 14) + repeat('e', 10));
+  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 16) + repeat('f', 10));
+  EXPECT_EQ(shot->cursor_row, 16);
+  EXPECT_EQ(shot->cursor_col, 27);
+  EXPECT_EQ(shot->fg, 14);
+  EXPECT_EQ(shot->bg, 1);
+}
+
+void expect_device_choice(const std::optional<Shot>& shot) {
+  SCOPED_TRACE("device choice");
+  expect_choice_screen(shot, "Sound Blaster yht.sop. äänikortti", "PC-piipperi");
+}
+
+void expect_sound_choice(const std::optional<Shot>& shot) {
+  SCOPED_TRACE("sound choice");
+  expect_choice_screen(shot, "Äänet päällä", "Äänet pois päältä");
+}
+
+void expect_main_menu(const std::optional<Shot>& shot) {
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->row(1), std::string(48, ' ') + "Tänään on 24. Joulukuuta, 1996");
+  EXPECT_EQ(shot->text(18, 32, 10), "Valintasi:");
+}
+
+// The file as the writer lays it out for device "PC" and sound "ON": 61 bytes.
+constexpr std::string_view k_pc_on =
+    "              PC            ON            \r\n"
+    "\"\",\"PC\",\"ON\",\"\"\r\n";
+
+TEST(SettingsScreen, ShowsTheDeviceAndSoundTextsInTheirColumns) {
+  struct Case {
+    std::string_view device;
+    std::string_view sound;
+    std::string_view row_14;
+  };
+  const std::vector<Case> cases = {
+      {"SB", "OFF", "     Sound Blaster yht.sop.          Pois Päältä"},
+      {"PC", "ON", "     PC-speaker                      Päällä"},
+      {"SB", "ON", "     Sound Blaster yht.sop.          Päällä"},
+      // An unknown code shows nothing, and what follows moves left by the 22 columns.
+      {"XX", "ON", "               Päällä"},
+      {"sb", "OFF", "               Pois Päältä"},
+      {"PC", "on", "     PC-speaker"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + "/" + std::string(c.sound));
+    GameDir game;
+    game.set_settings(c.device, c.sound);
+    const std::string before = game.read_file("kyasetus.30");
+    EXPECT_EQ(game.play("7{SHOT settings}e{SHOT main}"), 3) << game.output();
+    const std::optional<Shot> shot = game.shot("settings");
+    expect_current_settings_frame(shot);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->row(14), c.row_14);
+    expect_main_menu(game.shot("main"));
+    EXPECT_EQ(game.read_file("kyasetus.30"), before);
+  }
+}
+
+TEST(SettingsScreen, FixedWidthTextsKeepTheSoundInColumn38) {
+  GameDir game;
+  game.set_settings("PC", "ON");
+  EXPECT_EQ(game.play("7{SHOT settings}"), 3) << game.output();
+  const std::optional<Shot> shot = game.shot("settings");
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->text(14, 6, 22), "PC-speaker            ");
+  EXPECT_EQ(shot->text(14, 28, 10), "          ");
+  EXPECT_EQ(shot->text(14, 38, 11), "Päällä     ");
+}
+
+// "e" returns without touching the file: not even a file of a layout the writer never makes
+// is rewritten.
+TEST(SettingsScreen, NoLeavesTheFileByteForByte) {
+  const std::string odd = "x\r\n\"\",\"PC\",\"ON\",\"\" and more\r\nthird line";
+  for (const std::string_view key : {"e", "E"}) {
+    SCOPED_TRACE(key);
+    GameDir game;
+    game.write_file("kyasetus.30", odd);
+    const std::vector<std::string> names = game.file_names();
+    EXPECT_EQ(game.play("7{SHOT settings}" + std::string(key) + "{SHOT main}"), 3) << game.output();
+    const std::optional<Shot> shot = game.shot("settings");
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->row(14), "     PC-speaker                      Päällä");
+    expect_main_menu(game.shot("main"));
+    EXPECT_EQ(game.read_file("kyasetus.30"), odd);
+    EXPECT_EQ(game.file_names(), names);
+  }
+}
+
+TEST(SettingsScreen, YesAsksBothSettingsAnewAndWritesThem) {
+  struct Case {
+    std::string_view keys;  // after "7"
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"k21", std::string(k_pc_on)},
+      {"K12", "              SB            OFF           \r\n\"\",\"SB\",\"OFF\",\"\"\r\n"},
+      {"k22", "              PC            OFF           \r\n\"\",\"PC\",\"OFF\",\"\"\r\n"},
+      {"k11", "              SB            ON            \r\n\"\",\"SB\",\"ON\",\"\"\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    GameDir game;
+    game.set_settings("SB", "OFF");
+    const std::vector<std::string> names = game.file_names();
+    const std::string keys = "7" + std::string(1, c.keys[0]) + "{SHOT device}" + c.keys[1] + "{SHOT sound}" +
+                             c.keys[2] + "{SHOT main}";
+    EXPECT_EQ(game.play(keys), 3) << game.output();
+    expect_device_choice(game.shot("device"));
+    expect_sound_choice(game.shot("sound"));
+    expect_main_menu(game.shot("main"));
+    EXPECT_EQ(game.read_file("kyasetus.30"), c.expected);
+    // The file is replaced in place: no second settings file, nothing left beside it.
+    EXPECT_EQ(game.file_names(), names);
+  }
+  EXPECT_EQ(k_pc_on.size(), 61U);
+}
+
+// Keys outside each screen's set do nothing, and keys typed before a screen is complete are
+// thrown away.
+TEST(SettingsScreen, EveryOtherKeyIsIgnored) {
+  GameDir game;
+  game.set_settings("SB", "OFF");
+  const std::string keys =
+      "7{AHEAD}k"
+      "x1203 j{ENTER}{ESC}{F1}{UP}{BS}ä{SHOT settings}"
+      "k{AHEAD}1"
+      "ke03a{ENTER}{ESC}{F2}{DOWN}{SHOT device}"
+      "2{AHEAD}2"
+      "ke03a{ENTER}{ESC}{F12}{PGDN}{SHOT sound}"
+      "1{SHOT main}";
+  EXPECT_EQ(game.play(keys), 3) << game.output();
+  {
+    SCOPED_TRACE("current settings");
+    expect_current_settings_frame(game.shot("settings"));
+  }
+  expect_device_choice(game.shot("device"));
+  expect_sound_choice(game.shot("sound"));
+  expect_main_menu(game.shot("main"));
+  EXPECT_EQ(game.read_file("kyasetus.30"), k_pc_on);
+}
+
+TEST(SettingsScreen, MissingOrShortFileIsFatalWhenTheScreenOpens) {
+  struct Case {
+    std::string_view what;
+    std::optional<std::string_view> file;  // nothing: no file
+    std::string_view message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", std::nullopt, "File not found"},
+      {"empty", "", "Input past end of file"},
+      {"three items", "x\r\n\"\",\"PC\"\r\n", "Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir game;
+    if (c.file) {
+      game.write_file("kyasetus.30", *c.file);
+    } else {
+      game.remove_file("kyasetus.30");
+    }
+    EXPECT_EQ(game.play("7{SHOT fatal}x"), 1) << game.output();
+    const std::optional<Shot> shot = game.shot("fatal");
+    ASSERT_TRUE(shot.has_value());
+    bool found = false;
+    for (int r = 1; r < k_rows; ++r) {
+      if (shot->row(r) == c.message) {
+        found = true;
+        EXPECT_EQ(shot->row(r + 1), "Hit any key to return to system");
+      }
+    }
+    EXPECT_TRUE(found) << c.message;
+    // The screen opened but showed none of its texts.
+    EXPECT_EQ(shot->row(9), "");
+    EXPECT_EQ(game.has_file("kyasetus.30"), c.file.has_value());
+  }
+}
+
+}  // namespace
+}  // namespace ky::test

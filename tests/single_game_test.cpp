@@ -1,0 +1,497 @@
+// The single-player game and the choice of players, played through the launcher as a player
+// meets them: the main menu, the player-count prompt, the question screens of every topic,
+// the results and quit screens, and the hand-over to the two-player programs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "quiz/banks.hpp"
+#include "tests/game_fixture.hpp"
+
+namespace ky {
+namespace {
+
+using test::GameDir;
+using test::Shot;
+
+constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua.";
+constexpr std::string_view k_prompt = "              Vastaus:";
+
+struct Topic {
+  std::string_view menu_key;
+  std::string_view code;
+  std::string_view two_player_file;
+};
+
+constexpr Topic k_topics[] = {
+    {"1", "maa", "vastaus.dat"},
+    {"2", "urh", "kysymys.dat"},
+    {"3", "atk", "sound.dat"},
+    {"4", "yle", "pcx.dat"},
+};
+
+const TopicBank& bank_of(const Topic& t) {
+  const TopicBank* bank = find_bank(t.code);
+  if (bank == nullptr) throw std::runtime_error("no bank " + std::string(t.code));
+  return *bank;
+}
+
+// Key script text of a code page 437 text.
+std::string keys(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) {
+    if (c == '{') {
+      out += "{{";
+    } else {
+      append_utf8(out, k_cp437_unicode[static_cast<unsigned char>(c)]);
+    }
+  }
+  return out;
+}
+
+std::string u8(std::string_view cp437) { return utf8_from_cp437(cp437); }
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The keys of a right answer to question i: the first variant of a typed one, the right
+// letter of a choice one (upper-case on every other question: case does not matter).
+std::string right_answer(const Question& q, int i) {
+  if (q.kind == QuestionKind::typed) return keys(q.accepted.front()) + "\n";
+  const char letter = i % 2 == 0 ? q.right_option : static_cast<char>(q.right_option - 'a' + 'A');
+  return std::string(1, letter);
+}
+
+std::string wrong_answer(const Question& q) {
+  if (q.kind == QuestionKind::typed) return "xyzzy\n";
+  return q.right_option == 'a' ? "b" : "a";
+}
+
+// Checks a question screen as the player sees it while it waits for the answer.
+void expect_question_screen(const Shot& s, const TopicBank& bank, const Question& q, const std::string& label) {
+  SCOPED_TRACE(label);
+  std::vector<std::string> rows = {"", "", std::string(bank.title), std::string(bank.underline), ""};
+  const std::string indent(14, ' ');
+  for (const std::string_view line : q.lines) rows.push_back(indent + std::string(line));
+  if (q.kind == QuestionKind::typed) {
+    if (q.hint) rows.push_back(indent + std::string(*q.hint));
+    rows.insert(rows.end(), {std::string(k_leave_hint), "", std::string(k_prompt)});
+  } else {
+    rows.push_back(indent + "a)" + std::string(q.options[0]));
+    rows.push_back(indent + "b)" + std::string(q.options[1]));
+    rows.push_back(indent + "c)" + std::string(q.options[2]));
+    rows.insert(rows.end(), {"", std::string(k_leave_hint), "", std::string(k_prompt)});
+  }
+  EXPECT_EQ(s.mode, "graphics");
+  for (int r = 1; r <= k_rows; ++r) {
+    const std::size_t i = static_cast<std::size_t>(r - 1);
+    EXPECT_EQ(s.row(r), i < rows.size() ? u8(trimmed(rows[i])) : "") << "row " << r;
+    EXPECT_EQ(s.bg_rows[i], std::string(k_cols, '1')) << "row " << r;
+    const std::size_t length = i < rows.size() ? rows[i].size() : 0;
+    for (std::size_t c = 0; c < length; ++c) {
+      if (rows[i][c] == ' ') continue;
+      EXPECT_EQ(s.fg_at(r, static_cast<int>(c + 1)), r <= 4 ? 14 : 15) << "row " << r << " column " << c + 1;
+    }
+  }
+  const int prompt_row = static_cast<int>(rows.size());
+  if (q.kind == QuestionKind::typed) {
+    EXPECT_EQ(s.cursor_row, prompt_row);
+    EXPECT_EQ(s.cursor_col, 23);
+  } else {
+    EXPECT_EQ(s.cursor_row, prompt_row + 1);
+    EXPECT_EQ(s.cursor_col, 1);
+  }
+  EXPECT_EQ(s.fg, 15);
+  EXPECT_EQ(s.bg, 1);
+}
+
+// Checks a piece of text at its row and column in its colour on blue.
+void expect_piece(const Shot& s, int row, int col, int fg, std::string_view cp437) {
+  const std::string text = u8(cp437);
+  std::u32string wide;
+  for (std::size_t i = 0; i < text.size();) wide += next_utf8(text, i);
+  EXPECT_EQ(s.text(row, col, static_cast<int>(wide.size())), text) << "row " << row << " column " << col;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] == U' ') continue;
+    EXPECT_EQ(s.fg_at(row, col + static_cast<int>(i)), fg) << "row " << row << " column " << col + i;
+  }
+}
+
+void expect_results_screen(const Shot& s, std::string_view score) {
+  EXPECT_EQ(s.mode, "graphics");
+  EXPECT_EQ(s.row(1), "");
+  EXPECT_EQ(s.row(9), "              Pisteesi:" + std::string(score));
+  expect_piece(s, 9, 1, 15, "              Pisteesi:");
+  expect_piece(s, 9, 24, 14, score);
+  EXPECT_EQ(s.row(10), "");
+  EXPECT_EQ(s.row(11), "              Maksimipisteet 10");
+  expect_piece(s, 11, 1, 15, "              Maksimipisteet");
+  expect_piece(s, 11, 30, 14, "10");
+  EXPECT_EQ(s.row(12), "");
+  EXPECT_EQ(s.row(13), "              Paina 0, jos haluat aloittaa kysymykset alusta.");
+  expect_piece(s, 13, 1, 15, "              Paina ");
+  expect_piece(s, 13, 21, 14, "0");
+  expect_piece(s, 13, 22, 15, ", jos haluat aloittaa kysymykset alusta.");
+  EXPECT_EQ(s.row(14), u8("              Paina 1, jos haluat palata päämenuun."_cp));
+  expect_piece(s, 14, 21, 14, "1");
+  expect_piece(s, 14, 22, 15, ", jos haluat palata päämenuun."_cp);
+  EXPECT_EQ(s.row(15), "              Valintasi:");
+  expect_piece(s, 15, 1, 15, "              Valintasi:");
+  for (int r = 16; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+  EXPECT_EQ(s.bg_rows[0], std::string(k_cols, '1'));
+}
+
+void expect_quit_screen(const Shot& s, char score_digit) {
+  EXPECT_EQ(s.mode, "graphics");
+  EXPECT_EQ(s.row(1), "");
+  // "mennessä", a blank, the digit, two blanks, "pistettä."
+  EXPECT_EQ(s.row(9), u8("              Sait tähän mennessä "_cp) + score_digit + u8("  pistettä."_cp));
+  expect_piece(s, 9, 1, 15, "              Sait tähän mennessä"_cp);
+  expect_piece(s, 9, 35, 14, std::string(1, score_digit));
+  expect_piece(s, 9, 38, 15, "pistettä."_cp);
+  EXPECT_EQ(s.row(10), "");
+  EXPECT_EQ(s.row(11), "              Paina 0, jos haluat poistua kokonaan.");
+  expect_piece(s, 11, 21, 14, "0");
+  expect_piece(s, 11, 22, 15, ", jos haluat poistua kokonaan.");
+  EXPECT_EQ(s.row(12), u8("              Paina 1, jos haluat poistua päämenuun."_cp));
+  expect_piece(s, 12, 1, 15, "              Paina ");
+  expect_piece(s, 12, 21, 14, "1");
+  expect_piece(s, 12, 22, 15, ", jos haluat poistua päämenuun."_cp);
+  EXPECT_EQ(s.row(13), "              Valintasi:");
+  expect_piece(s, 13, 1, 15, "              Valintasi:");
+  for (int r = 14; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+}
+
+void expect_player_count_prompt(const Shot& s) {
+  EXPECT_EQ(s.mode, "graphics");
+  EXPECT_EQ(s.row(1), "");
+  EXPECT_EQ(s.row(9), "            Kuinka monta pelaajaa? (1-2)");
+  expect_piece(s, 9, 13, 15, "Kuinka monta pelaajaa?");
+  expect_piece(s, 9, 36, 14, "(1-2)");
+  EXPECT_EQ(s.row(10), u8("            0 palaa päämenuun."_cp));
+  expect_piece(s, 10, 13, 14, "0");
+  expect_piece(s, 10, 15, 15, "palaa päämenuun."_cp);
+  for (int r = 11; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+  EXPECT_EQ(s.bg_rows[0], std::string(k_cols, '1'));
+}
+
+bool is_main_menu(const Shot& s) {
+  return s.mode == "graphics" && s.row(1) == u8("                                                Tänään on 24. Joulukuuta, 1996"_cp) &&
+         s.row(18) == "                               Valintasi:";
+}
+
+// The game directory of these tests: sound off, so that no player program is started.
+class SingleGame : public testing::Test {
+ protected:
+  SingleGame() { game.set_settings("SB", "OFF"); }
+
+  const Shot& shot(std::string_view name) {
+    auto s = game.shot(name);
+    if (!s) throw std::runtime_error("no shot " + std::string(name));
+    shots.push_back(*s);
+    return shots.back();
+  }
+
+  GameDir game;
+  std::deque<Shot> shots;
+};
+
+TEST_F(SingleGame, EveryTopicPlayedRightScoresTen) {
+  for (const Topic& topic : k_topics) {
+    SCOPED_TRACE(topic.code);
+    const TopicBank& bank = bank_of(topic);
+    std::string script = std::string(topic.menu_key) + "{SHOT prompt}1";
+    for (int i = 1; i <= 10; ++i) {
+      const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
+      script += "{SHOT q" + std::to_string(i) + "}" + right_answer(q, i) + "{SHOT right" + std::to_string(i) + "} ";
+    }
+    script += "{SHOT results}1{SHOT menu}0";
+    ASSERT_EQ(game.play(script), 0) << game.output();
+    expect_player_count_prompt(shot("prompt"));
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      expect_question_screen(shot("q" + n), bank, bank.questions[static_cast<std::size_t>(i - 1)], "question " + n);
+      const Shot& banner = shot("right" + n);
+      EXPECT_EQ(banner.mode, "text") << n;
+      EXPECT_EQ(banner.row(23), u8("  Näpäytä nappia.."_cp)) << n;
+    }
+    expect_results_screen(shot("results"), " 10");
+    EXPECT_TRUE(is_main_menu(shot("menu")));
+  }
+}
+
+TEST_F(SingleGame, EveryTopicPlayedWrongScoresNothingAndShowsTheTypedAnswers) {
+  for (const Topic& topic : k_topics) {
+    SCOPED_TRACE(topic.code);
+    const TopicBank& bank = bank_of(topic);
+    std::string script = std::string(topic.menu_key) + "1";
+    for (int i = 1; i <= 10; ++i) {
+      const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
+      script += "{SHOT q" + std::to_string(i) + "}" + wrong_answer(q) + "{SHOT wrong" + std::to_string(i) + "}{F1}";
+    }
+    script += "{SHOT results}1{SHOT menu}0";
+    ASSERT_EQ(game.play(script), 0) << game.output();
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
+      expect_question_screen(shot("q" + n), bank, q, "question " + n);
+      const Shot& s = shot("wrong" + n);
+      SCOPED_TRACE("wrong-answer screen " + n);
+      EXPECT_EQ(s.mode, "text");
+      EXPECT_EQ(s.row(3), s.row(4));
+      EXPECT_NE(s.row(3), "");
+      EXPECT_EQ(s.row(20), "");
+      if (q.kind == QuestionKind::typed) {
+        EXPECT_EQ(s.row(21), std::string(21, ' ') + "Oikea vastaus: " + u8(q.shown_answer));
+        expect_piece(s, 21, 22, 14, "Oikea vastaus: " + std::string(q.shown_answer));
+        EXPECT_EQ(s.bg_at(21, 22), 1);
+      } else {
+        EXPECT_EQ(s.row(21), "");
+      }
+      EXPECT_EQ(s.row(22), "");
+      EXPECT_EQ(s.row(23), u8("  Näpäytä nappia.."_cp));
+      expect_piece(s, 23, 3, 14, "Näpäytä nappia.."_cp);
+      EXPECT_EQ(s.row(24), "");
+    }
+    expect_results_screen(shot("results"), " 0");
+    EXPECT_TRUE(is_main_menu(shot("menu")));
+  }
+}
+
+TEST_F(SingleGame, ZeroOnTheFirstQuestionLeavesWithNoPoints) {
+  const struct {
+    const char* topic_key;
+    const char* answer;
+  } cases[] = {{"1", "0\n"}, {"2", "  0  \n"}, {"3", "0"}, {"4", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic_key);
+    const std::string script = std::string(c.topic_key) + "1" + c.answer + "{SHOT quit}1{SHOT menu}0";
+    ASSERT_EQ(game.play(script), 0) << game.output();
+    expect_quit_screen(shot("quit"), '0');
+    EXPECT_TRUE(is_main_menu(shot("menu")));
+  }
+}
+
+TEST_F(SingleGame, ZeroOnALaterQuestionShowsTheScoreSoFar) {
+  const TopicBank& maa = bank_of(k_topics[0]);
+  const TopicBank& atk = bank_of(k_topics[2]);
+  struct Case {
+    const Topic* topic;
+    std::string answers;
+    char score;
+  };
+  const Case cases[] = {
+      // right, wrong, right, then "0" with blanks on question 4
+      {&k_topics[0],
+       right_answer(maa.questions[0], 0) + " " + wrong_answer(maa.questions[1]) + " " + right_answer(maa.questions[2], 0) +
+           " " + " 0 \n",
+       '2'},
+      // nine right and "0" on the last question
+      {&k_topics[2],
+       [&] {
+         std::string s;
+         for (int i = 0; i < 9; ++i) s += right_answer(atk.questions[static_cast<std::size_t>(i)], i) + " ";
+         return s + "0";
+       }(),
+       '9'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic->code);
+    ASSERT_EQ(game.play(std::string(c.topic->menu_key) + "1" + c.answers + "{SHOT quit}0"), 0) << game.output();
+    expect_quit_screen(shot("quit"), c.score);
+  }
+}
+
+TEST_F(SingleGame, QuitScreenKeys) {
+  // Other keys do nothing; "0" ends the program through the exit sequence.
+  ASSERT_EQ(game.play("310{SHOT quit}x2{ENTER}{ESC}{F1}{UP}a{SHOT still}0"), 0) << game.output();
+  const Shot& quit = shot("quit");
+  const Shot& still = shot("still");
+  expect_quit_screen(still, '0');
+  EXPECT_TRUE(still.cells == quit.cells);
+  const Shot& exit = shot("exit");
+  EXPECT_EQ(exit.mode, "text");
+  EXPECT_EQ(exit.fg, 7);
+  EXPECT_EQ(exit.bg, 0);
+  EXPECT_TRUE(exit.blank());
+  EXPECT_EQ(exit.bg_rows[0], std::string(k_cols, '0'));
+  ASSERT_FALSE(game.events().empty());
+  EXPECT_EQ(game.events().back(), "exit 0");
+
+  // "1" shows the main menu, which goes on working.
+  ASSERT_EQ(game.play("4101{SHOT menu}4{SHOT prompt}0"), 3) << game.output();
+  EXPECT_TRUE(is_main_menu(shot("menu")));
+  expect_player_count_prompt(shot("prompt"));
+}
+
+TEST_F(SingleGame, ResultsScreenKeys) {
+  const TopicBank& yle = bank_of(k_topics[3]);
+  std::string all_right;
+  for (int i = 0; i < 10; ++i) all_right += right_answer(yle.questions[static_cast<std::size_t>(i)], i) + " ";
+
+  // Other keys do nothing; "1" shows the main menu.
+  ASSERT_EQ(game.play("41" + all_right + "{SHOT results}2x{ENTER}{F10}9{SHOT still}1{SHOT menu}0"), 0) << game.output();
+  EXPECT_TRUE(shot("still").cells == shot("results").cells);
+  expect_results_screen(shot("still"), " 10");
+  EXPECT_TRUE(is_main_menu(shot("menu")));
+
+  // "0" asks for the number of players again, for the same topic; one player starts it
+  // anew from question 1 with no points.
+  ASSERT_EQ(game.play("41" + all_right + "0{SHOT prompt}1{SHOT q1}" + right_answer(yle.questions[0], 0) +
+                      " {SHOT q2}0{SHOT quit}0"),
+            0)
+      << game.output();
+  expect_player_count_prompt(shot("prompt"));
+  expect_question_screen(shot("q1"), yle, yle.questions[0], "question 1 again");
+  expect_question_screen(shot("q2"), yle, yle.questions[1], "question 2 again");
+  expect_quit_screen(shot("quit"), '1');
+}
+
+TEST_F(SingleGame, PlayerCountPromptKeys) {
+  // Keys typed while the prompt is drawn and keys outside "1", "2", "0" do nothing; "0"
+  // shows the main menu.
+  ASSERT_EQ(game.play("2{AHEAD}1{SHOT prompt}3a{ENTER}{ESC}{F2}{SHOT still}0{SHOT menu}"), 3) << game.output();
+  expect_player_count_prompt(shot("prompt"));
+  EXPECT_TRUE(shot("still").cells == shot("prompt").cells);
+  EXPECT_TRUE(is_main_menu(shot("menu")));
+}
+
+TEST_F(SingleGame, KeysTypedWhileAChoiceQuestionIsDrawnAreThrownAway) {
+  const TopicBank& atk = bank_of(k_topics[2]);
+  // "0" typed ahead would leave; the question waits for a key pressed after it was drawn.
+  ASSERT_EQ(game.play("31{AHEAD}0{SHOT q1}" + right_answer(atk.questions[0], 0) + " {AHEAD}0{SHOT q2}"), 3)
+      << game.output();
+  expect_question_screen(shot("q1"), atk, atk.questions[0], "question 1");
+  expect_question_screen(shot("q2"), atk, atk.questions[1], "question 2");
+}
+
+TEST_F(SingleGame, KeysTypedWhileATypedQuestionIsDrawnGoIntoTheAnswerLine) {
+  ASSERT_EQ(game.play("11{AHEAD}x{SHOT q1}"), 3) << game.output();
+  const Question& q = bank_of(k_topics[0]).questions[0];
+  const int prompt_row = 6 + static_cast<int>(q.lines.size()) + (q.hint ? 1 : 0) + 2;
+  const Shot& s = shot("q1");
+  EXPECT_EQ(s.row(prompt_row), std::string(k_prompt) + "x");
+  EXPECT_EQ(s.cursor_row, prompt_row);
+  EXPECT_EQ(s.cursor_col, 24);
+}
+
+TEST_F(SingleGame, KeysTypedDuringTheSoundEndTheWaitAfterIt) {
+  game.set_settings("PC", "ON");
+  for (const Topic* topic : {&k_topics[1], &k_topics[3]}) {
+    SCOPED_TRACE(topic->code);
+    const TopicBank& bank = bank_of(*topic);
+    const Question& q1 = bank.questions[0];
+    const Question& q2 = bank.questions[1];
+    // The key typed with the answer waits through the melody and ends the key prompt's wait.
+    std::string script = std::string(topic->menu_key) + "1";
+    if (q1.kind == QuestionKind::typed) {
+      script += keys(q1.accepted.front()) + "{ENTER}{AHEAD}z";
+    } else {
+      script += right_answer(q1, 0) + "{AHEAD}z";
+    }
+    script += "{SHOT q2}";
+    if (q2.kind == QuestionKind::typed) {
+      script += "xyzzy{ENTER}{AHEAD}z";
+    } else {
+      script += wrong_answer(q2) + "{AHEAD}z";
+    }
+    script += bank.kind == QuestionKind::typed ? "{SHOT q3}0\n{SHOT quit}1" : "{SHOT q3}0{SHOT quit}1";
+    ASSERT_EQ(game.play(script), 3) << game.output();
+    expect_question_screen(shot("q2"), bank, q2, "question 2");
+    expect_question_screen(shot("q3"), bank, bank.questions[2], "question 3");
+    expect_quit_screen(shot("quit"), '1');
+    // The whole right melody, then the whole wrong one.
+    std::vector<int> tones;
+    for (const std::string& e : game.sounds()) {
+      if (e.rfind("tone ", 0) == 0) tones.push_back(std::atoi(e.c_str() + 5));
+    }
+    EXPECT_EQ(tones, (std::vector<int>{247, 440, 622, 1109, 587, 1109, 311, 277, 220, 185, 156}));
+  }
+}
+
+TEST_F(SingleGame, TwoPlayersStartTheTopicsOwnProgram) {
+  for (const Topic& topic : k_topics) {
+    SCOPED_TRACE(topic.code);
+    GameDir dir;
+    dir.set_settings("SB", "OFF");
+    dir.add_program(topic.two_player_file, "exit 0");
+    ASSERT_EQ(dir.play(std::string(topic.menu_key) + "2"), 0) << dir.output();
+    const std::vector<std::string> events = dir.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "exec " + std::string(topic.two_player_file));
+  }
+}
+
+TEST_F(SingleGame, TwoPlayerProgramIsFoundRegardlessOfLetterCase) {
+  game.remove_file("pcx.dat");
+  game.add_program("PCX.DAT", "echo started >started.txt");
+  ASSERT_EQ(game.play("4{SHOT prompt}2"), 0) << game.output();
+  EXPECT_EQ(game.events().back(), "exec pcx.dat");
+  EXPECT_TRUE(game.has_file("started.txt"));
+}
+
+TEST_F(SingleGame, TwoPlayersAfterAGameStartTheSameTopicsProgram) {
+  const TopicBank& urh = bank_of(k_topics[1]);
+  std::string script = "21";
+  for (int i = 0; i < 10; ++i) script += wrong_answer(urh.questions[static_cast<std::size_t>(i)]) + " ";
+  game.add_program("kysymys.dat", "exit 0");
+  ASSERT_EQ(game.play(script + "02"), 0) << game.output();
+  EXPECT_EQ(game.events().back(), "exec kysymys.dat");
+}
+
+TEST_F(SingleGame, MissingTwoPlayerProgramIsFileNotFound) {
+  for (const Topic& topic : k_topics) {
+    SCOPED_TRACE(topic.code);
+    game.remove_file(topic.two_player_file);
+    ASSERT_EQ(game.play(std::string(topic.menu_key) + "2{SHOT fatal}x"), 1) << game.output();
+    const std::vector<std::string> events = game.events();
+    ASSERT_GE(events.size(), 2U);
+    EXPECT_EQ(events[events.size() - 2], "fatal File not found");
+    EXPECT_EQ(events.back(), "exit 1");
+    const Shot& s = shot("exit");
+    int row = 1;
+    while (row < k_rows && s.row(row) != "File not found") ++row;
+    EXPECT_EQ(s.row(row), "File not found");
+    EXPECT_EQ(s.row(row + 1), "Hit any key to return to system");
+    EXPECT_TRUE(shot("fatal").cells == s.cells);
+  }
+}
+
+// Screens hand control on instead of calling each other: thousands of rounds through the
+// menus and games run in a stack far smaller than a call chain of them would need.
+TEST_F(SingleGame, ThousandsOfRoundsRunInASmallStack) {
+  const TopicBank& yle = bank_of(k_topics[3]);
+  std::string whole_game;
+  for (int i = 0; i < 10; ++i) whole_game += (i % 3 == 0 ? wrong_answer(yle.questions[static_cast<std::size_t>(i)])
+                                                         : right_answer(yle.questions[static_cast<std::size_t>(i)], i)) +
+                                             " ";
+  constexpr int k_rounds = 2000;
+  std::string script;
+  for (int round = 0; round < k_rounds; ++round) {
+    script += "3101";         // Tietotekniikka, leave at once, back to the menu
+    script += "11 0\n1";      // Maantieto the same with a typed "0"
+    script += "20";           // the prompt back to the menu
+    script += "8";            // the menu drawn anew
+    if (round % 50 == 0) script += "41" + whole_game + "00";  // a whole game, its results, the prompt
+  }
+  script += "{SHOT last}0";
+  const test::fs::path key_file = game.dir().parent_path() / "rounds.txt";
+  test::write_bytes(key_file, script);
+  const std::string command = "ulimit -s 256 && exec '" + test::launcher_path().string() + "' --headless --keys '" +
+                              key_file.string() + "' --shots '" + game.shots().string() + "' --dir '" +
+                              game.dir().string() + "' --date 12-24-1996 >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(is_main_menu(shot("last")));
+}
+
+}  // namespace
+}  // namespace ky
