@@ -31,7 +31,8 @@ inline constexpr std::string_view k_tietotekniikka_title =
     "                     T I E T O T E K N I I K K A";
 inline constexpr std::string_view k_tietotekniikka_underline =
     "                    ─────────────────────────────"_cp;
-inline constexpr std::string_view k_yleistieto_title = "                        Y L E I S T I E T O";
+inline constexpr std::string_view k_yleistieto_title =
+    "                        Y L E I S T I E T O";
 inline constexpr std::string_view k_yleistieto_underline =
     "                       ─────────────────────"_cp;
 

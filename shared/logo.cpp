@@ -133,27 +133,27 @@ constexpr auto k_logo = std::to_array<std::string_view>({
     "br15", "bd13", "r5", "d10", "l5", "u10", "bf2", "p7,7", "bh2",
     "bd24", "r5", "d23", "l5", "u23", "bf2", "p7,7", "bh2", "bu37", "bl15",
 
-    // A, anchor (558, 42), the middle of its flat top. Legs at TA 15, 12 wide at the foot,
-    // the crossbar from y 77 to 89 under a three-cornered hole.
-    "br95",
+    // A, anchor (559, 42), the middle of its flat top. Legs at TA 15, 12 wide at the foot,
+    // the crossbar from y 78 to 90 under a three-cornered hole.
+    "br96",
     // The shade in the hole, along its left side.
-    "c7", "bd35", "bl6", "ta345", "u20", "ta360", "r5", "ta345", "d20", "ta360", "l5",
-    "bu2br3", "p7,7", "bd2bl3", "br6", "bu35",
+    "c7", "bd36", "bl8", "ta345", "u25", "ta360", "r5", "ta345", "d25", "ta360", "l5",
+    "bu3br3", "p7,7", "bd3bl3", "br8", "bu36",
     // The shade under the crossbar, along the left leg's inner edge.
-    "bl6", "ta345", "bd62", "ta360", "br13",
-    "ta345", "u13", "ta360", "r5", "ta345", "d13", "ta360", "l5", "bu2br2", "p7,7", "bd2bl2",
-    "bl13", "ta345", "bu62", "ta360", "br6",
+    "bl8", "ta345", "bd62", "ta360", "br13",
+    "ta345", "u12", "ta360", "r5", "ta345", "d12", "ta360", "l5", "bu2br2", "p7,7", "bd2bl2",
+    "bl13", "ta345", "bu62", "ta360", "br8",
     // The face, right half and left half, then the hole's two halves.
-    "c14", "r6", "ta15", "d62", "ta360", "l12", "ta15", "u13", "ta360", "l11",
-    "br11", "ta15", "bd13", "ta360", "br12", "ta15", "bu62", "ta360", "bl6",
-    "l6", "ta345", "d62", "ta360", "r12", "ta345", "u13", "ta360", "r11",
-    "bl11", "ta345", "bd13", "ta360", "bl12", "ta345", "bu62", "ta360", "br6",
-    "bd35", "r7", "ta15", "u20", "ta360", "ta15", "bd20", "ta360", "bl7",
-    "l7", "ta345", "u20", "ta360", "ta345", "bd20", "ta360", "br7", "bu35",
+    "c14", "r8", "ta15", "d62", "ta360", "l12", "ta15", "u12", "ta360", "l14",
+    "br14", "ta15", "bd12", "ta360", "br12", "ta15", "bu62", "ta360", "bl8",
+    "l8", "ta345", "d62", "ta360", "r12", "ta345", "u12", "ta360", "r14",
+    "bl14", "ta345", "bd12", "ta360", "bl12", "ta345", "bu62", "ta360", "br8",
+    "bd36", "r9", "ta15", "u25", "ta360", "ta15", "bd25", "ta360", "bl9",
+    "l9", "ta345", "u25", "ta360", "ta345", "bd25", "ta360", "br9", "bu36",
     "bd2", "p14,14", "bu2",
     // The shade of the right leg.
-    "br7", "c7", "r5", "ta15", "d62", "ta360", "l5", "ta15", "u62", "ta360",
-    "bd2br2", "p7,7", "bu2bl2", "bl7",
+    "br9", "c7", "r5", "ta15", "d62", "ta360", "l5", "ta15", "u62", "ta360",
+    "bd2br2", "p7,7", "bu2bl2", "bl9",
 });
 
 }  // namespace

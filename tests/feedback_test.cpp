@@ -207,8 +207,9 @@ TEST_P(FeedbackSound, FollowsTheSettings) {
     const std::vector<std::string>& melody;
     std::string command, wav;
   };
-  for (const Routine& routine : {Routine{right_feedback, k_right_melody_events, "run kyplay oikein.wav", "oikein.wav"},
-                                 Routine{wrong_feedback, k_wrong_melody_events, "run kyplay väärin.wav", "väärin.wav"}}) {
+  for (const Routine& routine :
+       {Routine{right_feedback, k_right_melody_events, "run kyplay oikein.wav", "oikein.wav"},
+        Routine{wrong_feedback, k_wrong_melody_events, "run kyplay väärin.wav", "väärin.wav"}}) {
     InProcessGame game("x");
     game.dir().write_file("kyasetus.30", settings_file_bytes(c.device, c.sound));
     add_silent_kyplay(game.dir());

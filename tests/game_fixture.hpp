@@ -185,7 +185,8 @@ class GameDir {
  public:
   enum class Contents { shipped, empty };
 
-  explicit GameDir(Contents contents = Contents::shipped) : dir_(temp_.path() / "game"), shots_(temp_.path() / "shots") {
+  explicit GameDir(Contents contents = Contents::shipped)
+      : dir_(temp_.path() / "game"), shots_(temp_.path() / "shots") {
     fs::create_directories(dir_);
     fs::create_directories(shots_);
     if (contents == Contents::empty) return;
@@ -297,8 +298,10 @@ class GameDir {
 
 // A game directory made the current directory of the test process, and a console on the
 // headless device working in it: for calling the programs' routines directly. Key scripts and
-// shots are as in a launcher run. A fatal error or end of the program ends the process: test
-// those paths with death tests (they fork, and the child's shots and events stay readable).
+// shots are as in a launcher run. Whatever ends the program ends the test process: a fatal
+// error, end_program, and a key wait after the key script is used up (exit status 3). Give
+// the script every key the routine waits for, and test the ending paths with death tests in
+// the "fast" style (they fork, so the child's shots and events stay readable afterwards).
 class InProcessGame {
  public:
   explicit InProcessGame(std::string_view keys = "", GameDir::Contents contents = GameDir::Contents::shipped)

@@ -242,8 +242,8 @@ const std::vector<PageScreen> k_contact_page = {
       {"        jättää viestisi yksityispostina Kysymora-BBS:n tai Visailu-BBS:n kautta"},
       {"        Kysymora-tiimille."},
       {"        E-Mailin kautta voit kysyä lisätietoja ja ilmoittaa bugeja tms."},
-      {"        Osoitteet:  kysymora@example.com       tai", {{1, 15}, {20, 14}, {47, 15}}},
-      {"                    palaute@example.com", {{1, 14}}}},
+      {"        Osoitteet: kysymora@example.com       tai", {{1, 15}, {20, 14}, {47, 15}}},
+      {"                   palaute@example.com", {{1, 14}}}},
      22,
      k_close_three},
 };

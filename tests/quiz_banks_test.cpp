@@ -53,9 +53,8 @@ bool has_blank_at_an_end(std::string_view s) {
 // Printable ASCII and the code page 437 letters of Finnish: a text written without the _cp
 // literal would show its UTF-8 bytes here.
 bool holds_only_quiz_characters(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= ' ' && c <= '~') || is_letter(c);
-  });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return (c >= ' ' && c <= '~') || is_letter(c); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -94,9 +93,9 @@ void expect_casings(const std::vector<std::string_view>& variants, std::string_v
                                       bank_test::upper(written)};
   EXPECT_EQ(got, want) << shown(written);
   EXPECT_EQ(words(written).size(), word_count) << shown(written);
-  EXPECT_TRUE(std::all_of(written.begin(), written.end(),
-                          [](char c) { return is_letter(c) || c == ' ' || c == '-'; }))
-      << shown(written);
+  EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) {
+    return is_letter(c) || c == ' ' || c == '-';
+  })) << shown(written);
 }
 
 void expect_typed_shape(const Question& q, const TypedRow& row) {
@@ -130,8 +129,8 @@ void expect_typed_shape(const Question& q, const TypedRow& row) {
       ASSERT_FALSE(a.empty());
       const std::string capitals = bank_test::upper(a[0]);
       expect_casings(a, written_form(capitals), 1);
-      EXPECT_EQ(q.shown_answer, row.answer == Answer::abbreviation ? capitals
-                                                                    : written_form(capitals));
+      EXPECT_EQ(q.shown_answer,
+                row.answer == Answer::abbreviation ? capitals : written_form(capitals));
       break;
     }
     case Answer::alternatives: {
@@ -266,7 +265,8 @@ bool is_illative(std::string_view s) {
 
 void expect_option_form(std::string_view option, Options form, std::string_view line) {
   SCOPED_TRACE(shown(option));
-  const bool capitalised = !option.empty() && option.front() == bank_test::upper_char(option.front());
+  const bool capitalised =
+      !option.empty() && option.front() == bank_test::upper_char(option.front());
   switch (form) {
     case Options::surnames:
       EXPECT_EQ(words(option).size(), 1u);
@@ -331,29 +331,19 @@ void expect_choice_shape(const Question& q, const ChoiceRow& row) {
 }
 
 const std::vector<ChoiceRow> k_yleistieto_shapes = {
-    {1, Options::surnames, 'c'},
-    {1, Options::person_names, 'b'},
-    {1, Options::names, 'b'},
-    {1, Options::names, 'c', true},
-    {1, Options::names, 'a'},
-    {1, Options::names, 'c', true},
-    {1, Options::person_names, 'a'},
-    {1, Options::years, 'c'},
-    {1, Options::genitive, 'a'},
-    {1, Options::locative, 'b'},
+    {1, Options::surnames, 'c'},     {1, Options::person_names, 'b'},
+    {1, Options::names, 'b'},        {1, Options::names, 'c', true},
+    {1, Options::names, 'a'},        {1, Options::names, 'c', true},
+    {1, Options::person_names, 'a'}, {1, Options::years, 'c'},
+    {1, Options::genitive, 'a'},     {1, Options::locative, 'b'},
 };
 
 const std::vector<ChoiceRow> k_tietotekniikka_shapes = {
-    {1, Options::expansions, 'b'},
-    {1, Options::years, 'a'},
-    {1, Options::commands, 'b'},
-    {1, Options::versions, 'a'},
-    {1, Options::expansions, 'c'},
-    {2, Options::approximate_counts, 'b'},
-    {1, Options::descriptions, 'c'},
-    {1, Options::descriptions, 'a'},
-    {2, Options::illative, 'a'},
-    {1, Options::names, 'b', true},
+    {1, Options::expansions, 'b'},   {1, Options::years, 'a'},
+    {1, Options::commands, 'b'},     {1, Options::versions, 'a'},
+    {1, Options::expansions, 'c'},   {2, Options::approximate_counts, 'b'},
+    {1, Options::descriptions, 'c'}, {1, Options::descriptions, 'a'},
+    {2, Options::illative, 'a'},     {1, Options::names, 'b', true},
 };
 
 struct ChoiceBankCase {
@@ -378,11 +368,11 @@ TEST_P(ChoiceBankShape, EveryRowHasItsShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Banks, ChoiceBankShape,
-    testing::Values(
-        ChoiceBankCase{"kysf30_yleistieto", bank_yleistieto, &k_yleistieto_shapes},
-        ChoiceBankCase{"pcx", duel_bank_yleistieto, &k_yleistieto_shapes},
-        ChoiceBankCase{"kysf30_tietotekniikka", bank_tietotekniikka, &k_tietotekniikka_shapes},
-        ChoiceBankCase{"sound", duel_bank_tietotekniikka, &k_tietotekniikka_shapes}),
+    testing::Values(ChoiceBankCase{"kysf30_yleistieto", bank_yleistieto, &k_yleistieto_shapes},
+                    ChoiceBankCase{"pcx", duel_bank_yleistieto, &k_yleistieto_shapes},
+                    ChoiceBankCase{"kysf30_tietotekniikka", bank_tietotekniikka,
+                                   &k_tietotekniikka_shapes},
+                    ChoiceBankCase{"sound", duel_bank_tietotekniikka, &k_tietotekniikka_shapes}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------
@@ -494,15 +484,18 @@ struct TitleCase {
 TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
   const TitleCase cases[] = {
       {bank_urheilu, "urh", "Urheilu", QuestionKind::typed, "U R H E I L U", 28, 15, 27},
-      {bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21, 24},
+      {bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21,
+       24},
       {bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice,
        "T I E T O T E K N I I K K A", 22, 29, 21},
       {bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19, 25},
       {duel_bank_urheilu, "urh", "Urheilu", QuestionKind::typed, "U R H E I L U", 28, 15, 27},
-      {duel_bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21, 24},
+      {duel_bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25,
+       21, 24},
       {duel_bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice,
        "T I E T O T E K N I I K K A", 22, 29, 21},
-      {duel_bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19, 25},
+      {duel_bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19,
+       25},
   };
   for (const TitleCase& c : cases) {
     const TopicBank& bank = c.bank();
@@ -510,7 +503,8 @@ TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
     EXPECT_EQ(bank.code, c.code);
     EXPECT_EQ(bank.name, c.name);
     EXPECT_EQ(bank.kind, c.kind);
-    EXPECT_EQ(bank.title, std::string(static_cast<std::size_t>(c.title_col - 1), ' ') + std::string(c.title));
+    EXPECT_EQ(bank.title,
+              std::string(static_cast<std::size_t>(c.title_col - 1), ' ') + std::string(c.title));
     EXPECT_EQ(bank.underline, std::string(static_cast<std::size_t>(c.underline_col - 1), ' ') +
                                   std::string(c.underline_length, '\xC4'));
   }
@@ -528,50 +522,59 @@ struct ExampleRow {
 TEST(QuestionBanks, TheExampleRowsStandWordForWord) {
   using enum QuestionKind;
   const std::vector<ExampleRow> rows = {
-      {bank_maantieto, 1,
+      {bank_maantieto,
+       1,
        {.kind = typed,
         .lines = {"Mikä on Uruguayn pääkaupunki?"_cp},
         .accepted = {"Montevideo", "montevideo", "MONTEVIDEO"},
         .shown_answer = "Montevideo"}},
-      {bank_urheilu, 10,
+      {bank_urheilu,
+       10,
        {.kind = typed,
         .lines = {"Kuinka monta sulkaa on aidossa sulkapallossa?"},
         .hint = "Vastaa numeroin.",
         .accepted = {"14", "15", "16"},
         .shown_answer = "14-16"}},
-      {bank_maantieto, 10,
+      {bank_maantieto,
+       10,
        {.kind = typed,
         .lines = {"Mille maalle kuuluu Gibraltar?"},
         .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle",
                      "isolle-britannialle", "ISOLLE-BRITANNIALLE"},
         .shown_answer = "Englannille/Isolle-Britannialle"}},
-      {bank_tietotekniikka, 1,
+      {bank_tietotekniikka,
+       1,
        {.kind = choice,
         .lines = {"Mitä tarkoittaa DOS?"_cp},
         .options = {"Data Over Stacks", "Disk Operating System", "Drive Of Space"},
         .right_option = 'b'}},
-      {bank_tietotekniikka, 6,
+      {bank_tietotekniikka,
+       6,
        {.kind = choice,
         .lines = {"Kuinka monta käyttäjää Internetillä arvioitiiin"_cp, "olleen v.1995?"},
         .options = {"n.12 milj.", "n.24 milj.", "n.47 milj."},
         .right_option = 'b'}},
-      {bank_tietotekniikka, 8,
+      {bank_tietotekniikka,
+       8,
        {.kind = choice,
         .lines = {"Mikä on LCD?"_cp},
         .options = {"Näyttö"_cp, "CD-ROM asema", "Tietokone"},
         .right_option = 'a'}},
-      {duel_bank_urheilu, 3,
+      {duel_bank_urheilu,
+       3,
        {.kind = typed,
         .lines = {"Mikä on Euroopan jalkapalloliiton lyhenne?"_cp},
         .accepted = {"UEFA", "uefa", "Uefa"},
         .shown_answer = "Uefa"}},
-      {duel_bank_urheilu, 10,
+      {duel_bank_urheilu,
+       10,
        {.kind = typed,
         .lines = {"Kuinka monta sulkaa on aidossa sulkapallossa?"},
         .hint = "Vastaa numeroin",
         .accepted = {"14", "15", "16"},
         .shown_answer = "14-16"}},
-      {duel_bank_yleistieto, 8,
+      {duel_bank_yleistieto,
+       8,
        {.kind = choice,
         .lines = {"Minä vuonna tehtin 1.digitaalinen TV-lähetys?"_cp},
         .options = {"1956", "1976", "1996"},
@@ -598,8 +601,9 @@ TEST(QuestionBanks, AnswersCountOnlyInTheFormsTheyList) {
     EXPECT_FALSE(accepts(span, answer)) << answer;
   }
   const Question& gibraltar = bank_maantieto().questions[9];
-  for (const char* answer : {"Englanti", "Iso-Britannia", "englanti", "Englannille/Isolle-Britannialle",
-                             "Isolle-britannialle", "Isolle Britannialle"}) {
+  for (const char* answer :
+       {"Englanti", "Iso-Britannia", "englanti", "Englannille/Isolle-Britannialle",
+        "Isolle-britannialle", "Isolle Britannialle"}) {
     EXPECT_FALSE(accepts(gibraltar, answer)) << answer;
   }
   const Question& montevideo = bank_maantieto().questions[0];
@@ -667,8 +671,8 @@ TEST_P(DuelBank, DiffersFromTheSinglePlayerBankOnlyWhereItsProgramDoes) {
   EXPECT_EQ(duel.underline, single.underline);
   for (std::size_t n = 1; n <= 10; ++n) {
     const auto it = GetParam().differences.find(n);
-    const std::set<std::string> want = it == GetParam().differences.end() ? std::set<std::string>{}
-                                                                          : it->second;
+    const std::set<std::string> want =
+        it == GetParam().differences.end() ? std::set<std::string>{} : it->second;
     EXPECT_EQ(differing_fields(single.questions[n - 1], duel.questions[n - 1]), want)
         << "question " << n;
   }
@@ -679,10 +683,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DuelCase{"sound", bank_tietotekniikka, duel_bank_tietotekniikka, {}},
         DuelCase{"vastaus", bank_maantieto, duel_bank_maantieto, {}},
-        DuelCase{"kysymys", bank_urheilu, duel_bank_urheilu,
-                 {{1, {"hint"}}, {3, {"shown_answer"}}, {6, {"lines"}}, {8, {"lines"}}, {10, {"hint"}}}},
-        DuelCase{"pcx", bank_yleistieto, duel_bank_yleistieto,
-                 {{3, {"lines"}}, {5, {"lines"}}, {7, {"lines"}}, {8, {"lines"}}, {10, {"lines"}}}}),
+        DuelCase{
+            "kysymys",
+            bank_urheilu,
+            duel_bank_urheilu,
+            {{1, {"hint"}}, {3, {"shown_answer"}}, {6, {"lines"}}, {8, {"lines"}}, {10, {"hint"}}}},
+        DuelCase{
+            "pcx",
+            bank_yleistieto,
+            duel_bank_yleistieto,
+            {{3, {"lines"}}, {5, {"lines"}}, {7, {"lines"}}, {8, {"lines"}}, {10, {"lines"}}}}),
     [](const auto& info) { return std::string(info.param.program); });
 
 std::string replace_once(std::string_view s, std::string_view from, std::string_view to) {
@@ -717,7 +727,8 @@ std::optional<std::size_t> single_word_difference(std::string_view a, std::strin
 bool one_letter_fewer(std::string_view longer, std::string_view shorter) {
   if (longer.size() != shorter.size() + 1) return false;
   for (std::size_t i = 0; i < longer.size(); ++i) {
-    if (std::string(longer.substr(0, i)) + std::string(longer.substr(i + 1)) == shorter) return true;
+    if (std::string(longer.substr(0, i)) + std::string(longer.substr(i + 1)) == shorter)
+      return true;
   }
   return false;
 }
@@ -790,7 +801,8 @@ TEST(PcxWording, QuestionFiveHasTheDoubledWordOnce) {
 TEST(PcxWording, QuestionSevenChangesOneVerb) {
   const std::string_view single = bank_yleistieto().questions[6].lines.at(0);
   const std::string_view duel = duel_bank_yleistieto().questions[6].lines.at(0);
-  EXPECT_TRUE(single_word_difference(single, duel).has_value()) << shown(single) << " / " << shown(duel);
+  EXPECT_TRUE(single_word_difference(single, duel).has_value())
+      << shown(single) << " / " << shown(duel);
 }
 
 TEST(PcxWording, QuestionEightLosesTheBlankAfterTheOrdinalAndALetter) {

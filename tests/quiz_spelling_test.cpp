@@ -29,9 +29,9 @@ using bank_test::words;
 
 // Names and abbreviations that the Finnish dictionary does not hold.
 const std::set<std::string> k_unknown_names = {
-    "Aldrin", "Bannister", "Buzz",   "Ceylon",     "DOS",  "Gagarin", "Gobin", "Ikea",
-    "Intel",  "KOP",       "Kysymora", "LCD",      "Leonia", "Merita", "Montevideo", "MS",
-    "Neil",   "Okobank",   "RAM",    "SYP",        "UEFA", "Uefa",
+    "Aldrin", "Bannister", "Buzz",     "Ceylon", "DOS",    "Gagarin", "Gobin",      "Ikea",
+    "Intel",  "KOP",       "Kysymora", "LCD",    "Leonia", "Merita",  "Montevideo", "MS",
+    "Neil",   "Okobank",   "RAM",      "SYP",    "UEFA",   "Uefa",
 };
 // Slips that the old questions have always had, kept as they stand.
 const std::set<std::string> k_old_slips = {"arvioitiiin", "tehtin"};
@@ -43,7 +43,8 @@ const std::set<std::pair<std::string_view, std::size_t>> k_foreign_options = {
 
 std::wstring wide(std::string_view cp437) {
   std::wstring out;
-  for (const char c : cp437) out += static_cast<wchar_t>(k_cp437_unicode[static_cast<unsigned char>(c)]);
+  for (const char c : cp437)
+    out += static_cast<wchar_t>(k_cp437_unicode[static_cast<unsigned char>(c)]);
   return out;
 }
 
@@ -58,7 +59,8 @@ class BankFinnish : public testing::Test {
   void SetUp() override {
     const char* error = nullptr;
     voikko_ = voikkoInit(&error, "fi", nullptr);
-    if (voikko_ == nullptr) GTEST_SKIP() << "no Finnish dictionary for Voikko: " << (error ? error : "");
+    if (voikko_ == nullptr)
+      GTEST_SKIP() << "no Finnish dictionary for Voikko: " << (error ? error : "");
     voikkoSetBooleanOption(voikko_, VOIKKO_OPT_IGNORE_NUMBERS, 1);
   }
   void TearDown() override {
@@ -76,8 +78,8 @@ class BankFinnish : public testing::Test {
     std::size_t start = 0;
     while (true) {
       const std::size_t hyphen = word.find(L'-', start);
-      const std::wstring part = word.substr(start, hyphen == std::wstring::npos ? std::wstring::npos
-                                                                               : hyphen - start);
+      const std::wstring part =
+          word.substr(start, hyphen == std::wstring::npos ? std::wstring::npos : hyphen - start);
       if (part.empty()) return false;
       if (!spelled_right(part)) {
         if (!k_unknown_names.contains(utf8(part))) return false;
@@ -98,7 +100,8 @@ class BankFinnish : public testing::Test {
     std::size_t pos = 0;
     while (pos < text.size()) {
       std::size_t length = 0;
-      const auto type = voikkoNextTokenUcs4(voikko_, text.c_str() + pos, text.size() - pos, &length);
+      const auto type =
+          voikkoNextTokenUcs4(voikko_, text.c_str() + pos, text.size() - pos, &length);
       if (type == TOKEN_NONE || length == 0) break;
       if (type == TOKEN_WORD) {
         const std::wstring word = text.substr(pos, length);
@@ -158,7 +161,8 @@ TEST_F(BankFinnish, EveryWordIsSpelledRightOrIsAKnownName) {
   }
   // The lists hold only words that are still needed.
   for (const auto* list : {&k_unknown_names, &k_old_slips}) {
-    for (const std::string& word : *list) EXPECT_TRUE(met.contains(word)) << word << " is not needed";
+    for (const std::string& word : *list)
+      EXPECT_TRUE(met.contains(word)) << word << " is not needed";
   }
 }
 
@@ -201,8 +205,8 @@ TEST_F(BankFinnish, AnswersStandInTheCaseTheQuestionAsksFor) {
       {bank_maantieto, 6, nominative},
       {bank_maantieto, 7, nominative},
       {bank_maantieto, 8, nominative},
-      {bank_maantieto, 9, {"omanto"}},        // Minkä maan pääkaupunki?
-      {bank_maantieto, 10, {"ulkotulento"}},  // Mille maalle?
+      {bank_maantieto, 9, {"omanto"}},            // Minkä maan pääkaupunki?
+      {bank_maantieto, 10, {"ulkotulento"}},      // Mille maalle?
       {bank_tietotekniikka, 9, {"sisatulento"}},  // Mihin osaan?
       {bank_yleistieto, 1, nominative},
       {bank_yleistieto, 7, nominative},
@@ -230,8 +234,10 @@ TEST_F(BankFinnish, PcxPutsTheVerbOfQuestionSevenInThePast) {
   for (std::size_t i = 0; i < single.size(); ++i) {
     if (single[i] == duel[i]) continue;
     ++changed;
-    EXPECT_TRUE(values_of(single[i], "TENSE").contains("present_simple")) << utf8_from_cp437(single[i]);
-    EXPECT_TRUE(values_of(duel[i], "TENSE").contains("past_imperfective")) << utf8_from_cp437(duel[i]);
+    EXPECT_TRUE(values_of(single[i], "TENSE").contains("present_simple"))
+        << utf8_from_cp437(single[i]);
+    EXPECT_TRUE(values_of(duel[i], "TENSE").contains("past_imperfective"))
+        << utf8_from_cp437(duel[i]);
   }
   EXPECT_EQ(changed, 1u);
 }

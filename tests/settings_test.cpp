@@ -159,7 +159,9 @@ TEST(SettingsFileInTheGame, AMissingFileStopsTheProgram) {
   const auto shot = game.shot("exit");
   ASSERT_TRUE(shot);
   bool shown = false;
-  for (int r = 1; r < k_rows; ++r) shown = shown || (shot->row(r) == "File not found" && shot->row(r + 1) == "Hit any key to return to system");
+  for (int r = 1; r < k_rows; ++r) {
+    if (shot->row(r) == "File not found" && shot->row(r + 1) == "Hit any key to return to system") shown = true;
+  }
   EXPECT_TRUE(shown);
   EXPECT_FALSE(game.has_file("kyasetus.30"));
 }

@@ -1,0 +1,126 @@
+// kyplay FILE: plays a WAV file to its end through SDL audio and exits 0. A missing or
+// unreadable file, or no sound device, gives one line on standard error and exit status 1.
+//
+// The name is matched regardless of letter case, as the old file system did. In a headless
+// run of the game (no sound, virtual time) the file is only checked and nothing is played.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "console/cp437.hpp"
+#include "console/files.hpp"
+#include "console/sdl_audio.hpp"
+#include "console/session.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Device buffers of the playback: short enough that the wait after the end stays short.
+constexpr int k_buffer_samples = 1024;
+// The callbacks after the last data that make sure it has left the device's own buffer.
+constexpr int k_buffers_after_end = 3;
+
+int fail(std::string_view message) {
+  std::fprintf(stderr, "kyplay: %.*s\n", static_cast<int>(message.size()), message.data());
+  return 1;
+}
+
+// The file under its own spelling, else the one of its directory whose name differs only in
+// letter case.
+std::optional<fs::path> locate(const std::string& name) {
+  std::error_code ec;
+  const fs::path given(name);
+  if (fs::exists(given, ec)) return given;
+  const auto wanted = ky::cp437_from_utf8(given.filename().string());
+  if (!wanted) return std::nullopt;
+  const std::string folded = ky::fold_case(*wanted);
+  const fs::path dir = given.has_parent_path() ? given.parent_path() : fs::path(".");
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const auto candidate = ky::cp437_from_utf8(entry.path().filename().string());
+    if (candidate && ky::fold_case(*candidate) == folded) {
+      return given.has_parent_path() ? entry.path() : entry.path().filename();
+    }
+  }
+  return std::nullopt;
+}
+
+struct Playback {
+  const Uint8* data = nullptr;
+  Uint32 size = 0;
+  Uint32 pos = 0;
+  Uint8 silence = 0;
+  int buffers_after_end = 0;
+  SDL_sem* done = nullptr;
+};
+
+void SDLCALL feed(void* userdata, Uint8* stream, int len) {
+  auto& p = *static_cast<Playback*>(userdata);
+  const auto want = static_cast<Uint32>(len);
+  const Uint32 n = std::min(want, p.size - p.pos);
+  SDL_memcpy(stream, p.data + p.pos, n);
+  SDL_memset(stream + n, p.silence, want - n);
+  p.pos += n;
+  if (n == 0 && ++p.buffers_after_end == k_buffers_after_end) SDL_SemPost(p.done);
+}
+
+void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
+
+int play(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size) {
+  if (!ky::init_sdl_audio()) return fail("äänilaitetta ei ole");
+  Playback playback;
+  playback.data = data;
+  playback.size = size;
+  SDL_AudioSpec want = spec;
+  want.samples = k_buffer_samples;
+  want.callback = feed;
+  want.userdata = &playback;
+  SDL_AudioSpec have{};
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) return fail("äänilaitetta ei saatu auki");
+  playback.silence = have.silence;
+  playback.done = SDL_CreateSemaphore(0);
+  const int bytes_per_second = spec.freq * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+  const auto length_ms = static_cast<Uint32>(static_cast<Uint64>(size) * 1000 / static_cast<Uint64>(bytes_per_second));
+  const Uint32 buffer_ms = static_cast<Uint32>(k_buffer_samples * 1000 / spec.freq) + 1;
+  SDL_PauseAudioDevice(device, 0);
+  // A device that stops asking for data has gone away: give up some time after the end.
+  const int waited = SDL_SemWaitTimeout(playback.done, length_ms + (k_buffers_after_end + 1) * buffer_ms + 2000);
+  SDL_CloseAudioDevice(device);
+  SDL_DestroySemaphore(playback.done);
+  return waited == 0 ? 0 : fail("äänilaite lakkasi soittamasta");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "käyttö: kyplay TIEDOSTO.WAV\n");
+    return 2;
+  }
+  // The disk and dummy drivers announce themselves on the log; nothing but our own line
+  // may reach the screen.
+  SDL_LogSetOutputFunction(ignore_log, nullptr);
+  const std::string name = argv[1];
+  const auto path = locate(name);
+  if (!path) return fail(name + ": tiedostoa ei löydy");
+  if (!std::ifstream(*path, std::ios::binary)) return fail(name + ": tiedostoa ei voi lukea");
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 size = 0;
+  if (SDL_LoadWAV(path->c_str(), &spec, &data, &size) == nullptr) return fail(name + ": ei kelvollinen WAV-tiedosto");
+  const char* device = std::getenv(ky::session_env::k_device);
+  const bool headless = device != nullptr && std::string_view(device) == "headless";
+  const int status = headless ? 0 : play(spec, data, size);
+  SDL_FreeWAV(data);
+  SDL_Quit();
+  return status;
+}

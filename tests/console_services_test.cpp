@@ -1,0 +1,90 @@
+// The console's files, commands, program replacement and fatal errors, in a game directory.
+#include <gtest/gtest.h>
+
+#include "console/files.hpp"
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+TEST(Files, NamesMatchRegardlessOfLetterCase) {
+  InProcessGame game("", GameDir::Contents::empty);
+  game.dir().write_file("väärin.wav", "x");
+  game.dir().write_file("KYASETUS.30", "y");
+  EXPECT_EQ(find_file("VÄÄRIN.WAV"_cp), fs::path("väärin.wav"));
+  EXPECT_EQ(find_file("kyasetus.30"), fs::path("KYASETUS.30"));
+  EXPECT_EQ(find_file("kyasetus.31"), std::nullopt);
+}
+
+TEST(Files, ReplaceKeepsTheNameAndLeavesNoTemporaryFile) {
+  InProcessGame game("", GameDir::Contents::empty);
+  game.dir().write_file("KyAsetus.30", "old");
+  game.con().replace_file("kyasetus.30", "new bytes");
+  EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"KyAsetus.30"});
+  EXPECT_EQ(game.dir().read_file("KyAsetus.30"), "new bytes");
+}
+
+TEST(Commands, WhatACommandPrintsAppearsOnTheScreen) {
+  InProcessGame game;
+  game.dir().add_program("Tervehdi", "echo \"Hei, $1!\"");
+  Console& con = game.con();
+  con.select_text();
+  con.set_colour(14, 1);
+  con.clear();
+  con.locate(5, 1);
+  con.run_command("tervehdi Kallé"_cp);
+  con.run_command("puuttuva");
+  const auto shot = game.shot("after");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->row(5), "Hei, Kallé!");
+  EXPECT_EQ(shot->row(6), "Bad command or file name");
+  EXPECT_EQ(shot->fg_at(5, 1), 14);
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "run tervehdi Kallé", "run puuttuva"}));
+}
+
+TEST(FatalErrors, MessageKeyAndStatus1) {
+  InProcessGame game("x");
+  EXPECT_EXIT(
+      {
+        game.con().select_text();
+        game.con().print_inline("abc");
+        game.con().open_input("puuttuu.txt");
+      },
+      ::testing::ExitedWithCode(1), "");
+  const auto shot = game.dir().shot("exit");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->row(1), "abc");
+  EXPECT_EQ(shot->row(2), "File not found");
+  EXPECT_EQ(shot->row(3), "Hit any key to return to system");
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "fatal File not found", "exit 1"}));
+}
+
+TEST(FatalErrors, InputPastEndOfFile) {
+  InProcessGame game("x");
+  game.dir().write_file("lyhyt.txt", "\"yksi\"\r\n");
+  EXPECT_EXIT(
+      {
+        ItemReader in = game.con().open_input("LYHYT.TXT");
+        if (in.next() != "yksi") std::exit(9);
+        if (!in.next()) game.con().fatal("Input past end of file");
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(game.dir().shot("exit")->row(1), "Input past end of file");
+}
+
+TEST(ProgramReplacement, MissingProgramIsFileNotFound) {
+  InProcessGame game("x", GameDir::Contents::empty);
+  EXPECT_EXIT(game.con().replace_program("vastaus.dat"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(game.dir().shot("exit")->row(1), "File not found");
+}
+
+TEST(ProgramReplacement, FoundRegardlessOfCaseAndReplacesTheProcess) {
+  InProcessGame game("", GameDir::Contents::empty);
+  game.dir().add_program("VASTAUS.DAT", "echo replaced > proof.txt; exit 7");
+  EXPECT_EXIT(game.con().replace_program("vastaus.dat"), ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(game.dir().read_file("proof.txt"), "replaced\n");
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "exec vastaus.dat"}));
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -1,0 +1,122 @@
+// The main menu as a player meets it: start-up, the date line, the items, the keys and the
+// exit sequence, played headless through the launcher.
+#include <gtest/gtest.h>
+
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+// How many cells a UTF-8 text takes on the screen.
+int width(const char* utf8) {
+  int n = 0;
+  for (std::size_t i = 0; utf8[i];) {
+    next_utf8(utf8, i);
+    ++n;
+  }
+  return n;
+}
+
+TEST(MainMenu, DateLineForEveryMonthAndDay) {
+  const struct {
+    const char* date;
+    const char* line;
+  } cases[] = {
+      {"01-01-1996", "Tänään on 1. Tammikuuta, 1996"},   {"02-09-1997", "Tänään on 9. Helmikuuta, 1997"},
+      {"03-31-1998", "Tänään on 31. Maaliskuuta, 1998"}, {"04-10-1999", "Tänään on 10. Huhtikuuta, 1999"},
+      {"05-20-2000", "Tänään on 20. Toukokuuta, 2000"},  {"06-05-2001", "Tänään on 5. Kesäkuuta, 2001"},
+      {"07-07-1996", "Tänään on 7. Heinäkuuta, 1996"},   {"08-15-2026", "Tänään on 15. Elokuuta, 2026"},
+      {"09-30-2030", "Tänään on 30. Syyskuuta, 2030"},   {"10-02-1995", "Tänään on 2. Lokakuuta, 1995"},
+      {"11-28-1996", "Tänään on 28. Marraskuuta, 1996"}, {"12-05-1996", "Tänään on 5. Joulukuuta, 1996"},
+  };
+  GameDir game;
+  for (const auto& c : cases) {
+    EXPECT_EQ(game.play("", c.date), 3);
+    const auto shot = game.shot("end");
+    ASSERT_TRUE(shot) << c.date;
+    EXPECT_EQ(shot->row(1), std::string(48, ' ') + c.line) << c.date;
+    for (int col = 49; col < 49 + width(c.line); ++col) EXPECT_EQ(shot->fg_at(1, col), 3) << c.date;
+    EXPECT_EQ(shot->bg_at(1, 49), 1);
+  }
+}
+
+TEST(MainMenu, LongestDateLineEndsInColumn79WithoutWrapping) {
+  GameDir game;
+  game.play("", "11-30-1996");
+  const auto shot = game.shot("end");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->text(1, 49, 31), "Tänään on 30. Marraskuuta, 1996");
+  EXPECT_EQ(shot->text(1, 80, 1), " ");
+  EXPECT_EQ(shot->row(2), "");
+}
+
+TEST(MainMenu, ItemsStandAtTheirRowsColumnsAndColours) {
+  const struct {
+    int row, col, fg;
+    const char* text;
+  } pieces[] = {
+      {9, 30, 3, "Versio 3.0"},       {11, 17, 14, "1."},   {11, 19, 15, " Maantieto"},
+      {12, 17, 14, "2."},             {12, 19, 15, " Urheilu"},
+      {13, 17, 14, "3."},             {13, 19, 15, " Tietotekniikka"},
+      {14, 17, 14, "4."},             {14, 19, 15, " Yleistieto"},
+      {12, 40, 14, "6."},             {12, 42, 15, " Lisätietoja"},
+      {13, 40, 14, "7."},             {13, 42, 15, " Asetukset"},
+      {14, 40, 14, "0."},             {14, 42, 15, " Poistu"},
+      {18, 32, 15, "Valintasi:"},
+  };
+  GameDir game;
+  EXPECT_EQ(game.play(""), 3);
+  const auto shot = game.shot("end");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->mode, "graphics");
+  for (const auto& p : pieces) {
+    const int len = width(p.text);
+    EXPECT_EQ(shot->text(p.row, p.col, len), p.text);
+    for (int c = p.col; c < p.col + len; ++c) {
+      EXPECT_EQ(shot->fg_at(p.row, c), p.fg) << p.text;
+      EXPECT_EQ(shot->bg_at(p.row, c), 1) << p.text;
+    }
+  }
+  // Nothing else is printed: rows 10, 15-17 and 19-25 are empty, and so are rows 2-8 under
+  // the logo.
+  for (const int r : {2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25}) EXPECT_EQ(shot->row(r), "");
+}
+
+TEST(MainMenu, KeysOutsideTheSetDoNothingAndRedrawKeysRedraw) {
+  GameDir game;
+  EXPECT_EQ(game.play("{SHOT first}x{F1}{ESC}{ENTER}{UP}a5ä{SHOT ignored}8{SHOT eight}9{SHOT nine}"), 3);
+  const auto first = read_bytes(game.shots() / "first.txt");
+  ASSERT_FALSE(first.empty());
+  for (const char* name : {"ignored", "eight", "nine", "end"}) {
+    EXPECT_EQ(read_bytes(game.shots() / (std::string(name) + ".txt")), first) << name;
+    EXPECT_EQ(read_bytes(game.shots() / (std::string(name) + ".png")), read_bytes(game.shots() / "first.png"))
+        << name;
+  }
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "exit 3"}));
+}
+
+TEST(MainMenu, KeysTypedWhileTheMenuIsDrawnAreDiscarded) {
+  GameDir game;
+  // The 0 is already waiting while the menu is drawn anew, so it is thrown away.
+  EXPECT_EQ(game.play("8{AHEAD}0"), 3);
+  EXPECT_EQ(game.play("80"), 0);
+}
+
+TEST(MainMenu, ZeroEndsOnAnEmptyTextScreenInGreyOnBlack) {
+  GameDir game;
+  EXPECT_EQ(game.play("0"), 0);
+  const auto shot = game.shot("exit");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->mode, "text");
+  EXPECT_EQ(shot->fg, 7);
+  EXPECT_EQ(shot->bg, 0);
+  EXPECT_EQ(shot->cursor_row, 1);
+  EXPECT_EQ(shot->cursor_col, 1);
+  EXPECT_TRUE(shot->blank());
+  EXPECT_EQ(shot->fg_rows[12], std::string(80, '7'));
+  EXPECT_EQ(shot->bg_rows[12], std::string(80, '0'));
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "exit 0"}));
+}
+
+}  // namespace
+}  // namespace ky::test
