@@ -45,7 +45,8 @@ constexpr std::string_view k_close_blank = "        Näpäytä nappia.... "_cp;
 constexpr std::string_view k_close_four = "        Näpäytä nappia...."_cp;
 constexpr std::string_view k_close_three = "        Näpäytä nappia..."_cp;
 
-// B. File list and instructions.
+// The file list and the instructions. The list names the files of the DOS release as it
+// shipped them; the page only shows it.
 
 constexpr Line k_files_body[] = {
     {k_body_fg, "        KYSF30.EXE      Käynnistä tällä nimellä"_cp},
@@ -72,7 +73,7 @@ constexpr PageScreen k_files_page[] = {
     {"        Ohjeet:", 7, 9, k_instructions_body, 2, k_close_blank},
 };
 
-// C. Version history.
+// The version history: six versions, then what was planned next.
 
 constexpr std::string_view k_history_title = "          Kysymoran historia";
 
@@ -145,7 +146,7 @@ constexpr PageScreen k_history_page[] = {
     {"        Odotettavissa seuraaviin versioihin:", 7, 38, k_history_next, 1, k_close_four},
 };
 
-// D. Makers: the roles from column 29.
+// The makers: role labels, the credits from column 29.
 
 constexpr int k_credit_col = 29;
 constexpr Piece k_credit_idea[] = {{k_credit_col, k_body_fg, "Kysymora-tiimi"}};
@@ -170,7 +171,7 @@ constexpr PageScreen k_makers_page[] = {
     {"        Ohjelman tekijät:"_cp, 7, 19, k_makers_body, 1, k_close_blank},
 };
 
-// E. Contact. The addresses are reserved example domains: they reach no one.
+// Contact. The addresses are under reserved example domains, so they reach no one.
 
 constexpr Piece k_web_address[] = {{16, k_em_fg, "http://www.example.org/kysymora/"}};
 constexpr Piece k_mail_addresses[] = {{20, k_em_fg, "kysymora@example.com"}, {47, k_body_fg, "tai"}};

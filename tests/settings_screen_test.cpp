@@ -255,5 +255,27 @@ TEST(SettingsScreen, MissingOrShortFileIsFatalWhenTheScreenOpens) {
   }
 }
 
+// The feedback reads the file at every answer, so a change applies to the next game of the
+// same run: one wrong answer in each of three games, under "SB"/"OFF", then "PC"/"ON", then
+// "PC"/"OFF", makes the speaker's wrong-answer melody once and nothing else.
+TEST(SettingsScreen, AChangeAppliesToTheNextGame) {
+  constexpr std::string_view k_one_wrong_answer = "11x{ENTER} 0{ENTER}1";  // then the main menu again
+
+  GameDir reference;
+  reference.set_settings("PC", "ON");
+  ASSERT_EQ(reference.play(std::string(k_one_wrong_answer) + "0"), 0) << reference.output();
+  const std::vector<std::string> melody = reference.sounds();
+  ASSERT_FALSE(melody.empty());
+  for (const std::string& e : melody) EXPECT_EQ(e.rfind("tone ", 0) == 0 || e.rfind("rest ", 0) == 0, true) << e;
+
+  GameDir game;
+  game.set_settings("SB", "OFF");
+  const std::string keys = std::string(k_one_wrong_answer) + "7k21" + std::string(k_one_wrong_answer) + "7k22" +
+                           std::string(k_one_wrong_answer) + "0";
+  ASSERT_EQ(game.play(keys), 0) << game.output();
+  EXPECT_EQ(game.sounds(), melody);
+  EXPECT_EQ(game.read_file("kyasetus.30"), "              PC            OFF           \r\n\"\",\"PC\",\"OFF\",\"\"\r\n");
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -1,0 +1,187 @@
+// The two-player programs as players meet them: started from the main menu, played through,
+// and back to a new main program, headless with scripted keys.
+#include <gtest/gtest.h>
+
+#include "quiz/duel_banks.hpp"
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+struct Topic {
+  char menu_key;
+  const char* program;
+  const TopicBank& (*bank)();
+};
+
+const Topic k_topics[] = {
+    {'1', "vastaus", duel_bank_maantieto},
+    {'2', "kysymys", duel_bank_urheilu},
+    {'3', "sound", duel_bank_tietotekniikka},
+    {'4', "pcx", duel_bank_yleistieto},
+};
+
+// The keys that answer a question right, and the key that goes on after the feedback.
+std::string right_answer(const Question& q) {
+  if (q.kind == QuestionKind::choice) return std::string(1, q.right_option) + " ";
+  return utf8_from_cp437(q.accepted.front()) + "\n ";
+}
+
+// A wrong answer: an empty line, or the first wrong letter.
+std::string wrong_answer(const Question& q) {
+  if (q.kind == QuestionKind::typed) return "\n ";
+  return std::string(1, q.right_option == 'a' ? 'b' : 'a') + " ";
+}
+
+// Plays the ten questions: right where `right` says so.
+std::string play_game(const TopicBank& bank, const std::vector<bool>& right) {
+  std::string keys;
+  for (std::size_t n = 0; n < 10; ++n) keys += right[n] ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
+  return keys;
+}
+
+class DuelGame : public ::testing::Test {
+ protected:
+  void SetUp() override { game.set_settings("PC", "OFF"); }
+  GameDir game;
+};
+
+TEST_F(DuelGame, TheWholeChainForEveryTopic) {
+  for (const Topic& t : k_topics) {
+    const TopicBank& bank = t.bank();
+    std::string keys(1, t.menu_key);
+    keys += "2" + play_game(bank, std::vector<bool>(10, true)) + "{SHOT results}1{SHOT menu}";
+    EXPECT_EQ(game.play(keys), 3) << t.program;
+    const auto results = game.shot("results");
+    ASSERT_TRUE(results) << t.program;
+    EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
+    EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 5");
+    EXPECT_EQ(results->row(13), "              Maksimipisteet 5");
+    const auto menu = game.shot("menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->text(18, 32, 10), "Valintasi:");
+    const std::string dat = std::string(t.program) + ".dat";
+    std::vector<std::string> lifecycle;
+    for (const std::string& e : game.events()) {
+      if (e.rfind("start", 0) == 0 || e.rfind("exec", 0) == 0 || e.rfind("exit", 0) == 0) lifecycle.push_back(e);
+    }
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{"start kysf30", "exec " + dat, std::string("start ") + t.program,
+                                                   "exec kysf30.exe", "start kysf30", "exit 3"}));
+  }
+}
+
+TEST_F(DuelGame, HeadingsAlternateAndOnlyTheAnsweringPlayerScores) {
+  const TopicBank& bank = duel_bank_maantieto();
+  std::string keys = "12";
+  for (std::size_t n = 0; n < 10; ++n) {
+    keys += "{SHOT q" + std::to_string(n + 1) + "}";
+    keys += n % 2 == 0 ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
+  }
+  keys += "{SHOT results}";
+  EXPECT_EQ(game.play(keys), 3);
+  for (int n = 1; n <= 10; ++n) {
+    const auto q = game.shot("q" + std::to_string(n));
+    ASSERT_TRUE(q) << n;
+    EXPECT_EQ(q->text(2, 30, 9), n % 2 == 1 ? "PELAAJA 1" : "PELAAJA 2") << n;
+    EXPECT_EQ(q->fg_at(2, 30), 15);
+    EXPECT_EQ(q->row(3), "");
+    EXPECT_EQ(q->row(4), Shot::utf8(U"                         M A A N T I E T O"));
+    EXPECT_EQ(q->fg_at(4, 26), 14);
+    EXPECT_EQ(q->row(6), "");
+    const std::string first_line = utf8_from_cp437(bank.questions[static_cast<std::size_t>(n - 1)].lines.front());
+    EXPECT_EQ(q->row(7), "              " + first_line) << n;
+  }
+  const auto results = game.shot("results");
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
+  EXPECT_EQ(results->text(9, 34, 3), " 5 ");
+  EXPECT_EQ(results->fg_at(9, 35), 14);
+  EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 0");
+  EXPECT_EQ(results->row(13), "              Maksimipisteet 5");
+  EXPECT_EQ(results->fg_at(13, 30), 14);
+  EXPECT_EQ(results->row(15), "              Paina 0, jos haluat aloittaa kysymykset alusta.");
+  EXPECT_EQ(results->row(16), "              Paina 1, jos haluat palata päämenuun.");
+  EXPECT_EQ(results->row(18), "              Valintasi:");
+  for (const int r : {10, 12, 14, 17}) EXPECT_EQ(results->row(r), "");
+}
+
+TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
+  const TopicBank& bank = duel_bank_tietotekniikka();
+  EXPECT_EQ(game.play("320{SHOT quit}"), 3);
+  auto quit = game.shot("quit");
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->row(9), "              1 Pelaaja sai tähän mennessä 0 pistettä");
+  EXPECT_EQ(quit->row(11), "              2 Pelaaja sai tähän mennessä 0 pistettä");
+  EXPECT_EQ(quit->fg_at(9, 44), 14);
+  EXPECT_EQ(quit->fg_at(9, 46), 15);
+  EXPECT_EQ(quit->row(13), "              Paina 0, jos haluat poistua kokonaan.");
+  EXPECT_EQ(quit->row(14), "              Paina 1, jos haluat poistua päämenuun.");
+  EXPECT_EQ(quit->row(16), "              Valintasi:");
+
+  // Right, wrong, right, then "0" on question 4: player 2's turn counts for nobody.
+  const std::string keys = "32" + right_answer(bank.questions[0]) + wrong_answer(bank.questions[1]) +
+                           right_answer(bank.questions[2]) + "0{SHOT quit}x{F1}0";
+  EXPECT_EQ(game.play(keys), 0);
+  quit = game.shot("quit");
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->text(9, 43, 3), " 2 ");
+  EXPECT_EQ(quit->text(11, 43, 3), " 0 ");
+  const auto exit = game.shot("exit");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->mode, "text");
+  EXPECT_EQ(exit->fg, 7);
+  EXPECT_EQ(exit->bg, 0);
+  EXPECT_TRUE(exit->blank());
+  EXPECT_EQ(game.events().back(), "exit 0");
+}
+
+TEST_F(DuelGame, UrheiluShowsItsOwnAnswerAndItsTwoLineQuestion) {
+  const TopicBank& bank = duel_bank_urheilu();
+  std::string keys = "22";
+  for (std::size_t n = 0; n < 7; ++n) keys += n == 2 ? "\n{SHOT wrong3} " : right_answer(bank.questions[n]);
+  keys += "{SHOT q8}";
+  EXPECT_EQ(game.play(keys), 3);
+  const auto wrong = game.shot("wrong3");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->mode, "text");
+  EXPECT_EQ(wrong->text(21, 22, 19), "Oikea vastaus: Uefa");
+  EXPECT_EQ(wrong->text(23, 3, 16), "Näpäytä nappia..");
+  const auto q8 = game.shot("q8");
+  ASSERT_TRUE(q8);
+  EXPECT_NE(q8->row(7), "");
+  EXPECT_NE(q8->row(8), "");
+  EXPECT_EQ(q8->row(9), "              Paina 0, jos haluat poistua.");
+  EXPECT_EQ(q8->row(10), "");
+  EXPECT_EQ(q8->row(11), "              Vastaus:");
+}
+
+TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
+  const TopicBank& bank = duel_bank_yleistieto();
+  const std::string keys = "42" + play_game(bank, std::vector<bool>(10, false)) + "0{SHOT again}";
+  EXPECT_EQ(game.play(keys), 3);
+  const auto again = game.shot("again");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->text(2, 30, 9), "PELAAJA 1");
+  int execs = 0;
+  for (const std::string& e : game.events()) execs += e.rfind("exec", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(execs, 1);
+}
+
+TEST_F(DuelGame, MissingMainProgramIsFileNotFound) {
+  game.remove_file("kysf30.exe");
+  // Started on its own, as a player could from the game directory.
+  const std::string command = "cd '" + game.dir().string() + "' && KYSYMORA_DEVICE=headless KYSYMORA_KEYS='" +
+                              (game.dir() / "../keys.txt").string() + "' KYSYMORA_SHOTS='" + game.shots().string() +
+                              "' ./vastaus.dat";
+  write_bytes(game.dir() / "../keys.txt", "0\n1x");
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const auto exit = game.shot("exit");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->row(17), "File not found");
+  EXPECT_EQ(exit->row(18), "Hit any key to return to system");
+}
+
+}  // namespace
+}  // namespace ky::test
