@@ -69,7 +69,8 @@ void Console::clear() {
   const Cell blank{' ', static_cast<std::uint8_t>(vm_.fg), static_cast<std::uint8_t>(vm_.bg)};
   vm_.cells.fill(blank);
   if (vm_.mode == Mode::graphics) {
-    vm_.pixels.fill(0);
+    if (!pixels_clear_) vm_.pixels.fill(0);
+    pixels_clear_ = true;
     pen_.x = 320 * 256 + 128;
     pen_.y = 175 * 256 + 128;
   }
@@ -113,6 +114,7 @@ void Console::put_char(unsigned char ch) {
   c.fg = static_cast<std::uint8_t>(vm_.fg);
   c.bg = static_cast<std::uint8_t>(vm_.bg);
   if (vm_.mode == Mode::graphics) {
+    pixels_clear_ = false;
     draw_glyph(vm_, vm_.cursor_row, vm_.cursor_col, ch, static_cast<std::uint8_t>(vm_.fg & 15));
   }
   ++vm_.cursor_col;
@@ -132,6 +134,7 @@ void Console::print_number(float value) { print(format_number(value)); }
 
 void Console::draw(std::string_view commands) {
   if (vm_.mode != Mode::graphics) return;
+  pixels_clear_ = false;
   run_draw(vm_, pen_, commands);
 }
 

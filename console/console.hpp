@@ -116,6 +116,9 @@ class Console {
   VideoMemory vm_;
   Pen pen_;
   MusicState music_;
+  // Whether every pixel is background since the last clear, so that clearing a clear
+  // screen again costs nothing.
+  bool pixels_clear_ = true;
   // Where each echoed character of the line being read stands, for Backspace.
   std::vector<std::pair<int, int>> echo_;
 };

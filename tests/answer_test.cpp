@@ -370,9 +370,9 @@ TEST_F(Asking, TypedLineTakesKeysPressedWhileTheQuestionWasDrawn) {
 }
 
 // give_feedback reads the settings file of the current directory, as the game does.
-class Feedback : public Asking {
+class GivingFeedback : public Asking {
  protected:
-  Feedback() { set_settings("PC", "OFF"); }
+  GivingFeedback() { set_settings("PC", "OFF"); }
   void set_settings(std::string_view device, std::string_view sound) {
     test::write_bytes(dir.path() / "kyasetus.30", settings_file_bytes(device, sound));
   }
@@ -380,7 +380,7 @@ class Feedback : public Asking {
   test::ScopedCurrentDir in_dir{dir.path()};
 };
 
-TEST_F(Feedback, WrongTypedAnswerShowsTheCorrectAnswerAndWaitsForAnyKey) {
+TEST_F(GivingFeedback, WrongTypedAnswerShowsTheCorrectAnswerAndWaitsForAnyKey) {
   keyboard.typed = keys_of("x");
   give_feedback(*con, k_two_lines_with_hint, Verdict::wrong);
   ASSERT_EQ(keyboard.seen.size(), 1U);
@@ -405,7 +405,7 @@ TEST_F(Feedback, WrongTypedAnswerShowsTheCorrectAnswerAndWaitsForAnyKey) {
   EXPECT_EQ(vm().mode, Mode::graphics);
 }
 
-TEST_F(Feedback, WrongChoiceAnswerShowsNoCorrectAnswer) {
+TEST_F(GivingFeedback, WrongChoiceAnswerShowsNoCorrectAnswer) {
   keyboard.typed = keys_of("{F5}");
   give_feedback(*con, k_planet, Verdict::wrong);
   ASSERT_EQ(keyboard.seen.size(), 1U);
@@ -416,7 +416,7 @@ TEST_F(Feedback, WrongChoiceAnswerShowsNoCorrectAnswer) {
   EXPECT_EQ(vm().mode, Mode::graphics);
 }
 
-TEST_F(Feedback, KeyPressedDuringTheWrongSoundEndsTheWaitAtOnce) {
+TEST_F(GivingFeedback, KeyPressedDuringTheWrongSoundEndsTheWaitAtOnce) {
   keyboard.waiting = keys_of("a");
   give_feedback(*con, k_capital, Verdict::wrong);  // would throw if it waited for a new key
   EXPECT_TRUE(keyboard.seen.empty());
@@ -424,7 +424,7 @@ TEST_F(Feedback, KeyPressedDuringTheWrongSoundEndsTheWaitAtOnce) {
   EXPECT_EQ(vm().mode, Mode::graphics);
 }
 
-TEST_F(Feedback, RightAnswerGetsTheRightFeedback) {
+TEST_F(GivingFeedback, RightAnswerGetsTheRightFeedback) {
   keyboard.typed = keys_of(" ");
   give_feedback(*con, k_capital, Verdict::right);
   ASSERT_EQ(keyboard.seen.size(), 1U);
@@ -436,7 +436,7 @@ TEST_F(Feedback, RightAnswerGetsTheRightFeedback) {
   EXPECT_EQ(vm().mode, Mode::graphics);
 }
 
-TEST_F(Feedback, LeavingGivesNoFeedback) {
+TEST_F(GivingFeedback, LeavingGivesNoFeedback) {
   show(k_capital);
   const auto before = vm().cells;
   give_feedback(*con, k_capital, Verdict::leave);
@@ -445,7 +445,7 @@ TEST_F(Feedback, LeavingGivesNoFeedback) {
   EXPECT_TRUE(same_cells(vm().cells, before));
 }
 
-TEST_F(Feedback, SoundFollowsTheSettings) {
+TEST_F(GivingFeedback, SoundFollowsTheSettings) {
   set_settings("PC", "ON");
   keyboard.typed = keys_of("xy");
   give_feedback(*con, k_capital, Verdict::wrong);

@@ -226,7 +226,7 @@ TEST_P(FeedbackSound, FollowsTheSettings) {
   }
 }
 
-TEST(AnswerFeedback, ReadsTheSettingsAnewAtEveryCall) {
+TEST(FeedbackSettings, ReadsTheSettingsAnewAtEveryCall) {
   InProcessGame game;
   add_silent_kyplay(game.dir());
   game.dir().set_settings("PC", "ON");

@@ -31,7 +31,7 @@ std::string visible_colours(const Shot& shot, int row) {
 
 std::string repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
 
-// The rows below the logo that hold text; the rest must be empty.
+// Only the rows listed hold text; all others, the logo's rows too, are empty.
 void expect_only_rows(const Shot& shot, const std::vector<int>& rows) {
   for (int r = 1; r <= k_rows; ++r) {
     if (std::find(rows.begin(), rows.end(), r) == rows.end()) {

@@ -279,6 +279,33 @@ TEST_F(SingleGame, ZeroOnTheFirstQuestionLeavesWithNoPoints) {
   }
 }
 
+TEST_F(SingleGame, RefusedAnswerLineIsAskedAgainOnTheSameQuestionScreen) {
+  const TopicBank& maa = bank_of(k_topics[0]);
+  const Question& q = maa.questions[0];
+  ASSERT_EQ(game.play("11{SHOT q1}Oslo, Tukholma\n{SHOT redo}\"Oslo\" x\n{SHOT again}" + right_answer(q, 0) +
+                      "{SHOT right} {SHOT q2}"),
+            3)
+      << game.output();
+  const Shot& q1 = shot("q1");
+  expect_question_screen(q1, maa, q, "question 1");
+  const int prompt_row = q1.cursor_row;
+  const Shot& redo = shot("redo");
+  for (int r = 1; r < prompt_row; ++r) EXPECT_EQ(redo.row(r), q1.row(r)) << "row " << r;
+  EXPECT_EQ(redo.row(prompt_row), std::string(k_prompt) + "Oslo, Tukholma");
+  EXPECT_EQ(redo.row(prompt_row + 1), "");
+  EXPECT_EQ(redo.row(prompt_row + 2), "Redo from start");
+  EXPECT_EQ(redo.row(prompt_row + 3), k_prompt);
+  EXPECT_EQ(redo.cursor_row, prompt_row + 3);
+  EXPECT_EQ(redo.cursor_col, 23);
+  const Shot& again = shot("again");
+  EXPECT_EQ(again.row(prompt_row + 3), std::string(k_prompt) + "\"Oslo\" x");
+  EXPECT_EQ(again.row(prompt_row + 5), "Redo from start");
+  EXPECT_EQ(again.cursor_row, prompt_row + 6);
+  // Then a right answer is judged as usual.
+  EXPECT_EQ(shot("right").mode, "text");
+  expect_question_screen(shot("q2"), maa, maa.questions[1], "question 2");
+}
+
 TEST_F(SingleGame, ZeroOnALaterQuestionShowsTheScoreSoFar) {
   const TopicBank& maa = bank_of(k_topics[0]);
   const TopicBank& atk = bank_of(k_topics[2]);

@@ -1,0 +1,207 @@
+// The WAV player kyplay as the answer feedback starts it: in the game directory, with the
+// file named in any letter case; and the two sounds the build makes for it.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/game_fixture.hpp"
+
+extern char** environ;
+
+namespace ky {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_bytes;
+using test::TempDir;
+
+struct KyplayRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the shipped kyplay with one argument in dir, its environment changed by env (an
+// empty value removes a variable).
+KyplayRun run_kyplay(const fs::path& dir, const std::string& arg, const std::map<std::string, std::string>& env) {
+  std::vector<std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string var = *e;
+    if (!env.contains(var.substr(0, var.find('=')))) vars.push_back(var);
+  }
+  for (const auto& [name, value] : env) {
+    if (!value.empty()) vars.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::string program = (test::shipped_game_dir() / "kyplay").string();
+  std::string argument = arg;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const fs::path out_file = dir / ".kyplay-out";
+  const fs::path err_file = dir / ".kyplay-err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  KyplayRun run;
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
+    return run;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_bytes(out_file);
+  run.err = read_bytes(err_file);
+  fs::remove(out_file);
+  fs::remove(err_file);
+  return run;
+}
+
+// A game directory holding the shipped sounds under their own names.
+void add_shipped_sounds(const fs::path& dir) {
+  for (const char* name : {"oikein.wav", "väärin.wav"}) {
+    fs::copy_file(test::shipped_game_dir() / name, dir / name);
+  }
+}
+
+// The sample bytes of a WAV file as SDL reads them.
+struct Wav {
+  SDL_AudioSpec spec{};
+  std::string data;
+};
+std::optional<Wav> load_wav(const fs::path& file) {
+  Wav wav;
+  Uint8* buf = nullptr;
+  Uint32 len = 0;
+  if (SDL_LoadWAV(file.c_str(), &wav.spec, &buf, &len) == nullptr) return std::nullopt;
+  wav.data.assign(reinterpret_cast<const char*>(buf), len);
+  SDL_FreeWAV(buf);
+  return wav;
+}
+
+TEST(Kyplay, AFileItCannotPlayGivesOneLineAndAFailure) {
+  struct Case {
+    const char* what;
+    const char* arg;
+    std::map<std::string, std::string> env;
+  };
+  const std::string no_pcm_config = "asound.conf";
+  const std::vector<Case> cases = {
+      {"a missing file", "puuttuu.wav", {{"KYSYMORA_DEVICE", ""}}},
+      {"not a WAV file", "teksti.wav", {{"KYSYMORA_DEVICE", ""}}},
+      {"a missing file, headless", "puuttuu.wav", {{"KYSYMORA_DEVICE", "headless"}}},
+      {"not a WAV file, headless", "teksti.wav", {{"KYSYMORA_DEVICE", "headless"}}},
+      {"no audio driver", "oikein.wav", {{"KYSYMORA_DEVICE", ""}, {"SDL_AUDIODRIVER", "no-such-driver"}}},
+      // ALSA without a single device, and its library's complaints kept off the screen.
+      {"no ALSA device",
+       "oikein.wav",
+       {{"KYSYMORA_DEVICE", ""}, {"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", no_pcm_config}}},
+  };
+  TempDir dir;
+  add_shipped_sounds(dir.path());
+  test::write_bytes(dir.path() / "teksti.wav", "Tämä ei ole ääntä.\n");
+  test::write_bytes(dir.path() / no_pcm_config, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const KyplayRun run = run_kyplay(dir.path(), c.arg, c.env);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(run.err.rfind("kyplay: ", 0), 0U) << run.err;
+    // One row of the screen: the wrong feedback's answer row comes right below it.
+    EXPECT_LT(run.err.size(), 80U) << run.err;
+  }
+}
+
+// Played through SDL's disk driver, every sample of the file reaches the device, in order,
+// before kyplay ends; the name is found in any letter case.
+TEST(Kyplay, PlaysTheWholeFileToTheDevice) {
+  struct Case {
+    const char* arg;
+    const char* file;
+  };
+  TempDir dir;
+  add_shipped_sounds(dir.path());
+  for (const Case& c : {Case{"oikein.wav", "oikein.wav"}, Case{"VÄÄRIN.WAV", "väärin.wav"}}) {
+    SCOPED_TRACE(c.arg);
+    const fs::path recording = dir.path() / "device.raw";
+    const KyplayRun run = run_kyplay(dir.path(), c.arg,
+                               {{"KYSYMORA_DEVICE", ""}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    const auto wav = load_wav(dir.path() / c.file);
+    ASSERT_TRUE(wav);
+    // The device was opened in the file's own format, so its bytes arrive unchanged.
+    const std::string device_bytes = read_bytes(recording);
+    EXPECT_NE(device_bytes.find(wav->data), std::string::npos)
+        << "the device got " << device_bytes.size() << " bytes, the file has " << wav->data.size();
+    fs::remove(recording);
+  }
+}
+
+// In a headless run nothing sounds: the file is checked, no audio device is opened.
+TEST(Kyplay, HeadlessItOnlyChecksTheFile) {
+  TempDir dir;
+  add_shipped_sounds(dir.path());
+  const fs::path recording = dir.path() / "device.raw";
+  for (const char* arg : {"oikein.wav", "VÄÄRIN.wav", "Oikein.Wav"}) {
+    SCOPED_TRACE(arg);
+    const KyplayRun run = run_kyplay(dir.path(), arg,
+                               {{"KYSYMORA_DEVICE", "headless"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_FALSE(fs::exists(recording));
+  }
+}
+
+TEST(Kyplay, TheShippedSoundsAreShortCleanAndQuietAtTheirEnds) {
+  for (const char* name : {"oikein.wav", "väärin.wav"}) {
+    SCOPED_TRACE(name);
+    const auto wav = load_wav(test::shipped_game_dir() / name);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav->spec.channels, 1);
+    std::vector<Sint16> s(wav->data.size() / 2);
+    std::memcpy(s.data(), wav->data.data(), s.size() * 2);
+    const double seconds = static_cast<double>(s.size()) / wav->spec.freq;
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_LT(seconds, 1.0);
+    int peak = 0;
+    for (const Sint16 x : s) peak = std::max(peak, std::abs(static_cast<int>(x)));
+    // Loud enough to hear, never at full scale where it would have been clipped.
+    EXPECT_GT(peak, 32768 / 4);
+    EXPECT_LT(peak, 32767);
+    // Faded in and out: no click at either end.
+    const std::size_t edge = static_cast<std::size_t>(wav->spec.freq) / 4000;
+    for (std::size_t i = 0; i < edge; ++i) {
+      EXPECT_LT(std::abs(static_cast<int>(s[i])), 1000) << "sample " << i;
+      EXPECT_LT(std::abs(static_cast<int>(s[s.size() - 1 - i])), 1000) << "sample " << s.size() - 1 - i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ky
