@@ -37,20 +37,28 @@ void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t col
     std::swap(x0, x1);
     std::swap(y0, y1);
   }
+  if (y0 == y1) {  // most outlines are straight
+    if (y0 < 0 || y0 >= k_height) return;
+    const int from = std::max(x0, 0);
+    const int to = std::min(x1, k_width - 1);
+    if (from <= to) std::memset(&vm.pixel(from, y0), colour, static_cast<std::size_t>(to - from + 1));
+    return;
+  }
+  if (x0 == x1) {
+    if (x0 < 0 || x0 >= k_width) return;
+    for (int y = std::max(y0, 0); y <= std::min(y1, k_height - 1); ++y) vm.pixel(x0, y) = colour;
+    return;
+  }
+
   const int major0 = x_major ? x0 : y0;
   const int minor0 = x_major ? y0 : x0;
   const std::int64_t major_len = x_major ? x1 - x0 : y1 - y0;
   const std::int64_t minor_len = std::abs(x_major ? y1 - y0 : x1 - x0);
-  const int minor_step = (x_major ? y1 >= y0 : x1 >= x0) ? 1 : -1;
+  const int minor_step = (x_major ? y1 > y0 : x1 > x0) ? 1 : -1;
   const int major_limit = x_major ? k_width : k_height;
-
-  std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{major0});
-  std::int64_t last = std::min<std::int64_t>(major_len, std::int64_t{major_limit} - 1 - major0);
+  const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{major0});
+  const std::int64_t last = std::min<std::int64_t>(major_len, std::int64_t{major_limit} - 1 - major0);
   if (first > last) return;
-  if (major_len == 0) {
-    if (on_screen(x0, y0)) vm.pixel(x0, y0) = colour;
-    return;
-  }
   // The minor offset at step i is round(minor_len * i / major_len), halves away from the
   // start: (2 * minor_len * i + major_len) / (2 * major_len), kept as quotient and remainder.
   const std::int64_t denom = 2 * major_len;
@@ -60,9 +68,9 @@ void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t col
   std::int64_t rest = num % denom;
   for (std::int64_t i = first; i <= last; ++i) {
     const int major = major0 + static_cast<int>(i);
-    const std::int64_t minor = minor0 + minor_step * offset;
-    const int x = x_major ? major : static_cast<int>(minor);
-    const int y = x_major ? static_cast<int>(minor) : major;
+    const auto minor = static_cast<int>(minor0 + minor_step * offset);
+    const int x = x_major ? major : minor;
+    const int y = x_major ? minor : major;
     if (on_screen(x, y)) vm.pixel(x, y) = colour;
     rest += step;
     if (rest >= denom) {
@@ -74,6 +82,7 @@ void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t col
 
 // The first index from `from` up to `to` (exclusive) whose byte differs from `value`, or `to`.
 int find_other(const std::uint8_t* row, int from, int to, std::uint8_t value) {
+  if (from >= to) return to;
   const std::uint64_t pattern = 0x0101010101010101ULL * value;
   int x = from;
   while (x + 8 <= to) {
@@ -105,36 +114,59 @@ struct Seed {
   std::int16_t y;
 };
 
-// Scanline flood fill through edge-sharing neighbours. When the fill colour is the border
-// colour, filled pixels turn into border and need no other mark, which is what the logo
-// does; otherwise a separate map remembers which pixels the fill has taken.
+// A run of pixels [x1, x2] on row y to look at, found from the filled row y - dy.
+struct Span {
+  std::int16_t y;
+  std::int16_t x1;
+  std::int16_t x2;
+  std::int16_t dy;
+};
+
+// Scanline fill for a fill colour equal to the border colour: filled pixels become border,
+// so they need no other mark. Each run found is filled whole, and only the rows beyond it,
+// and the parts of the row it came from that stick out past its parent, are searched again.
+void fill_with_border(std::uint8_t* pixels, int start_x, int start_y, std::uint8_t border) {
+  thread_local std::vector<Span> stack_storage;
+  std::vector<Span>& stack = stack_storage;
+  stack.clear();
+  auto push = [&](int y, int x1, int x2, int dy) {
+    if (y + dy < 0 || y + dy >= k_height) return;
+    stack.push_back({static_cast<std::int16_t>(y + dy), static_cast<std::int16_t>(x1),
+                     static_cast<std::int16_t>(x2), static_cast<std::int16_t>(dy)});
+  };
+  push(start_y, start_x, start_x, 1);
+  push(start_y + 1, start_x, start_x, -1);  // the seed row itself, taken first
+  while (!stack.empty()) {
+    const Span s = stack.back();
+    stack.pop_back();
+    std::uint8_t* row = pixels + s.y * k_width;
+    int x = s.x1;
+    int left = x;
+    if (row[x] != border) {
+      while (left > 0 && row[left - 1] != border) --left;
+      if (left < s.x1) push(s.y, left, s.x1 - 1, -s.dy);  // around the parent's left end
+    } else {
+      x = find_other(row, x + 1, s.x2 + 1, border);
+      left = x;
+    }
+    while (x <= s.x2) {
+      const int end = find_same(row, x + 1, k_width, border);  // one past the run
+      std::memset(row + left, border, static_cast<std::size_t>(end - left));
+      push(s.y, left, end - 1, s.dy);
+      if (end > s.x2 + 1) push(s.y, s.x2 + 1, end - 1, -s.dy);  // past the parent's right end
+      x = find_other(row, end + 1, s.x2 + 1, border);
+      left = x;
+    }
+  }
+}
+
+// Scanline fill through edge-sharing neighbours. When the fill colour is not the border
+// colour, a separate map remembers which pixels the fill has taken.
 void fill(VideoMemory& vm, int start_x, int start_y, std::uint8_t colour, std::uint8_t border) {
   if (!on_screen(start_x, start_y) || vm.pixel(start_x, start_y) == border) return;
   std::uint8_t* const pixels = vm.pixels.data();
-
   if (colour == border) {
-    thread_local std::vector<Seed> seeds;
-    seeds.clear();
-    seeds.push_back({static_cast<std::int16_t>(start_x), static_cast<std::int16_t>(start_y)});
-    while (!seeds.empty()) {
-      const Seed s = seeds.back();
-      seeds.pop_back();
-      std::uint8_t* row = pixels + s.y * k_width;
-      if (row[s.x] == border) continue;
-      int left = s.x;
-      while (left > 0 && row[left - 1] != border) --left;
-      const int right = find_same(row, s.x + 1, k_width, border);  // one past the span
-      std::memset(row + left, colour, static_cast<std::size_t>(right - left));
-      for (const int ny : {s.y - 1, s.y + 1}) {
-        if (ny < 0 || ny >= k_height) continue;
-        const std::uint8_t* next = pixels + ny * k_width;
-        int x = find_other(next, left, right, border);
-        while (x < right) {
-          seeds.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(ny)});
-          x = find_other(next, find_same(next, x + 1, right, border), right, border);
-        }
-      }
-    }
+    fill_with_border(pixels, start_x, start_y, border);
     return;
   }
 
@@ -168,7 +200,8 @@ void fill(VideoMemory& vm, int start_x, int start_y, std::uint8_t colour, std::u
   }
 }
 
-// Reads the command strings one character at a time, blanks skipped everywhere.
+// Reads a command string one character at a time. Blanks, and the separator ";", may stand
+// anywhere and are skipped.
 class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}

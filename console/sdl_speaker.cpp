@@ -64,9 +64,20 @@ double blep(double t, double dt) {
 
 class SilentSpeaker final : public SdlSpeaker {
  public:
+  // Holding the audio subsystem that found no device: shutting it down waits for SDL's ALSA
+  // device watcher, up to 100 ms, which is better spent at the end than at the start.
+  explicit SilentSpeaker(bool holds_audio) : holds_audio_(holds_audio) {}
+  SilentSpeaker(const SilentSpeaker&) = delete;
+  SilentSpeaker& operator=(const SilentSpeaker&) = delete;
+  ~SilentSpeaker() override {
+    if (holds_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   void queue_tone(int, double, double) override {}
   void queue_rest(double) override {}
   [[nodiscard]] bool audible() const override { return false; }
+
+ private:
+  bool holds_audio_;
 };
 
 class AudioSpeaker final : public SdlSpeaker {
@@ -151,7 +162,7 @@ class AudioSpeaker final : public SdlSpeaker {
 }  // namespace
 
 std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
-  if (!init_sdl_audio()) return std::make_unique<SilentSpeaker>();
+  if (!init_sdl_audio()) return std::make_unique<SilentSpeaker>(false);
   SDL_AudioSpec want{};
   want.freq = k_rate_hz;
   want.format = AUDIO_F32SYS;
@@ -160,10 +171,7 @@ std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
       nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentSpeaker>();
-  }
+  if (device == 0) return std::make_unique<SilentSpeaker>(true);
   return std::make_unique<AudioSpeaker>(device, have.freq);
 }
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Device buffers of the playback: short enough that the wait after the end stays short.
-constexpr int k_buffer_samples = 1024;
+constexpr int k_buffer_samples = 512;
 // The callbacks after the last data that make sure it has left the device's own buffer.
 constexpr int k_buffers_after_end = 3;
 
@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
   const bool headless = device != nullptr && std::string_view(device) == "headless";
   const int status = headless ? 0 : play(spec, data, size);
   SDL_FreeWAV(data);
-  SDL_Quit();
-  return status;
+  // The device is closed and its sound delivered. Shutting SDL's audio down would only wait
+  // for its ALSA device watcher (up to 100 ms) while the game waits for us.
+  std::fflush(stderr);
+  std::_Exit(status);
 }

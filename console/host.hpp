@@ -1,0 +1,87 @@
+// The device process (build/kysymora-device): it owns the window or the terminal and the
+// speaker, starts the first program of the game with its end of a socket, and serves that
+// program and every program that replaces it until the last one ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/video.hpp"
+
+namespace ky {
+
+class SdlSpeaker;
+
+struct HostOptions {
+  enum class Screen { window, terminal };
+  Screen screen = Screen::window;
+  bool fullscreen = false;
+  int scale = 0;  // the window's starting size as a multiple of the screen; 0: as large as fits
+  bool integer_scale = false;
+  bool aspect = true;  // the 350 lines shown at the height of 480, as the old monitors did
+  std::string program;  // the program file to start, in the current directory
+};
+
+// The running program, at the other end of the socket.
+class ProgramLink {
+ public:
+  ProgramLink() = default;
+  ProgramLink(const ProgramLink&) = delete;
+  ProgramLink& operator=(const ProgramLink&) = delete;
+  ~ProgramLink();
+
+  // Starts the program file in the current directory, in a process group of its own, with
+  // its standard streams on /dev/null. Empty on success, else what went wrong.
+  std::string start(const std::string& program);
+  [[nodiscard]] int fd() const { return fd_; }
+  // Takes one packet into buf: its size; 0 when the program and everything it started have
+  // closed the socket (the game is over); -1 when none waits (wait false).
+  long receive(char* buf, std::size_t size, bool wait) const;
+  // Hands a key to the program. When its queue is full the key is lost, as with the old
+  // keyboard buffer.
+  void send_key(std::string_view key) const;
+  // Ends the program and whatever it started at once, as a power switch would.
+  void kill() const;
+  // Waits for the program's end: its exit status, or 128 + the signal that ended it.
+  int wait();
+
+ private:
+  int fd_ = -1;
+  pid_t pid_ = -1;
+};
+
+// On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()
+// (if any) runs, and the signal then takes its usual course. restore must be
+// async-signal-safe.
+void install_end_handlers(void (*restore)());
+
+// F12: the screen as the headless device draws it, saved as kysymora-YYYYMMDD-HHMMSS.png
+// in the current directory (the game directory). The file name, or empty on failure.
+std::string save_screenshot(const VideoMemory& vm);
+
+// How a front end's run ended.
+enum class HostEnd {
+  program_ended,  // the last program of the chain ended by itself
+  closed,         // the player closed the window
+  interrupted,    // the player pressed Ctrl+C in the terminal
+};
+
+class FrontEnd {
+ public:
+  FrontEnd() = default;
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+  virtual ~FrontEnd() = default;
+  // Shows the program's screens, plays its notes and types the player's keys until the
+  // program ends or the player closes the game.
+  virtual HostEnd run(ProgramLink& program, SdlSpeaker& speaker) = 0;
+};
+
+// Null, with the reason in error, when there is no display or no usable terminal.
+std::unique_ptr<FrontEnd> open_window(const HostOptions& options, std::string& error);
+std::unique_ptr<FrontEnd> open_terminal(const HostOptions& options, std::string& error);
+
+}  // namespace ky

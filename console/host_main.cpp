@@ -1,0 +1,71 @@
+// kysymora-device: started by the launcher in the game directory as
+//   kysymora-device --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
+//                   [--no-aspect] PROGRAM
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/host.hpp"
+#include "console/sdl_speaker.hpp"
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) {
+  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
+  std::exit(2);
+}
+
+ky::HostOptions parse(int argc, char** argv) {
+  ky::HostOptions o;
+  bool screen_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--window" || arg == "--terminal") {
+      o.screen = arg == "--window" ? ky::HostOptions::Screen::window : ky::HostOptions::Screen::terminal;
+      screen_given = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--integer-scale") {
+      o.integer_scale = true;
+    } else if (arg == "--no-aspect") {
+      o.aspect = false;
+    } else if (arg == "--scale" && i + 1 < argc) {
+      o.scale = std::atoi(argv[++i]);
+    } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {
+      o.program = arg;
+    } else {
+      fail("kysymora-device: unexpected argument " + arg);
+    }
+  }
+  if (!screen_given || o.program.empty()) fail("kysymora-device is started by the launcher kysymora");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ky::HostOptions options = parse(argc, argv);
+  std::string error;
+  std::unique_ptr<ky::FrontEnd> front = options.screen == ky::HostOptions::Screen::window
+                                            ? ky::open_window(options, error)
+                                            : ky::open_terminal(options, error);
+  if (!front) fail(error);
+  const std::unique_ptr<ky::SdlSpeaker> speaker = ky::SdlSpeaker::open();
+
+  ky::ProgramLink program;
+  error = program.start(options.program);
+  if (!error.empty()) {
+    front.reset();
+    fail(error);
+  }
+  const ky::HostEnd end = front->run(program, *speaker);
+  if (end != ky::HostEnd::program_ended) program.kill();
+  const int status = program.wait();
+  front.reset();
+  switch (end) {
+    case ky::HostEnd::program_ended: return status;
+    case ky::HostEnd::closed: return 0;
+    case ky::HostEnd::interrupted: return 130;
+  }
+  return status;
+}

@@ -1,0 +1,149 @@
+// The device process's side of the program: starting it, the socket, ending it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "console/host.hpp"
+#include "console/png.hpp"
+#include "console/remote_protocol.hpp"
+#include "console/render.hpp"
+#include "console/session.hpp"
+
+extern char** environ;
+
+namespace ky {
+
+namespace {
+
+// The program's process group, for the signal handlers.
+volatile sig_atomic_t g_program_group = 0;
+void (*g_restore)() = nullptr;
+
+constexpr int k_end_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int k_crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void on_end_signal(int sig) {
+  const int saved_errno = errno;
+  if (g_program_group > 0) ::kill(-static_cast<pid_t>(g_program_group), SIGKILL);
+  if (g_restore != nullptr) g_restore();
+  errno = saved_errno;
+  // The handler was reset by SA_RESETHAND: the signal now does what it always does.
+  ::raise(sig);
+}
+
+}  // namespace
+
+ProgramLink::~ProgramLink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string ProgramLink::start(const std::string& program) {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+    return std::string("cannot make the socket to the program: ") + std::strerror(errno);
+  }
+  // The program's end must outlive every exec of the chain; ours must not reach it, or the
+  // end of the last program would never be seen.
+  ::fcntl(sv[1], F_SETFD, 0);
+  ::setenv(session_env::k_device, "remote", 1);
+  ::setenv(session_env::k_device_fd, std::to_string(sv[1]).c_str(), 1);
+
+  std::string path = program.find('/') == std::string::npos ? "./" + program : program;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {path.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(sv[1]);
+  if (rc != 0) {
+    ::close(sv[0]);
+    return "cannot start " + program + ": " + std::strerror(rc);
+  }
+  fd_ = sv[0];
+  pid_ = pid;
+  g_program_group = pid;
+  return {};
+}
+
+long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
+  while (true) {
+    const ssize_t n = ::recv(fd_, buf, size, wait ? 0 : MSG_DONTWAIT);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return -1;
+    return 0;  // the socket is broken: as good as closed
+  }
+}
+
+void ProgramLink::send_key(std::string_view key) const {
+  const std::string packet = remote::key_packet(key);
+  while (::send(fd_, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 && errno == EINTR) {
+  }
+}
+
+void ProgramLink::kill() const {
+  if (pid_ > 0) ::kill(-pid_, SIGKILL);
+}
+
+int ProgramLink::wait() {
+  if (pid_ <= 0) return 0;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) return 0;
+  }
+  pid_ = -1;
+  g_program_group = 0;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+}
+
+void install_end_handlers(void (*restore)()) {
+  g_restore = restore;
+  struct sigaction sa{};
+  sa.sa_handler = on_end_signal;
+  sa.sa_flags = SA_RESETHAND;
+  sigfillset(&sa.sa_mask);
+  for (const int sig : k_end_signals) ::sigaction(sig, &sa, nullptr);
+  for (const int sig : k_crash_signals) ::sigaction(sig, &sa, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string save_screenshot(const VideoMemory& vm) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::string name = std::string("kysymora-") + stamp + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n) name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
+  render_indices(vm, indices.data(), true);
+  return write_png(name, indices.data()) ? name : std::string();
+}
+
+}  // namespace ky

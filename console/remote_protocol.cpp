@@ -1,0 +1,145 @@
+#include "console/remote_protocol.hpp"
+
+#include <cstring>
+
+namespace ky::remote {
+
+namespace {
+
+constexpr std::size_t k_pixel_header = 4;  // kind, first row (2 bytes), row count
+constexpr std::size_t k_frame_header = 4;  // kind, mode, cursor row, cursor column
+constexpr std::size_t k_frame_size = k_frame_header + 16 + static_cast<std::size_t>(k_rows * k_cols * 3);
+
+void pack_rows(const VideoMemory& vm, int first_row, int count, std::string& out) {
+  out.push_back(k_pixels);
+  out.push_back(static_cast<char>(first_row & 0xFF));
+  out.push_back(static_cast<char>(first_row >> 8));
+  out.push_back(static_cast<char>(count));
+  const std::uint8_t* p = vm.pixels.data() + static_cast<std::size_t>(first_row * k_width);
+  for (int i = 0; i < count * k_width; i += 2) {
+    out.push_back(static_cast<char>(((p[i] & 15) << 4) | (p[i + 1] & 15)));
+  }
+}
+
+template <typename T>
+void append(std::string& out, T value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  out.append(bytes, sizeof value);
+}
+
+template <typename T>
+T take(std::string_view in, std::size_t at) {
+  T value;
+  std::memcpy(&value, in.data() + at, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> ScreenSender::packets(const VideoMemory& vm) {
+  std::vector<std::string> out;
+  const bool first = sent_.empty();
+  if (first) sent_.resize(vm.pixels.size());
+  // Runs of changed rows, cut to the packet size.
+  int row = 0;
+  while (row < k_height) {
+    auto changed = [&](int y) {
+      const std::size_t at = static_cast<std::size_t>(y * k_width);
+      return first || std::memcmp(vm.pixels.data() + at, sent_.data() + at, k_width) != 0;
+    };
+    if (!changed(row)) {
+      ++row;
+      continue;
+    }
+    int end = row + 1;
+    while (end < k_height && end - row < k_rows_per_packet && changed(end)) ++end;
+    std::string packet;
+    packet.reserve(k_pixel_header + static_cast<std::size_t>((end - row) * k_packed_row_bytes));
+    pack_rows(vm, row, end - row, packet);
+    out.push_back(std::move(packet));
+    row = end;
+  }
+  std::memcpy(sent_.data(), vm.pixels.data(), vm.pixels.size());
+
+  std::string frame;
+  frame.reserve(k_frame_size);
+  frame.push_back(k_frame);
+  frame.push_back(vm.mode == Mode::graphics ? 'g' : 't');
+  frame.push_back(static_cast<char>(vm.cursor_row));
+  frame.push_back(static_cast<char>(vm.cursor_col));
+  for (const std::uint8_t p : vm.palette) frame.push_back(static_cast<char>(p));
+  for (const Cell& c : vm.cells) {
+    frame.push_back(static_cast<char>(c.ch));
+    frame.push_back(static_cast<char>(c.fg));
+    frame.push_back(static_cast<char>(c.bg));
+  }
+  out.push_back(std::move(frame));
+  return out;
+}
+
+bool ScreenReceiver::apply(std::string_view packet) {
+  if (packet.empty()) return false;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(packet[i]); };
+  if (packet[0] == k_pixels) {
+    if (packet.size() < k_pixel_header) return false;
+    const int first_row = byte(1) | (byte(2) << 8);
+    const int count = byte(3);
+    if (first_row + count > k_height ||
+        packet.size() != k_pixel_header + static_cast<std::size_t>(count * k_packed_row_bytes)) {
+      return false;
+    }
+    std::uint8_t* p = vm_.pixels.data() + static_cast<std::size_t>(first_row * k_width);
+    for (std::size_t i = k_pixel_header; i < packet.size(); ++i) {
+      *p++ = static_cast<std::uint8_t>(byte(i) >> 4);
+      *p++ = static_cast<std::uint8_t>(byte(i) & 15);
+    }
+    return false;
+  }
+  if (packet[0] != k_frame || packet.size() != k_frame_size) return false;
+  vm_.mode = packet[1] == 'g' ? Mode::graphics : Mode::text;
+  vm_.cursor_row = byte(2);
+  vm_.cursor_col = byte(3);
+  std::size_t at = k_frame_header;
+  for (std::uint8_t& p : vm_.palette) p = byte(at++) & 15;
+  for (Cell& c : vm_.cells) {
+    c.ch = byte(at);
+    c.fg = byte(at + 1);
+    c.bg = byte(at + 2);
+    at += 3;
+  }
+  ++vm_.generation;
+  ++frames_;
+  return true;
+}
+
+std::string tone_packet(int freq_hz, double sound_ms, double silence_ms) {
+  std::string out(1, k_tone);
+  append(out, static_cast<std::int32_t>(freq_hz));
+  append(out, sound_ms);
+  append(out, silence_ms);
+  return out;
+}
+
+std::string rest_packet(double ms) {
+  std::string out(1, k_rest);
+  append(out, ms);
+  return out;
+}
+
+std::optional<Tone> read_tone(std::string_view packet) {
+  if (packet.size() == 1 + sizeof(std::int32_t) + 2 * sizeof(double) && packet[0] == k_tone) {
+    return Tone{take<std::int32_t>(packet, 1), take<double>(packet, 5), take<double>(packet, 13)};
+  }
+  if (packet.size() == 1 + sizeof(double) && packet[0] == k_rest) return Tone{0, 0, take<double>(packet, 1)};
+  return std::nullopt;
+}
+
+std::string key_packet(std::string_view key) { return std::string(1, k_key) + std::string(key); }
+
+std::optional<std::string> read_key(std::string_view packet) {
+  if (packet.size() < 2 || packet.size() > 3 || packet[0] != k_key) return std::nullopt;
+  return std::string(packet.substr(1));
+}
+
+}  // namespace ky::remote

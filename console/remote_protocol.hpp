@@ -1,0 +1,76 @@
+// The socket between a program and the device process that shows its screen, plays its
+// notes and types its keys. It is a SOCK_SEQPACKET pair: every packet arrives whole and
+// alone, its first byte telling its kind. Both ends are on the same machine, so numbers
+// travel in the machine's own byte order.
+//
+// Program to device: pixel rows, a frame (everything else of the screen; it completes a
+// screen), tones and rests. Device to program: keys, one per packet, so that a program
+// never takes more of the queue than the key it asked for and whatever it leaves waiting
+// stays in the socket for the next program of the chain.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/video.hpp"
+
+namespace ky::remote {
+
+inline constexpr char k_pixels = 'P';
+inline constexpr char k_frame = 'F';
+inline constexpr char k_tone = 'T';
+inline constexpr char k_rest = 'R';
+inline constexpr char k_key = 'K';
+
+// Pixel rows travel two pixels a byte, at most this many rows a packet (about 20 KB).
+inline constexpr int k_rows_per_packet = 64;
+inline constexpr int k_packed_row_bytes = k_width / 2;
+// The largest packet either side sends.
+inline constexpr std::size_t k_max_packet = 4 + static_cast<std::size_t>(k_rows_per_packet * k_packed_row_bytes);
+
+// The program side of the screen: what has been sent, so that a present sends only the
+// pixel rows that changed.
+class ScreenSender {
+ public:
+  // The packets that bring the device's copy of the screen up to vm: the changed pixel rows
+  // (every row the first time) and then the frame.
+  std::vector<std::string> packets(const VideoMemory& vm);
+
+ private:
+  std::vector<std::uint8_t> sent_;  // the pixels as last sent; empty before the first frame
+};
+
+// The device side: the screen as the packets build it.
+class ScreenReceiver {
+ public:
+  // Takes a pixel or frame packet; true when it completed a frame, false for a pixel packet
+  // and for anything malformed (which is ignored).
+  bool apply(std::string_view packet);
+  [[nodiscard]] const VideoMemory& screen() const { return vm_; }
+  // How many frames have been completed.
+  [[nodiscard]] std::uint64_t frames() const { return frames_; }
+
+ private:
+  VideoMemory vm_;
+  std::uint64_t frames_ = 0;
+};
+
+struct Tone {
+  int freq_hz = 0;  // 0 for a rest
+  double sound_ms = 0;
+  double silence_ms = 0;
+};
+
+std::string tone_packet(int freq_hz, double sound_ms, double silence_ms);
+std::string rest_packet(double ms);
+// A tone or rest packet read back; nothing for any other packet.
+std::optional<Tone> read_tone(std::string_view packet);
+
+std::string key_packet(std::string_view key);
+// The key of a key packet (one byte, or 0 and a scan code); nothing for any other packet.
+std::optional<std::string> read_key(std::string_view packet);
+
+}  // namespace ky::remote
