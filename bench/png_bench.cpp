@@ -26,7 +26,8 @@ std::unique_ptr<VideoMemory> menu_screen() {
   vm->palette[0] = 1;
   for (int y = 20; y < 120; ++y) {
     for (int x = 420; x < 620; ++x) {
-      if (y == 20 || y == 119 || x == 420 || x == 619 || (x + y) % 17 == 0) vm->pixel(x, y) = static_cast<std::uint8_t>(9 + (x / 20) % 6);
+      if (y == 20 || y == 119 || x == 420 || x == 619 || (x + y) % 17 == 0)
+        vm->pixel(x, y) = static_cast<std::uint8_t>(9 + (x / 20) % 6);
     }
   }
   print_at(*vm, 2, 3, "KYSYMORA"_cp, 14);

@@ -15,6 +15,7 @@
 namespace ky {
 
 // The Unicode character shown for each code page 437 byte. Byte 0 is shown as a blank.
+// clang-format off
 inline constexpr std::array<char32_t, 256> k_cp437_unicode = {
     U' ',    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►',    U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
@@ -33,6 +34,7 @@ inline constexpr std::array<char32_t, 256> k_cp437_unicode = {
     U'α',    U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡',    U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 // The code page 437 byte of a Unicode character, or nothing when the code page lacks it.
 constexpr std::optional<unsigned char> cp437_from_unicode(char32_t c) {

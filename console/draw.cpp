@@ -131,8 +131,8 @@ void fill_with_border(std::uint8_t* pixels, int start_x, int start_y, std::uint8
   stack.clear();
   auto push = [&](int y, int x1, int x2, int dy) {
     if (y + dy < 0 || y + dy >= k_height) return;
-    stack.push_back({static_cast<std::int16_t>(y + dy), static_cast<std::int16_t>(x1),
-                     static_cast<std::int16_t>(x2), static_cast<std::int16_t>(dy)});
+    stack.push_back({static_cast<std::int16_t>(y + dy), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2),
+                     static_cast<std::int16_t>(dy)});
   };
   push(start_y, start_x, start_x, 1);
   push(start_y + 1, start_x, start_x, -1);  // the seed row itself, taken first
@@ -291,8 +291,7 @@ void move(VideoMemory& vm, Pen& pen, std::int64_t dx, std::int64_t dy, bool blin
   pen.x = clamp_pen(pen.x + sub_dx);
   pen.y = clamp_pen(pen.y + sub_dy);
   if (!blind) {
-    draw_line(vm, old_x, old_y, floor_pixel(pen.x), floor_pixel(pen.y),
-              static_cast<std::uint8_t>(pen.colour & 15));
+    draw_line(vm, old_x, old_y, floor_pixel(pen.x), floor_pixel(pen.y), static_cast<std::uint8_t>(pen.colour & 15));
   }
 }
 

@@ -25,8 +25,7 @@ HeadlessDevice::~HeadlessDevice() {
 
 // A key marked ahead is typed as soon as the key before it has been taken.
 void HeadlessDevice::type_ahead() {
-  if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key &&
-         script_.items[pos_].ahead) {
+  if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key && script_.items[pos_].ahead) {
     waiting_.push_back(script_.items[pos_].key);
     ++pos_;
   }

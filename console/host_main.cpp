@@ -63,9 +63,12 @@ int main(int argc, char** argv) {
   const int status = program.wait();
   front.reset();
   switch (end) {
-    case ky::HostEnd::program_ended: return status;
-    case ky::HostEnd::closed: return 0;
-    case ky::HostEnd::interrupted: return 130;
+    case ky::HostEnd::program_ended:
+      return status;
+    case ky::HostEnd::closed:
+      return 0;
+    case ky::HostEnd::interrupted:
+      return 130;
   }
   return status;
 }

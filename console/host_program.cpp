@@ -126,7 +126,7 @@ int ProgramLink::wait() {
 
 void install_end_handlers(void (*restore)()) {
   g_restore = restore;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = on_end_signal;
   sa.sa_flags = SA_RESETHAND;
   sigfillset(&sa.sa_mask);
@@ -140,7 +140,8 @@ std::string save_screenshot(const VideoMemory& vm) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
   std::string name = std::string("kysymora-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n) name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
+  for (int n = 2; std::filesystem::exists(name); ++n)
+    name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
   return write_png(name, indices.data()) ? name : std::string();

@@ -44,8 +44,8 @@ const std::vector<Named>& named_keys() {
 bool valid_shot_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (const char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '_' || c == '.';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -124,8 +124,7 @@ KeyScript parse_key_script(std::string_view s) {
     const char32_t u = next_utf8(s, i);
     const auto b = cp437_from_unicode(u);
     if (!b || u < ' ') {
-      script.error = "the character '" + std::string(s.substr(start, i - start)) +
-                     "' of the key script has no key";
+      script.error = "the character '" + std::string(s.substr(start, i - start)) + "' of the key script has no key";
       return script;
     }
     add_key(std::string(1, static_cast<char>(*b)));

@@ -16,7 +16,7 @@ namespace ky {
 struct ScriptItem {
   enum class Kind { key, shot };
   Kind kind = Kind::key;
-  std::string key;   // one byte, or 0 and a scan code
+  std::string key;  // one byte, or 0 and a scan code
   bool ahead = false;
   std::string shot;  // the shot's name
 };

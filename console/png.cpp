@@ -52,7 +52,8 @@ bool encode_into(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
     const std::uint32_t rgb = k_ega_rgb[static_cast<std::size_t>(i)];
-    palette[i] = png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
+    palette[i] =
+        png_color{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);

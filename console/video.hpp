@@ -12,8 +12,8 @@ inline constexpr int k_rows = 25;
 inline constexpr int k_cols = 80;
 inline constexpr int k_cell_w = 8;
 inline constexpr int k_cell_h = 14;
-inline constexpr int k_width = k_cols * k_cell_w;    // 640
-inline constexpr int k_height = k_rows * k_cell_h;   // 350
+inline constexpr int k_width = k_cols * k_cell_w;   // 640
+inline constexpr int k_height = k_rows * k_cell_h;  // 350
 
 enum class Mode : std::uint8_t { text, graphics };
 
@@ -52,9 +52,7 @@ struct VideoMemory {
     return cells[static_cast<std::size_t>((row - 1) * k_cols + (col - 1))];
   }
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * k_width + x)]; }
-  [[nodiscard]] std::uint8_t pixel(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * k_width + x)];
-  }
+  [[nodiscard]] std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * k_width + x)]; }
 };
 
 }  // namespace ky

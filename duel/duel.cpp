@@ -107,19 +107,16 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
     const int row = player == 1 ? 9 : 11;
     con.set_colour(15, 1);
     con.locate(row, 1);
-    con.print(player == 1 ? "              1 Pelaaja sai tähän mennessä"_cp : "              2 Pelaaja sai tähän mennessä"_cp);
+    con.print(player == 1 ? "              1 Pelaaja sai tähän mennessä"_cp
+                          : "              2 Pelaaja sai tähän mennessä"_cp);
     print_score(con, row, 43, p.scores[static_cast<std::size_t>(player - 1)]);
     con.set_colour(15, 1);
     con.locate(row, 46);
     con.print("pistettä"_cp);
   }
   static constexpr Piece k_rest[] = {
-      {13, 1, 15, "              Paina "},
-      {13, 21, 14, "0"},
-      {13, 22, 15, ", jos haluat poistua kokonaan."},
-      {14, 1, 15, "              Paina "},
-      {14, 21, 14, "1"},
-      {14, 22, 15, ", jos haluat poistua päämenuun."_cp},
+      {13, 1, 15, "              Paina "},     {13, 21, 14, "0"}, {13, 22, 15, ", jos haluat poistua kokonaan."},
+      {14, 1, 15, "              Paina "},     {14, 21, 14, "1"}, {14, 22, 15, ", jos haluat poistua päämenuun."_cp},
       {16, 1, 15, "              Valintasi:"},
   };
   draw_pieces(con, std::begin(k_rest), std::end(k_rest));

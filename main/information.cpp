@@ -272,12 +272,17 @@ MainScreen information_menu(MainProgram& p) {
     con.print(piece.text);
   }
 
-  switch (con.choose("3456" "0")) {
-    case '3': return {files_page};
-    case '4': return {history_page};
-    case '5': return {makers_page};
-    case '6': return {contact_page};
-    default: return {show_main_menu};
+  switch (con.choose("34560")) {
+    case '3':
+      return {files_page};
+    case '4':
+      return {history_page};
+    case '5':
+      return {makers_page};
+    case '6':
+      return {contact_page};
+    default:
+      return {show_main_menu};
   }
 }
 

@@ -10,7 +10,7 @@ namespace ky {
 namespace {
 
 constexpr std::array<std::string_view, 12> k_month_names = {
-    "Tammikuuta"_cp, "Helmikuuta"_cp, "Maaliskuuta"_cp, "Huhtikuuta"_cp, "Toukokuuta"_cp, "Kesäkuuta"_cp,
+    "Tammikuuta"_cp, "Helmikuuta"_cp, "Maaliskuuta"_cp, "Huhtikuuta"_cp, "Toukokuuta"_cp,  "Kesäkuuta"_cp,
     "Heinäkuuta"_cp, "Elokuuta"_cp,   "Syyskuuta"_cp,   "Lokakuuta"_cp,  "Marraskuuta"_cp, "Joulukuuta"_cp,
 };
 
@@ -50,22 +50,10 @@ void draw_main_menu(MainProgram& p) {
     std::string_view text;
   };
   static constexpr Piece k_pieces[] = {
-      {9, 30, 3, "Versio 3.0"},
-      {11, 17, 14, "1."},
-      {11, 19, 15, " Maantieto"},
-      {12, 17, 14, "2."},
-      {12, 19, 15, " Urheilu"},
-      {13, 17, 14, "3."},
-      {13, 19, 15, " Tietotekniikka"},
-      {14, 17, 14, "4."},
-      {14, 19, 15, " Yleistieto"},
-      {12, 40, 14, "6."},
-      {12, 42, 15, " Lisätietoja"_cp},
-      {13, 40, 14, "7."},
-      {13, 42, 15, " Asetukset"},
-      {14, 40, 14, "0."},
-      {14, 42, 15, " Poistu"},
-      {18, 32, 15, "Valintasi:"},
+      {9, 30, 3, "Versio 3.0"},    {11, 17, 14, "1."}, {11, 19, 15, " Maantieto"},      {12, 17, 14, "2."},
+      {12, 19, 15, " Urheilu"},    {13, 17, 14, "3."}, {13, 19, 15, " Tietotekniikka"}, {14, 17, 14, "4."},
+      {14, 19, 15, " Yleistieto"}, {12, 40, 14, "6."}, {12, 42, 15, " Lisätietoja"_cp}, {13, 40, 14, "7."},
+      {13, 42, 15, " Asetukset"},  {14, 40, 14, "0."}, {14, 42, 15, " Poistu"},         {18, 32, 15, "Valintasi:"},
   };
   for (const Piece& piece : k_pieces) {
     con.set_colour(piece.fg, 1);
@@ -76,7 +64,7 @@ void draw_main_menu(MainProgram& p) {
 
 MainScreen show_main_menu(MainProgram& p) {
   draw_main_menu(p);
-  switch (p.con.choose("12346789" "0")) {
+  switch (p.con.choose("123467890")) {
     case '1':
       p.topic_code = "maa";
       return {player_count_prompt};

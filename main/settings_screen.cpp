@@ -94,7 +94,8 @@ void run_settings_screen(Console& con) {
   con.locate(16, 45);
   if (con.choose("KE") == 'E') return;
 
-  const std::string_view device = ask(con, " Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi") == '1' ? "SB" : "PC";
+  const std::string_view device =
+      ask(con, " Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi") == '1' ? "SB" : "PC";
   const std::string_view sound = ask(con, " Äänet päällä"_cp, " Äänet pois päältä"_cp) == '1' ? "ON" : "OFF";
   write_settings(con, device, sound);
 }

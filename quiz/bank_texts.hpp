@@ -22,19 +22,13 @@ namespace ky::bank_texts {
 // The title starts two columns right of its underline's start; the underline is two
 // characters longer than the title.
 inline constexpr std::string_view k_urheilu_title = "                           U R H E I L U";
-inline constexpr std::string_view k_urheilu_underline =
-    "                          ───────────────"_cp;
+inline constexpr std::string_view k_urheilu_underline = "                          ───────────────"_cp;
 inline constexpr std::string_view k_maantieto_title = "                         M A A N T I E T O";
-inline constexpr std::string_view k_maantieto_underline =
-    "                        ───────────────────"_cp;
-inline constexpr std::string_view k_tietotekniikka_title =
-    "                     T I E T O T E K N I I K K A";
-inline constexpr std::string_view k_tietotekniikka_underline =
-    "                    ─────────────────────────────"_cp;
-inline constexpr std::string_view k_yleistieto_title =
-    "                        Y L E I S T I E T O";
-inline constexpr std::string_view k_yleistieto_underline =
-    "                       ─────────────────────"_cp;
+inline constexpr std::string_view k_maantieto_underline = "                        ───────────────────"_cp;
+inline constexpr std::string_view k_tietotekniikka_title = "                     T I E T O T E K N I I K K A";
+inline constexpr std::string_view k_tietotekniikka_underline = "                    ─────────────────────────────"_cp;
+inline constexpr std::string_view k_yleistieto_title = "                        Y L E I S T I E T O";
+inline constexpr std::string_view k_yleistieto_underline = "                       ─────────────────────"_cp;
 
 // The Urheilu texts that the two-player program words differently.
 struct UrheiluWording {
@@ -89,8 +83,7 @@ inline TopicBank urheilu_bank(const UrheiluWording& wording) {
            .accepted = {"Bannister", "bannister", "BANNISTER"},
            .shown_answer = "Bannister"},
           {.kind = typed,
-           .lines = {"Mikä suomalainen pallopeli kehitettiin 1920-luvulla"_cp,
-                     "amerikkalaisen baseballin pohjalta?"},
+           .lines = {"Mikä suomalainen pallopeli kehitettiin 1920-luvulla"_cp, "amerikkalaisen baseballin pohjalta?"},
            .accepted = {"Pesäpallo"_cp, "pesäpallo"_cp, "PESÄPALLO"_cp},
            .shown_answer = "Pesäpallo"_cp},
           {.kind = typed,
@@ -149,8 +142,8 @@ inline TopicBank maantieto_bank() {
            .shown_answer = "Kenian"},
           {.kind = typed,
            .lines = {"Mille maalle kuuluu Gibraltar?"},
-           .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle",
-                        "isolle-britannialle", "ISOLLE-BRITANNIALLE"},
+           .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle", "isolle-britannialle",
+                        "ISOLLE-BRITANNIALLE"},
            .shown_answer = "Englannille/Isolle-Britannialle"},
       }},
   };

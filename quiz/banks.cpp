@@ -38,8 +38,7 @@ const TopicBank& bank_yleistieto() {
 }
 
 const TopicBank* find_bank(std::string_view code) {
-  for (const TopicBank* bank :
-       {&bank_urheilu(), &bank_maantieto(), &bank_tietotekniikka(), &bank_yleistieto()}) {
+  for (const TopicBank* bank : {&bank_urheilu(), &bank_maantieto(), &bank_tietotekniikka(), &bank_yleistieto()}) {
     if (bank->code == code) return bank;
   }
   return nullptr;

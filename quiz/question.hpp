@@ -23,8 +23,8 @@ struct Question {
 };
 
 struct TopicBank {
-  std::string_view code;       // "urh", "maa", "atk", "yle"
-  std::string_view name;       // "Urheilu", ...
+  std::string_view code;  // "urh", "maa", "atk", "yle"
+  std::string_view name;  // "Urheilu", ...
   QuestionKind kind = QuestionKind::typed;
   std::string_view title;      // with the leading blanks that place it
   std::string_view underline;  // with its leading blanks

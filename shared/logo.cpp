@@ -25,6 +25,7 @@ namespace {
 //   inside.
 // - Symmetric letters (Y, M, A) draw their outline as two mirror halves from a point on
 //   their axis, so that the halves meet at the same pixel and come out pixel-symmetric.
+// clang-format off
 constexpr auto k_logo = std::to_array<std::string_view>({
     // From the centre, where clearing leaves the pen, to (0, 17), then to the K.
     "bd2", "C14", "BL320", "BU160", "BR5",
@@ -155,6 +156,7 @@ constexpr auto k_logo = std::to_array<std::string_view>({
     "br9", "c7", "r5", "ta15", "d62", "ta360", "l5", "ta15", "u62", "ta360",
     "bd2br2", "p7,7", "bu2bl2", "bl9",
 });
+// clang-format on
 
 }  // namespace
 

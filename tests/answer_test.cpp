@@ -84,7 +84,8 @@ std::deque<std::string> keys_of(std::string_view script) {
 
 std::string row_text(const std::array<Cell, k_rows * k_cols>& cells, int row) {
   std::string out;
-  for (int c = 1; c <= k_cols; ++c) out += static_cast<char>(cells[static_cast<std::size_t>((row - 1) * k_cols + c - 1)].ch);
+  for (int c = 1; c <= k_cols; ++c)
+    out += static_cast<char>(cells[static_cast<std::size_t>((row - 1) * k_cols + c - 1)].ch);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
@@ -161,8 +162,8 @@ TEST_F(Asking, TypedQuestionStandsFromItsRowWithThePromptBelow) {
       {&k_capital, 7, {indented(k_capital.lines[0]), std::string(k_leave_hint), ""}, 10},
       {&k_two_lines_with_hint,
        6,
-       {indented(k_two_lines_with_hint.lines[0]), indented(k_two_lines_with_hint.lines[1]), indented("Vastaa numeroin."),
-        std::string(k_leave_hint), ""},
+       {indented(k_two_lines_with_hint.lines[0]), indented(k_two_lines_with_hint.lines[1]),
+        indented("Vastaa numeroin."), std::string(k_leave_hint), ""},
        11},
   };
   for (const Case& c : cases) {
@@ -290,12 +291,9 @@ TEST_F(Asking, AnswerLinesAreJudgedAsOneItem) {
 TEST_F(Asking, RefusedLinesAreReadAgainUnderRedoFromStart) {
   const char* const refused[] = {
       "Helsinki, Espoo",  // a comma outside quotes
-      "Helsinki,",
-      ",Helsinki",
-      "\"Helsinki\" x",     // text after the closing quote
-      "\"Helsinki\"Espoo",
-      "\"Hel\"sinki",
-      "0,0",
+      "Helsinki,",         ",Helsinki",
+      "\"Helsinki\" x",  // text after the closing quote
+      "\"Helsinki\"Espoo", "\"Hel\"sinki", "0,0",
   };
   for (const char* line : refused) {
     keyboard.seen.clear();

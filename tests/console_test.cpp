@@ -27,10 +27,18 @@ TEST(Numbers, PrintAsTheOldMachineDid) {
     float value;
     const char* text;
   } cases[] = {
-      {0, " 0 "},           {5, " 5 "},           {10, " 10 "},
-      {-3, "-3 "},          {0.5F, " .5 "},       {1234567, " 1234567 "},
-      {12345678, " 1.234568E+07 "}, {1e-7F, " .0000001 "}, {1e-8F, " 1E-08 "},
-      {-0.25F, "-.25 "},    {1e7F, " 1E+07 "},    {3.5F, " 3.5 "},
+      {0, " 0 "},
+      {5, " 5 "},
+      {10, " 10 "},
+      {-3, "-3 "},
+      {0.5F, " .5 "},
+      {1234567, " 1234567 "},
+      {12345678, " 1.234568E+07 "},
+      {1e-7F, " .0000001 "},
+      {1e-8F, " 1E-08 "},
+      {-0.25F, "-.25 "},
+      {1e7F, " 1E+07 "},
+      {3.5F, " 3.5 "},
       {1.0F / 3, " .3333333 "},
   };
   for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
@@ -197,7 +205,9 @@ TEST(LineInput, BackspaceAcrossAWrappedRow) {
 }
 
 TEST(Keyboard, ChooseIgnoresOtherKeysAndUpperCases) {
-  Typed t("x{F1}{ENTER}ä" "b");
+  Typed t(
+      "x{F1}{ENTER}ä"
+      "b");
   Console& con = t.con;
   EXPECT_EQ(con.choose("AB0"), 'B');
 }

@@ -37,8 +37,8 @@ struct MoveCase {
   const char* commands;
   std::int32_t x;  // the pen afterwards, in 1/256 pixel
   std::int32_t y;
-  Pixels drawn;    // pixels that must be colour 15
-  Pixels blank;    // pixels that must stay 0
+  Pixels drawn;  // pixels that must be colour 15
+  Pixels blank;  // pixels that must stay 0
 };
 
 TEST(DrawMoves, PenPositionsAndPixels) {
@@ -198,10 +198,9 @@ TEST(DrawFill, TheExampleFiguresCloseForTheFill) {
     int hole_x;
     int hole_y;
   } figures[] = {
-      {"c14 r16 bl16 ta340 d63 ta360 r12 ta340 u51 ta360 r2 ta20 d51 ta360 r12 ta20 u63 ta360",
-       "bg3 p14,14", 108, 104, 108, 140},
-      {"c14 r30 F10 d40 g10 l30 h10 u40 e10 br5 bd12 r20 f5 d27 g5 l20 h5 u27 e5", "be2 p14,14", 107, 102, 120,
-       130},
+      {"c14 r16 bl16 ta340 d63 ta360 r12 ta340 u51 ta360 r2 ta20 d51 ta360 r12 ta20 u63 ta360", "bg3 p14,14", 108, 104,
+       108, 140},
+      {"c14 r30 F10 d40 g10 l30 h10 u40 e10 br5 bd12 r20 f5 d27 g5 l20 h5 u27 e5", "be2 p14,14", 107, 102, 120, 130},
   };
   for (const auto& f : figures) {
     Canvas canvas;

@@ -36,7 +36,8 @@ std::string wrong_answer(const Question& q) {
 // Plays the ten questions: right where `right` says so.
 std::string play_game(const TopicBank& bank, const std::vector<bool>& right) {
   std::string keys;
-  for (std::size_t n = 0; n < 10; ++n) keys += right[n] ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
+  for (std::size_t n = 0; n < 10; ++n)
+    keys += right[n] ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
   return keys;
 }
 

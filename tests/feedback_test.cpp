@@ -68,8 +68,7 @@ const std::vector<std::string> k_right_melody_events = {
     "rest 12.5",           "rest 12.5",           "tone 587 205.0 30.0", "tone 1109 822.5 117.5",
 };
 const std::vector<std::string> k_wrong_melody_events = {
-    "tone 311 205.0 30.0", "tone 277 205.0 30.0", "tone 220 205.0 30.0", "tone 185 205.0 30.0",
-    "tone 156 205.0 30.0",
+    "tone 311 205.0 30.0", "tone 277 205.0 30.0", "tone 220 205.0 30.0", "tone 185 205.0 30.0", "tone 156 205.0 30.0",
 };
 
 // A stand-in for the WAV player that prints nothing and notes its arguments.

@@ -45,11 +45,12 @@ TEST(Font, BlockElementsFillTheirPartOfTheCell) {
     std::uint8_t top;     // rows 0-6
     std::uint8_t bottom;  // rows 7-13
   };
-  for (const Case& c : {Case{U'█', 0xFF, 0xFF}, Case{U'▀', 0xFF, 0x00}, Case{U'▄', 0x00, 0xFF},
-                        Case{U'▌', 0xF0, 0xF0}, Case{U'▐', 0x0F, 0x0F}}) {
+  for (const Case& c : {Case{U'█', 0xFF, 0xFF}, Case{U'▀', 0xFF, 0x00}, Case{U'▄', 0x00, 0xFF}, Case{U'▌', 0xF0, 0xF0},
+                        Case{U'▐', 0x0F, 0x0F}}) {
     const Glyph& g = glyph_of(c.ch);
     for (int y = 0; y < 14; ++y) {
-      EXPECT_EQ(g[static_cast<std::size_t>(y)], y < 7 ? c.top : c.bottom) << "U+" << std::hex << int(c.ch) << " row " << y;
+      EXPECT_EQ(g[static_cast<std::size_t>(y)], y < 7 ? c.top : c.bottom)
+          << "U+" << std::hex << int(c.ch) << " row " << y;
     }
   }
 }
@@ -64,7 +65,8 @@ TEST(Font, ShadesAreRegularDithers) {
   for (const Case& c : {Case{U'░', 0x88, 0x22}, Case{U'▒', 0xAA, 0x55}, Case{U'▓', 0x77, 0xDD}}) {
     const Glyph& g = glyph_of(c.ch);
     for (int y = 0; y < 14; ++y) {
-      EXPECT_EQ(g[static_cast<std::size_t>(y)], y % 2 == 0 ? c.even : c.odd) << "U+" << std::hex << int(c.ch) << " row " << y;
+      EXPECT_EQ(g[static_cast<std::size_t>(y)], y % 2 == 0 ? c.even : c.odd)
+          << "U+" << std::hex << int(c.ch) << " row " << y;
     }
   }
 }
@@ -74,13 +76,16 @@ enum class Edge { top, right, bottom, left };
 
 std::uint16_t edge_bits(const Glyph& g, Edge e) {
   switch (e) {
-    case Edge::top: return g[0];
-    case Edge::bottom: return g[13];
+    case Edge::top:
+      return g[0];
+    case Edge::bottom:
+      return g[13];
     case Edge::left:
     case Edge::right: {
       std::uint16_t bits = 0;
       const std::uint8_t mask = e == Edge::left ? 0x80 : 0x01;
-      for (int y = 0; y < 14; ++y) bits = static_cast<std::uint16_t>((bits << 1) | ((g[static_cast<std::size_t>(y)] & mask) != 0));
+      for (int y = 0; y < 14; ++y)
+        bits = static_cast<std::uint16_t>((bits << 1) | ((g[static_cast<std::size_t>(y)] & mask) != 0));
       return bits;
     }
   }

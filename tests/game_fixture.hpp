@@ -121,8 +121,8 @@ struct Shot {
   }
   // n characters from row r, column c, as UTF-8.
   [[nodiscard]] std::string text(int r, int c, int n) const {
-    return utf8(cells.at(static_cast<std::size_t>(r - 1))
-                    .substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(n)));
+    return utf8(
+        cells.at(static_cast<std::size_t>(r - 1)).substr(static_cast<std::size_t>(c - 1), static_cast<std::size_t>(n)));
   }
   [[nodiscard]] int fg_at(int r, int c) const { return digit(fg_rows, r, c); }
   [[nodiscard]] int bg_at(int r, int c) const { return digit(bg_rows, r, c); }
@@ -153,8 +153,8 @@ inline std::optional<Shot> read_shot(const fs::path& txt_file) {
   if (lines.size() != 1 + k_rows + 1 + k_rows + 1 + k_rows) return std::nullopt;
   Shot shot;
   char mode[16] = {};
-  if (std::sscanf(lines[0].c_str(), "mode=%15s cursor=%d,%d colour=%d,%d", mode, &shot.cursor_row,
-                  &shot.cursor_col, &shot.fg, &shot.bg) != 5) {
+  if (std::sscanf(lines[0].c_str(), "mode=%15s cursor=%d,%d colour=%d,%d", mode, &shot.cursor_row, &shot.cursor_col,
+                  &shot.fg, &shot.bg) != 5) {
     return std::nullopt;
   }
   shot.mode = mode;
@@ -249,8 +249,8 @@ class GameDir {
     const fs::path key_file = temp_.path() / "keys.txt";
     const fs::path output_file = temp_.path() / "output.txt";
     write_bytes(key_file, keys);
-    std::vector<std::string> args = {launcher_path().string(), "--headless", "--keys", key_file.string(),
-                                     "--shots", shots_.string(), "--dir", dir_.string()};
+    std::vector<std::string> args = {launcher_path().string(), "--headless", "--keys",     key_file.string(), "--shots",
+                                     shots_.string(),          "--dir",      dir_.string()};
     if (!date.empty()) {
       args.emplace_back("--date");
       args.emplace_back(date);
@@ -261,8 +261,7 @@ class GameDir {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

@@ -70,14 +70,10 @@ void expect_screen(const std::optional<Shot>& shot, const std::vector<Row>& rows
 // The information menu: numbers yellow, labels white.
 const Colours k_item = {{1, 15}, {10, 14}, {12, 15}};
 const std::vector<Row> k_menu = {
-    {9, "        Lisätietoja Kysymorasta:", k_yellow},
-    {10, rule(7, 26), k_yellow},
-    {14, "         3. Tiedostolista & Ohjeet", k_item},
-    {15, "         4. Kysymoran historia yms.", k_item},
-    {16, "         5. Kysymoran tekijät", k_item},
-    {17, "         6. Internet & E-Mail", k_item},
-    {18, "         0. Palaa päämenuun", k_item},
-    {20, "         Valintasi:", k_white},
+    {9, "        Lisätietoja Kysymorasta:", k_yellow},  {10, rule(7, 26), k_yellow},
+    {14, "         3. Tiedostolista & Ohjeet", k_item}, {15, "         4. Kysymoran historia yms.", k_item},
+    {16, "         5. Kysymoran tekijät", k_item},      {17, "         6. Internet & E-Mail", k_item},
+    {18, "         0. Palaa päämenuun", k_item},        {20, "         Valintasi:", k_white},
 };
 
 constexpr std::string_view k_close_blank = "        Näpäytä nappia.... ";
@@ -157,7 +153,12 @@ const std::vector<PageScreen> k_history_page = {
       {"        ·Tekstitiedosto ohjelman yhteyteen"}},
      20,
      k_close_four},
-    {"history_2", k_history_title, rule(9, 20), {{"        Versio 1.2 (ei SW)"}, {"        ·Uusi logo"}}, 15, k_close_four},
+    {"history_2",
+     k_history_title,
+     rule(9, 20),
+     {{"        Versio 1.2 (ei SW)"}, {"        ·Uusi logo"}},
+     15,
+     k_close_four},
     {"history_3",
      k_history_title,
      rule(9, 20),
@@ -262,7 +263,8 @@ TEST(InformationPages, EveryScreenShowsItsTextsInTheirColoursAndRowsInOrder) {
       "0{SHOT main}";
   EXPECT_EQ(game.play(keys), 3) << game.output();
 
-  for (const char* menu : {"menu_1", "menu_2", "menu_3", "menu_4", "menu_5"}) expect_screen(game.shot(menu), k_menu, menu);
+  for (const char* menu : {"menu_1", "menu_2", "menu_3", "menu_4", "menu_5"})
+    expect_screen(game.shot(menu), k_menu, menu);
   for (const auto* page : {&k_files_page, &k_history_page, &k_makers_page, &k_contact_page}) {
     for (const PageScreen& screen : *page) expect_screen(game.shot(screen.shot), page_rows(screen), screen.shot);
   }

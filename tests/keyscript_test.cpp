@@ -17,8 +17,20 @@ std::vector<std::string> keys_of(const KeyScript& s) {
 TEST(KeyScript, CharactersSpecialKeysAndShots) {
   const KeyScript s = parse_key_script("aä\n{ENTER}{{{F1}{F12}{UP}{DEL}{SHOT menu}{ESC}{BS}{TAB}\r\n");
   ASSERT_EQ(s.error, "");
-  const std::vector<std::string> want = {"a",  "\x84", "\r",   "\r", "{",  std::string("\0;", 2), std::string("\0\x86", 2),
-                                         std::string("\0H", 2), std::string("\0S", 2), "[menu]", "\x1b", "\b", "\t", "\r"};
+  const std::vector<std::string> want = {"a",
+                                         "\x84",
+                                         "\r",
+                                         "\r",
+                                         "{",
+                                         std::string("\0;", 2),
+                                         std::string("\0\x86", 2),
+                                         std::string("\0H", 2),
+                                         std::string("\0S", 2),
+                                         "[menu]",
+                                         "\x1b",
+                                         "\b",
+                                         "\t",
+                                         "\r"};
   EXPECT_EQ(keys_of(s), want);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "quiz/banks.hpp"
 #include "tests/game_fixture.hpp"
 
 extern char** environ;
@@ -201,6 +202,37 @@ TEST(Kyplay, TheShippedSoundsAreShortCleanAndQuietAtTheirEnds) {
       EXPECT_LT(std::abs(static_cast<int>(s[s.size() - 1 - i])), 1000) << "sample " << s.size() - 1 - i;
     }
   }
+}
+
+// The sound card setting, as a player meets it: the game starts the shipped kyplay after each
+// answer, which in a headless run prints nothing over the banners; a sound file gone missing
+// shows kyplay's one line under the wrong banner.
+TEST(Kyplay, TheGameStartsItAfterEveryAnswer) {
+  const TopicBank& bank = bank_tietotekniikka();
+  const Question& q1 = bank.questions[0];
+  const Question& q2 = bank.questions[1];
+  ASSERT_EQ(q1.kind, QuestionKind::choice);
+  ASSERT_EQ(q2.kind, QuestionKind::choice);
+  const char wrong2 = q2.right_option == 'a' ? 'b' : 'a';
+  const std::string keys = std::string("31") + q1.right_option + "{SHOT oikein} " + wrong2 + "{SHOT vaarin} ";
+  test::GameDir game;
+  game.set_settings("SB", "ON");
+
+  EXPECT_EQ(game.play(keys), 3) << game.output();
+  const auto right = game.shot("oikein");
+  const auto wrong = game.shot("vaarin");
+  ASSERT_TRUE(right && wrong);
+  EXPECT_EQ(right->row(22), "");
+  EXPECT_EQ(right->text(23, 3, 16), "Näpäytä nappia..");
+  EXPECT_EQ(wrong->row(20), "");
+  EXPECT_EQ(game.sounds(), (std::vector<std::string>{"run kyplay oikein.wav", "run kyplay väärin.wav"}));
+
+  game.remove_file("väärin.wav");
+  EXPECT_EQ(game.play(keys), 3) << game.output();
+  const auto missing = game.shot("vaarin");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->row(20), "kyplay: väärin.wav: tiedostoa ei löydy");
+  EXPECT_EQ(missing->row(21), "");
 }
 
 }  // namespace

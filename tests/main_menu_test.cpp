@@ -55,14 +55,10 @@ TEST(MainMenu, ItemsStandAtTheirRowsColumnsAndColours) {
     int row, col, fg;
     const char* text;
   } pieces[] = {
-      {9, 30, 3, "Versio 3.0"},       {11, 17, 14, "1."},   {11, 19, 15, " Maantieto"},
-      {12, 17, 14, "2."},             {12, 19, 15, " Urheilu"},
-      {13, 17, 14, "3."},             {13, 19, 15, " Tietotekniikka"},
-      {14, 17, 14, "4."},             {14, 19, 15, " Yleistieto"},
-      {12, 40, 14, "6."},             {12, 42, 15, " Lisätietoja"},
-      {13, 40, 14, "7."},             {13, 42, 15, " Asetukset"},
-      {14, 40, 14, "0."},             {14, 42, 15, " Poistu"},
-      {18, 32, 15, "Valintasi:"},
+      {9, 30, 3, "Versio 3.0"},    {11, 17, 14, "1."}, {11, 19, 15, " Maantieto"},      {12, 17, 14, "2."},
+      {12, 19, 15, " Urheilu"},    {13, 17, 14, "3."}, {13, 19, 15, " Tietotekniikka"}, {14, 17, 14, "4."},
+      {14, 19, 15, " Yleistieto"}, {12, 40, 14, "6."}, {12, 42, 15, " Lisätietoja"},    {13, 40, 14, "7."},
+      {13, 42, 15, " Asetukset"},  {14, 40, 14, "0."}, {14, 42, 15, " Poistu"},         {18, 32, 15, "Valintasi:"},
   };
   GameDir game;
   EXPECT_EQ(game.play(""), 3);
@@ -89,8 +85,7 @@ TEST(MainMenu, KeysOutsideTheSetDoNothingAndRedrawKeysRedraw) {
   ASSERT_FALSE(first.empty());
   for (const char* name : {"ignored", "eight", "nine", "end"}) {
     EXPECT_EQ(read_bytes(game.shots() / (std::string(name) + ".txt")), first) << name;
-    EXPECT_EQ(read_bytes(game.shots() / (std::string(name) + ".png")), read_bytes(game.shots() / "first.png"))
-        << name;
+    EXPECT_EQ(read_bytes(game.shots() / (std::string(name) + ".png")), read_bytes(game.shots() / "first.png")) << name;
   }
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "exit 3"}));
 }

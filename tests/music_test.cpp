@@ -53,12 +53,12 @@ TEST(Music, ANoteLastsItsWholeStepCount) {
     const char* music;
     const char* note;
   };
-  for (const Case& c : {Case{"t255 l4 n1", "tone 65 205.0 30.0"},      // 94 steps: 82 + 12
-                        Case{"t255 l1 n1", "tone 65 822.5 117.5"},     // 376: 329 + 47
-                        Case{"t255 l64 n1", "tone 65 10.0 2.5"},       // 5: 4 + 1
-                        Case{"t120 l4 n1", "tone 65 437.5 62.5"},      // 200: 175 + 25
-                        Case{"t32 l1 n1", "tone 65 6562.5 937.5"},     // 3000: 2625 + 375
-                        Case{"t200 l3 n1", "tone 65 350.0 50.0"}}) {   // 160: 140 + 20
+  for (const Case& c : {Case{"t255 l4 n1", "tone 65 205.0 30.0"},     // 94 steps: 82 + 12
+                        Case{"t255 l1 n1", "tone 65 822.5 117.5"},    // 376: 329 + 47
+                        Case{"t255 l64 n1", "tone 65 10.0 2.5"},      // 5: 4 + 1
+                        Case{"t120 l4 n1", "tone 65 437.5 62.5"},     // 200: 175 + 25
+                        Case{"t32 l1 n1", "tone 65 6562.5 937.5"},    // 3000: 2625 + 375
+                        Case{"t200 l3 n1", "tone 65 350.0 50.0"}}) {  // 160: 140 + 20
     EXPECT_EQ(parse_fresh(c.music), std::vector<std::string>{c.note}) << c.music;
   }
 }
@@ -68,8 +68,8 @@ TEST(Music, NotesAreSemitonesFromTheTopOctaveHalvedAndRounded) {
     int note, freq_hz;
   };
   for (const Case& c : {Case{1, 65}, Case{2, 69}, Case{12, 123}, Case{13, 131}, Case{16, 156}, Case{24, 247},
-                        Case{34, 440}, Case{39, 587}, Case{40, 622}, Case{49, 1047}, Case{50, 1109},
-                        Case{58, 1760}, Case{72, 3951}, Case{73, 4186}, Case{84, 7902}}) {
+                        Case{34, 440}, Case{39, 587}, Case{40, 622}, Case{49, 1047}, Case{50, 1109}, Case{58, 1760},
+                        Case{72, 3951}, Case{73, 4186}, Case{84, 7902}}) {
     MusicState state;
     const auto notes = parse_music(state, "n" + std::to_string(c.note));
     ASSERT_TRUE(notes && notes->size() == 1) << c.note;
@@ -108,8 +108,28 @@ TEST(Music, LetterCaseAndBlanksBetweenCommandsDoNotMatter) {
 }
 
 TEST(Music, StringsOutsideTheSubsetAreRejectedAndChangeNothing) {
-  for (const char* bad : {"x1", "o3", "c", "a4", "mb n24", "n24.", "n24#", "n85", "n", "n-1", "t31", "t256", "t",
-                          "l0", "l65", "p0", "p65", "p", "t255 l4 n24 n99", "n24,n25", "l4 > n24", "n9999999999"}) {
+  for (const char* bad : {"x1",
+                          "o3",
+                          "c",
+                          "a4",
+                          "mb n24",
+                          "n24.",
+                          "n24#",
+                          "n85",
+                          "n",
+                          "n-1",
+                          "t31",
+                          "t256",
+                          "t",
+                          "l0",
+                          "l65",
+                          "p0",
+                          "p65",
+                          "p",
+                          "t255 l4 n24 n99",
+                          "n24,n25",
+                          "l4 > n24",
+                          "n9999999999"}) {
     MusicState state{200, 8};
     EXPECT_FALSE(parse_music(state, bad)) << bad;
     EXPECT_EQ(state.tempo, 200) << bad;

@@ -48,8 +48,7 @@ inline char upper_char(char c) {
 }
 
 inline bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         k_small_letters.find(c) != std::string_view::npos ||
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || k_small_letters.find(c) != std::string_view::npos ||
          k_capital_letters.find(c) != std::string_view::npos;
 }
 

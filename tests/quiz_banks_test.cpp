@@ -46,15 +46,12 @@ bool ends_with_any(std::string_view s, const std::vector<std::string_view>& endi
                      [&](std::string_view e) { return std::string_view(small).ends_with(e); });
 }
 
-bool has_blank_at_an_end(std::string_view s) {
-  return !s.empty() && (s.front() == ' ' || s.back() == ' ');
-}
+bool has_blank_at_an_end(std::string_view s) { return !s.empty() && (s.front() == ' ' || s.back() == ' '); }
 
 // Printable ASCII and the code page 437 letters of Finnish: a text written without the _cp
 // literal would show its UTF-8 bytes here.
 bool holds_only_quiz_characters(std::string_view s) {
-  return std::all_of(s.begin(), s.end(),
-                     [](char c) { return (c >= ' ' && c <= '~') || is_letter(c); });
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= ' ' && c <= '~') || is_letter(c); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -85,17 +82,14 @@ struct TypedRow {
 };
 
 // The three casings of one answer, in any order, and nothing else.
-void expect_casings(const std::vector<std::string_view>& variants, std::string_view written,
-                    std::size_t word_count) {
+void expect_casings(const std::vector<std::string_view>& variants, std::string_view written, std::size_t word_count) {
   ASSERT_EQ(variants.size(), 3u);
   const std::set<std::string> got(variants.begin(), variants.end());
-  const std::set<std::string> want = {std::string(written), bank_test::lower(written),
-                                      bank_test::upper(written)};
+  const std::set<std::string> want = {std::string(written), bank_test::lower(written), bank_test::upper(written)};
   EXPECT_EQ(got, want) << shown(written);
   EXPECT_EQ(words(written).size(), word_count) << shown(written);
-  EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) {
-    return is_letter(c) || c == ' ' || c == '-';
-  })) << shown(written);
+  EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) { return is_letter(c) || c == ' ' || c == '-'; }))
+      << shown(written);
 }
 
 void expect_typed_shape(const Question& q, const TypedRow& row) {
@@ -129,8 +123,7 @@ void expect_typed_shape(const Question& q, const TypedRow& row) {
       ASSERT_FALSE(a.empty());
       const std::string capitals = bank_test::upper(a[0]);
       expect_casings(a, written_form(capitals), 1);
-      EXPECT_EQ(q.shown_answer,
-                row.answer == Answer::abbreviation ? capitals : written_form(capitals));
+      EXPECT_EQ(q.shown_answer, row.answer == Answer::abbreviation ? capitals : written_form(capitals));
       break;
     }
     case Answer::alternatives: {
@@ -211,13 +204,12 @@ TEST_P(TypedBankShape, EveryRowHasItsShape) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Banks, TypedBankShape,
-    testing::Values(TypedBankCase{"kysf30_urheilu", bank_urheilu, urheilu_shapes},
-                    TypedBankCase{"kysymys", duel_bank_urheilu, kysymys_shapes},
-                    TypedBankCase{"kysf30_maantieto", bank_maantieto, maantieto_shapes},
-                    TypedBankCase{"vastaus", duel_bank_maantieto, maantieto_shapes}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Banks, TypedBankShape,
+                         testing::Values(TypedBankCase{"kysf30_urheilu", bank_urheilu, urheilu_shapes},
+                                         TypedBankCase{"kysymys", duel_bank_urheilu, kysymys_shapes},
+                                         TypedBankCase{"kysf30_maantieto", bank_maantieto, maantieto_shapes},
+                                         TypedBankCase{"vastaus", duel_bank_maantieto, maantieto_shapes}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------
 // Shapes of the choice rows.
@@ -265,8 +257,7 @@ bool is_illative(std::string_view s) {
 
 void expect_option_form(std::string_view option, Options form, std::string_view line) {
   SCOPED_TRACE(shown(option));
-  const bool capitalised =
-      !option.empty() && option.front() == bank_test::upper_char(option.front());
+  const bool capitalised = !option.empty() && option.front() == bank_test::upper_char(option.front());
   switch (form) {
     case Options::surnames:
       EXPECT_EQ(words(option).size(), 1u);
@@ -331,19 +322,17 @@ void expect_choice_shape(const Question& q, const ChoiceRow& row) {
 }
 
 const std::vector<ChoiceRow> k_yleistieto_shapes = {
-    {1, Options::surnames, 'c'},     {1, Options::person_names, 'b'},
-    {1, Options::names, 'b'},        {1, Options::names, 'c', true},
-    {1, Options::names, 'a'},        {1, Options::names, 'c', true},
-    {1, Options::person_names, 'a'}, {1, Options::years, 'c'},
-    {1, Options::genitive, 'a'},     {1, Options::locative, 'b'},
+    {1, Options::surnames, 'c'},     {1, Options::person_names, 'b'}, {1, Options::names, 'b'},
+    {1, Options::names, 'c', true},  {1, Options::names, 'a'},        {1, Options::names, 'c', true},
+    {1, Options::person_names, 'a'}, {1, Options::years, 'c'},        {1, Options::genitive, 'a'},
+    {1, Options::locative, 'b'},
 };
 
 const std::vector<ChoiceRow> k_tietotekniikka_shapes = {
-    {1, Options::expansions, 'b'},   {1, Options::years, 'a'},
-    {1, Options::commands, 'b'},     {1, Options::versions, 'a'},
-    {1, Options::expansions, 'c'},   {2, Options::approximate_counts, 'b'},
-    {1, Options::descriptions, 'c'}, {1, Options::descriptions, 'a'},
-    {2, Options::illative, 'a'},     {1, Options::names, 'b', true},
+    {1, Options::expansions, 'b'},   {1, Options::years, 'a'},        {1, Options::commands, 'b'},
+    {1, Options::versions, 'a'},     {1, Options::expansions, 'c'},   {2, Options::approximate_counts, 'b'},
+    {1, Options::descriptions, 'c'}, {1, Options::descriptions, 'a'}, {2, Options::illative, 'a'},
+    {1, Options::names, 'b', true},
 };
 
 struct ChoiceBankCase {
@@ -366,14 +355,13 @@ TEST_P(ChoiceBankShape, EveryRowHasItsShape) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Banks, ChoiceBankShape,
-    testing::Values(ChoiceBankCase{"kysf30_yleistieto", bank_yleistieto, &k_yleistieto_shapes},
-                    ChoiceBankCase{"pcx", duel_bank_yleistieto, &k_yleistieto_shapes},
-                    ChoiceBankCase{"kysf30_tietotekniikka", bank_tietotekniikka,
-                                   &k_tietotekniikka_shapes},
-                    ChoiceBankCase{"sound", duel_bank_tietotekniikka, &k_tietotekniikka_shapes}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Banks, ChoiceBankShape,
+                         testing::Values(ChoiceBankCase{"kysf30_yleistieto", bank_yleistieto, &k_yleistieto_shapes},
+                                         ChoiceBankCase{"pcx", duel_bank_yleistieto, &k_yleistieto_shapes},
+                                         ChoiceBankCase{"kysf30_tietotekniikka", bank_tietotekniikka,
+                                                        &k_tietotekniikka_shapes},
+                                         ChoiceBankCase{"sound", duel_bank_tietotekniikka, &k_tietotekniikka_shapes}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // ---------------------------------------------------------------------------------------
 // Rules that hold for every question of every bank.
@@ -435,8 +423,7 @@ TEST(QuestionBanks, EveryAcceptedVariantCanBeTypedAtThePrompt) {
       SCOPED_TRACE(std::string(label) + " question " + std::to_string(n + 1));
       ASSERT_GE(q.accepted.size(), 1u);
       ASSERT_LE(q.accepted.size(), 6u);
-      EXPECT_EQ(std::set<std::string_view>(q.accepted.begin(), q.accepted.end()).size(),
-                q.accepted.size());
+      EXPECT_EQ(std::set<std::string_view>(q.accepted.begin(), q.accepted.end()).size(), q.accepted.size());
       for (const std::string_view v : q.accepted) {
         SCOPED_TRACE(shown(v));
         EXPECT_FALSE(v.empty());
@@ -444,8 +431,7 @@ TEST(QuestionBanks, EveryAcceptedVariantCanBeTypedAtThePrompt) {
         EXPECT_EQ(v.find(','), std::string_view::npos);
         EXPECT_EQ(v.find('"'), std::string_view::npos);
         EXPECT_NE(v, "0");
-        for (const std::string& typed :
-             {std::string(v), "   " + std::string(v) + "  ", "\"" + std::string(v) + "\""}) {
+        for (const std::string& typed : {std::string(v), "   " + std::string(v) + "  ", "\"" + std::string(v) + "\""}) {
           const LineItem item = line_item(typed);
           EXPECT_FALSE(item.refused) << typed;
           EXPECT_EQ(item.item, v) << typed;
@@ -463,8 +449,7 @@ TEST(QuestionBanks, NoTextRepeatsAWordSaveTheOneOldSlip) {
       if (&bank == &bank_yleistieto() && n == 4) continue;
       const std::vector<std::string_view> w = words(join(bank.questions[n].lines, " "));
       for (std::size_t i = 1; i < w.size(); ++i) {
-        EXPECT_NE(bank_test::lower(w[i - 1]), bank_test::lower(w[i]))
-            << label << " question " << n + 1;
+        EXPECT_NE(bank_test::lower(w[i - 1]), bank_test::lower(w[i])) << label << " question " << n + 1;
       }
     }
   }
@@ -484,18 +469,14 @@ struct TitleCase {
 TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
   const TitleCase cases[] = {
       {bank_urheilu, "urh", "Urheilu", QuestionKind::typed, "U R H E I L U", 28, 15, 27},
-      {bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21,
-       24},
-      {bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice,
-       "T I E T O T E K N I I K K A", 22, 29, 21},
+      {bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21, 24},
+      {bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice, "T I E T O T E K N I I K K A", 22, 29, 21},
       {bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19, 25},
       {duel_bank_urheilu, "urh", "Urheilu", QuestionKind::typed, "U R H E I L U", 28, 15, 27},
-      {duel_bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25,
-       21, 24},
-      {duel_bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice,
-       "T I E T O T E K N I I K K A", 22, 29, 21},
-      {duel_bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19,
-       25},
+      {duel_bank_yleistieto, "yle", "Yleistieto", QuestionKind::choice, "Y L E I S T I E T O", 25, 21, 24},
+      {duel_bank_tietotekniikka, "atk", "Tietotekniikka", QuestionKind::choice, "T I E T O T E K N I I K K A", 22, 29,
+       21},
+      {duel_bank_maantieto, "maa", "Maantieto", QuestionKind::typed, "M A A N T I E T O", 26, 19, 25},
   };
   for (const TitleCase& c : cases) {
     const TopicBank& bank = c.bank();
@@ -503,8 +484,7 @@ TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
     EXPECT_EQ(bank.code, c.code);
     EXPECT_EQ(bank.name, c.name);
     EXPECT_EQ(bank.kind, c.kind);
-    EXPECT_EQ(bank.title,
-              std::string(static_cast<std::size_t>(c.title_col - 1), ' ') + std::string(c.title));
+    EXPECT_EQ(bank.title, std::string(static_cast<std::size_t>(c.title_col - 1), ' ') + std::string(c.title));
     EXPECT_EQ(bank.underline, std::string(static_cast<std::size_t>(c.underline_col - 1), ' ') +
                                   std::string(c.underline_length, '\xC4'));
   }
@@ -539,8 +519,8 @@ TEST(QuestionBanks, TheExampleRowsStandWordForWord) {
        10,
        {.kind = typed,
         .lines = {"Mille maalle kuuluu Gibraltar?"},
-        .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle",
-                     "isolle-britannialle", "ISOLLE-BRITANNIALLE"},
+        .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle", "isolle-britannialle",
+                     "ISOLLE-BRITANNIALLE"},
         .shown_answer = "Englannille/Isolle-Britannialle"}},
       {bank_tietotekniikka,
        1,
@@ -601,9 +581,8 @@ TEST(QuestionBanks, AnswersCountOnlyInTheFormsTheyList) {
     EXPECT_FALSE(accepts(span, answer)) << answer;
   }
   const Question& gibraltar = bank_maantieto().questions[9];
-  for (const char* answer :
-       {"Englanti", "Iso-Britannia", "englanti", "Englannille/Isolle-Britannialle",
-        "Isolle-britannialle", "Isolle Britannialle"}) {
+  for (const char* answer : {"Englanti", "Iso-Britannia", "englanti", "Englannille/Isolle-Britannialle",
+                             "Isolle-britannialle", "Isolle Britannialle"}) {
     EXPECT_FALSE(accepts(gibraltar, answer)) << answer;
   }
   const Question& montevideo = bank_maantieto().questions[0];
@@ -628,8 +607,8 @@ TEST(BankLookup, FindsEachTopicCodeAndNothingElse) {
   EXPECT_EQ(find_bank("atk"), &bank_tietotekniikka());
   EXPECT_EQ(find_bank("yle"), &bank_yleistieto());
   using namespace std::string_view_literals;
-  for (const std::string_view code : {""sv, "URH"sv, "Maa"sv, "urh "sv, " maa"sv, "at"sv, "yleis"sv,
-                                      "kys"sv, "0"sv, "atk\0"sv, "Urheilu"sv}) {
+  for (const std::string_view code :
+       {""sv, "URH"sv, "Maa"sv, "urh "sv, " maa"sv, "at"sv, "yleis"sv, "kys"sv, "0"sv, "atk\0"sv, "Urheilu"sv}) {
     EXPECT_EQ(find_bank(code), nullptr) << "\"" << code << "\"";
   }
 }
@@ -671,28 +650,23 @@ TEST_P(DuelBank, DiffersFromTheSinglePlayerBankOnlyWhereItsProgramDoes) {
   EXPECT_EQ(duel.underline, single.underline);
   for (std::size_t n = 1; n <= 10; ++n) {
     const auto it = GetParam().differences.find(n);
-    const std::set<std::string> want =
-        it == GetParam().differences.end() ? std::set<std::string>{} : it->second;
-    EXPECT_EQ(differing_fields(single.questions[n - 1], duel.questions[n - 1]), want)
-        << "question " << n;
+    const std::set<std::string> want = it == GetParam().differences.end() ? std::set<std::string>{} : it->second;
+    EXPECT_EQ(differing_fields(single.questions[n - 1], duel.questions[n - 1]), want) << "question " << n;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, DuelBank,
-    testing::Values(
-        DuelCase{"sound", bank_tietotekniikka, duel_bank_tietotekniikka, {}},
-        DuelCase{"vastaus", bank_maantieto, duel_bank_maantieto, {}},
-        DuelCase{
-            "kysymys",
-            bank_urheilu,
-            duel_bank_urheilu,
-            {{1, {"hint"}}, {3, {"shown_answer"}}, {6, {"lines"}}, {8, {"lines"}}, {10, {"hint"}}}},
-        DuelCase{
-            "pcx",
-            bank_yleistieto,
-            duel_bank_yleistieto,
-            {{3, {"lines"}}, {5, {"lines"}}, {7, {"lines"}}, {8, {"lines"}}, {10, {"lines"}}}}),
+    testing::Values(DuelCase{"sound", bank_tietotekniikka, duel_bank_tietotekniikka, {}},
+                    DuelCase{"vastaus", bank_maantieto, duel_bank_maantieto, {}},
+                    DuelCase{"kysymys",
+                             bank_urheilu,
+                             duel_bank_urheilu,
+                             {{1, {"hint"}}, {3, {"shown_answer"}}, {6, {"lines"}}, {8, {"lines"}}, {10, {"hint"}}}},
+                    DuelCase{"pcx",
+                             bank_yleistieto,
+                             duel_bank_yleistieto,
+                             {{3, {"lines"}}, {5, {"lines"}}, {7, {"lines"}}, {8, {"lines"}}, {10, {"lines"}}}}),
     [](const auto& info) { return std::string(info.param.program); });
 
 std::string replace_once(std::string_view s, std::string_view from, std::string_view to) {
@@ -727,8 +701,7 @@ std::optional<std::size_t> single_word_difference(std::string_view a, std::strin
 bool one_letter_fewer(std::string_view longer, std::string_view shorter) {
   if (longer.size() != shorter.size() + 1) return false;
   for (std::size_t i = 0; i < longer.size(); ++i) {
-    if (std::string(longer.substr(0, i)) + std::string(longer.substr(i + 1)) == shorter)
-      return true;
+    if (std::string(longer.substr(0, i)) + std::string(longer.substr(i + 1)) == shorter) return true;
   }
   return false;
 }
@@ -801,8 +774,7 @@ TEST(PcxWording, QuestionFiveHasTheDoubledWordOnce) {
 TEST(PcxWording, QuestionSevenChangesOneVerb) {
   const std::string_view single = bank_yleistieto().questions[6].lines.at(0);
   const std::string_view duel = duel_bank_yleistieto().questions[6].lines.at(0);
-  EXPECT_TRUE(single_word_difference(single, duel).has_value())
-      << shown(single) << " / " << shown(duel);
+  EXPECT_TRUE(single_word_difference(single, duel).has_value()) << shown(single) << " / " << shown(duel);
 }
 
 TEST(PcxWording, QuestionEightLosesTheBlankAfterTheOrdinalAndALetter) {

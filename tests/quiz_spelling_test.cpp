@@ -29,22 +29,20 @@ using bank_test::words;
 
 // Names and abbreviations that the Finnish dictionary does not hold.
 const std::set<std::string> k_unknown_names = {
-    "Aldrin", "Bannister", "Buzz",     "Ceylon", "DOS",    "Gagarin", "Gobin",      "Ikea",
-    "Intel",  "KOP",       "Kysymora", "LCD",    "Leonia", "Merita",  "Montevideo", "MS",
-    "Neil",   "Okobank",   "RAM",      "SYP",    "UEFA",   "Uefa",
+    "Aldrin", "Bannister", "Buzz",   "Ceylon",     "DOS", "Gagarin", "Gobin",   "Ikea", "Intel", "KOP",  "Kysymora",
+    "LCD",    "Leonia",    "Merita", "Montevideo", "MS",  "Neil",    "Okobank", "RAM",  "SYP",   "UEFA", "Uefa",
 };
 // Slips that the old questions have always had, kept as they stand.
 const std::set<std::string> k_old_slips = {"arvioitiiin", "tehtin"};
 
 // Options that are not Finnish: expansions of English abbreviations, DOS command names and
 // Swedish town names.
-const std::set<std::pair<std::string_view, std::size_t>> k_foreign_options = {
+const std::set<std::pair<std::string_view, std::size_t> > k_foreign_options = {
     {"Tietotekniikka", 1}, {"Tietotekniikka", 3}, {"Tietotekniikka", 5}, {"Yleistieto", 5}};
 
 std::wstring wide(std::string_view cp437) {
   std::wstring out;
-  for (const char c : cp437)
-    out += static_cast<wchar_t>(k_cp437_unicode[static_cast<unsigned char>(c)]);
+  for (const char c : cp437) out += static_cast<wchar_t>(k_cp437_unicode[static_cast<unsigned char>(c)]);
   return out;
 }
 
@@ -59,17 +57,14 @@ class BankFinnish : public testing::Test {
   void SetUp() override {
     const char* error = nullptr;
     voikko_ = voikkoInit(&error, "fi", nullptr);
-    if (voikko_ == nullptr)
-      GTEST_SKIP() << "no Finnish dictionary for Voikko: " << (error ? error : "");
+    if (voikko_ == nullptr) GTEST_SKIP() << "no Finnish dictionary for Voikko: " << (error ? error : "");
     voikkoSetBooleanOption(voikko_, VOIKKO_OPT_IGNORE_NUMBERS, 1);
   }
   void TearDown() override {
     if (voikko_ != nullptr) voikkoTerminate(voikko_);
   }
 
-  bool spelled_right(const std::wstring& word) {
-    return voikkoSpellUcs4(voikko_, word.c_str()) == VOIKKO_SPELL_OK;
-  }
+  bool spelled_right(const std::wstring& word) { return voikkoSpellUcs4(voikko_, word.c_str()) == VOIKKO_SPELL_OK; }
 
   // A compound of an abbreviation and a word ("DOS-komento") is right when each of its
   // parts is a known word or a listed name.
@@ -78,8 +73,7 @@ class BankFinnish : public testing::Test {
     std::size_t start = 0;
     while (true) {
       const std::size_t hyphen = word.find(L'-', start);
-      const std::wstring part =
-          word.substr(start, hyphen == std::wstring::npos ? std::wstring::npos : hyphen - start);
+      const std::wstring part = word.substr(start, hyphen == std::wstring::npos ? std::wstring::npos : hyphen - start);
       if (part.empty()) return false;
       if (!spelled_right(part)) {
         if (!k_unknown_names.contains(utf8(part))) return false;
@@ -100,8 +94,7 @@ class BankFinnish : public testing::Test {
     std::size_t pos = 0;
     while (pos < text.size()) {
       std::size_t length = 0;
-      const auto type =
-          voikkoNextTokenUcs4(voikko_, text.c_str() + pos, text.size() - pos, &length);
+      const auto type = voikkoNextTokenUcs4(voikko_, text.c_str() + pos, text.size() - pos, &length);
       if (type == TOKEN_NONE || length == 0) break;
       if (type == TOKEN_WORD) {
         const std::wstring word = text.substr(pos, length);
@@ -117,9 +110,7 @@ class BankFinnish : public testing::Test {
   }
 
   // The grammatical cases (SIJAMUOTO) that Voikko finds for a word, over all its readings.
-  std::set<std::string> cases_of(std::string_view cp437_word) {
-    return values_of(cp437_word, "SIJAMUOTO");
-  }
+  std::set<std::string> cases_of(std::string_view cp437_word) { return values_of(cp437_word, "SIJAMUOTO"); }
 
   std::set<std::string> values_of(std::string_view cp437_word, const char* key) {
     std::set<std::string> out;
@@ -153,16 +144,14 @@ TEST_F(BankFinnish, EveryWordIsSpelledRightOrIsAKnownName) {
             met.insert(word);
             continue;
           }
-          ADD_FAILURE() << label << " question " << n << ": \"" << word << "\" in \""
-                        << utf8_from_cp437(text) << "\"";
+          ADD_FAILURE() << label << " question " << n << ": \"" << word << "\" in \"" << utf8_from_cp437(text) << "\"";
         }
       }
     }
   }
   // The lists hold only words that are still needed.
   for (const auto* list : {&k_unknown_names, &k_old_slips}) {
-    for (const std::string& word : *list)
-      EXPECT_TRUE(met.contains(word)) << word << " is not needed";
+    for (const std::string& word : *list) EXPECT_TRUE(met.contains(word)) << word << " is not needed";
   }
 }
 
@@ -219,8 +208,7 @@ TEST_F(BankFinnish, AnswersStandInTheCaseTheQuestionAsksFor) {
       const std::set<std::string> found = cases_of(word);
       bool fits = false;
       for (const std::string& c : found) fits = fits || row.cases.contains(c);
-      EXPECT_TRUE(fits) << bank.name << " question " << row.number << ": \""
-                        << utf8_from_cp437(word) << "\" reads as "
+      EXPECT_TRUE(fits) << bank.name << " question " << row.number << ": \"" << utf8_from_cp437(word) << "\" reads as "
                         << (found.empty() ? std::string("nothing") : *found.begin());
     }
   }
@@ -234,10 +222,8 @@ TEST_F(BankFinnish, PcxPutsTheVerbOfQuestionSevenInThePast) {
   for (std::size_t i = 0; i < single.size(); ++i) {
     if (single[i] == duel[i]) continue;
     ++changed;
-    EXPECT_TRUE(values_of(single[i], "TENSE").contains("present_simple"))
-        << utf8_from_cp437(single[i]);
-    EXPECT_TRUE(values_of(duel[i], "TENSE").contains("past_imperfective"))
-        << utf8_from_cp437(duel[i]);
+    EXPECT_TRUE(values_of(single[i], "TENSE").contains("present_simple")) << utf8_from_cp437(single[i]);
+    EXPECT_TRUE(values_of(duel[i], "TENSE").contains("past_imperfective")) << utf8_from_cp437(duel[i]);
   }
   EXPECT_EQ(changed, 1u);
 }

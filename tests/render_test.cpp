@@ -87,7 +87,7 @@ TEST_F(Render, DrawGlyphWritesOneCellOfPixels) {
   std::fill(vm->pixels.begin(), vm->pixels.end(), 5);
   const auto ae = static_cast<std::uint8_t>("ä"_cp[0]);
   draw_glyph(*vm, 2, 80, ae, 14);
-  draw_glyph(*vm, 0, 1, 'X', 14);   // off the screen: nothing happens
+  draw_glyph(*vm, 0, 1, 'X', 14);  // off the screen: nothing happens
   draw_glyph(*vm, 26, 1, 'X', 14);
   vm->palette[0] = 1;
   render_indices(*vm, out.data(), true);
@@ -143,7 +143,8 @@ TEST(Png, HoldsTheScreenAsAFourBitPaletteImage) {
   ASSERT_EQ(d.height, k_height);
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const std::uint32_t rgb = k_ega_rgb[indices[i]];
-    const std::uint32_t got = (std::uint32_t{d.rgb[3 * i]} << 16) | (std::uint32_t{d.rgb[3 * i + 1]} << 8) | d.rgb[3 * i + 2];
+    const std::uint32_t got =
+        (std::uint32_t{d.rgb[3 * i]} << 16) | (std::uint32_t{d.rgb[3 * i + 1]} << 8) | d.rgb[3 * i + 2];
     ASSERT_EQ(got, rgb) << "pixel " << i % k_width << "," << i / k_width;
   }
 }

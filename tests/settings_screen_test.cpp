@@ -50,8 +50,14 @@ void expect_current_settings_frame(const std::optional<Shot>& shot) {
   expect_only_rows(*shot, {9, 10, 12, 14, 16});
   EXPECT_EQ(visible_colours(*shot, 9), repeat('.', 14) + repeat('e', 10));
   EXPECT_EQ(visible_colours(*shot, 10), repeat('.', 13) + repeat('e', 12));
-  EXPECT_EQ(visible_colours(*shot, 12), ".........." ".fffff" + repeat('.', 18) + repeat('f', 11));
-  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 11) + "ffffffff.fffffff.fffffffff." "eeeee" "f");
+  EXPECT_EQ(visible_colours(*shot, 12),
+            ".........."
+            ".fffff" +
+                repeat('.', 18) + repeat('f', 11));
+  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 11) +
+                                            "ffffffff.fffffff.fffffffff."
+                                            "eeeee"
+                                            "f");
   EXPECT_EQ(visible_colours(*shot, 14).find_first_not_of(".e"), std::string::npos);
   for (int r = 1; r <= k_rows; ++r) EXPECT_EQ(shot->bg_at(r, 1), 1) << "row " << r;
   // The cursor waits behind the question mark, in yellow.
@@ -182,8 +188,8 @@ TEST(SettingsScreen, YesAsksBothSettingsAnewAndWritesThem) {
     GameDir game;
     game.set_settings("SB", "OFF");
     const std::vector<std::string> names = game.file_names();
-    const std::string keys = "7" + std::string(1, c.keys[0]) + "{SHOT device}" + c.keys[1] + "{SHOT sound}" +
-                             c.keys[2] + "{SHOT main}";
+    const std::string keys =
+        "7" + std::string(1, c.keys[0]) + "{SHOT device}" + c.keys[1] + "{SHOT sound}" + c.keys[2] + "{SHOT main}";
     EXPECT_EQ(game.play(keys), 3) << game.output();
     expect_device_choice(game.shot("device"));
     expect_sound_choice(game.shot("sound"));
@@ -274,7 +280,8 @@ TEST(SettingsScreen, AChangeAppliesToTheNextGame) {
                            std::string(k_one_wrong_answer) + "0";
   ASSERT_EQ(game.play(keys), 0) << game.output();
   EXPECT_EQ(game.sounds(), melody);
-  EXPECT_EQ(game.read_file("kyasetus.30"), "              PC            OFF           \r\n\"\",\"PC\",\"OFF\",\"\"\r\n");
+  EXPECT_EQ(game.read_file("kyasetus.30"),
+            "              PC            OFF           \r\n\"\",\"PC\",\"OFF\",\"\"\r\n");
 }
 
 }  // namespace

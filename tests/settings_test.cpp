@@ -71,8 +71,8 @@ TEST(SettingsFile, ReadsBackWhatWasWritten) {
     std::string device, sound;
   };
   // Lower-case and unknown codes are passed on as they stand.
-  for (const Case& c : std::vector<Case>{{"SB", "ON"}, {"SB", "OFF"}, {"PC", "ON"}, {"PC", "OFF"}, {"sb", "on"},
-                                         {"GUS", "MAYBE"}, {"", ""}}) {
+  for (const Case& c : std::vector<Case>{
+           {"SB", "ON"}, {"SB", "OFF"}, {"PC", "ON"}, {"PC", "OFF"}, {"sb", "on"}, {"GUS", "MAYBE"}, {"", ""}}) {
     write_settings(game.con(), c.device, c.sound);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.device, c.sound));
     const Settings s = read_settings(game.con());
@@ -196,8 +196,8 @@ TEST_F(SettingsFatal, WritingCreatesNoMissingFile) {
 }
 
 TEST_F(SettingsFatal, FewerThanFourItemsIsInputPastEndOfFile) {
-  for (const std::string bytes : {"", "\r\n", "              SB            ON            \r\n",
-                                  "\"\",\"SB\",\"ON\"\r\n", "a,b,c"}) {
+  for (const std::string bytes :
+       {"", "\r\n", "              SB            ON            \r\n", "\"\",\"SB\",\"ON\"\r\n", "a,b,c"}) {
     InProcessGame game("x");
     game.dir().write_file("kyasetus.30", bytes);
     EXPECT_EXIT(read_settings(game.con()), testing::ExitedWithCode(1), "") << bytes;

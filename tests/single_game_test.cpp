@@ -183,7 +183,8 @@ void expect_player_count_prompt(const Shot& s) {
 }
 
 bool is_main_menu(const Shot& s) {
-  return s.mode == "graphics" && s.row(1) == u8("                                                Tänään on 24. Joulukuuta, 1996"_cp) &&
+  return s.mode == "graphics" &&
+         s.row(1) == u8("                                                Tänään on 24. Joulukuuta, 1996"_cp) &&
          s.row(18) == "                               Valintasi:";
 }
 
@@ -317,8 +318,8 @@ TEST_F(SingleGame, ZeroOnALaterQuestionShowsTheScoreSoFar) {
   const Case cases[] = {
       // right, wrong, right, then "0" with blanks on question 4
       {&k_topics[0],
-       right_answer(maa.questions[0], 0) + " " + wrong_answer(maa.questions[1]) + " " + right_answer(maa.questions[2], 0) +
-           " " + " 0 \n",
+       right_answer(maa.questions[0], 0) + " " + wrong_answer(maa.questions[1]) + " " +
+           right_answer(maa.questions[2], 0) + " " + " 0 \n",
        '2'},
       // nine right and "0" on the last question
       {&k_topics[2],
@@ -496,16 +497,17 @@ TEST_F(SingleGame, MissingTwoPlayerProgramIsFileNotFound) {
 TEST_F(SingleGame, ThousandsOfRoundsRunInASmallStack) {
   const TopicBank& yle = bank_of(k_topics[3]);
   std::string whole_game;
-  for (int i = 0; i < 10; ++i) whole_game += (i % 3 == 0 ? wrong_answer(yle.questions[static_cast<std::size_t>(i)])
-                                                         : right_answer(yle.questions[static_cast<std::size_t>(i)], i)) +
-                                             " ";
+  for (int i = 0; i < 10; ++i)
+    whole_game += (i % 3 == 0 ? wrong_answer(yle.questions[static_cast<std::size_t>(i)])
+                              : right_answer(yle.questions[static_cast<std::size_t>(i)], i)) +
+                  " ";
   constexpr int k_rounds = 2000;
   std::string script;
   for (int round = 0; round < k_rounds; ++round) {
-    script += "3101";         // Tietotekniikka, leave at once, back to the menu
-    script += "11 0\n1";      // Maantieto the same with a typed "0"
-    script += "20";           // the prompt back to the menu
-    script += "8";            // the menu drawn anew
+    script += "3101";                                         // Tietotekniikka, leave at once, back to the menu
+    script += "11 0\n1";                                      // Maantieto the same with a typed "0"
+    script += "20";                                           // the prompt back to the menu
+    script += "8";                                            // the menu drawn anew
     if (round % 50 == 0) script += "41" + whole_game + "00";  // a whole game, its results, the prompt
   }
   script += "{SHOT last}0";

@@ -147,21 +147,42 @@ void fill_rows(Glyph& g, int y0, int y1, std::uint8_t bits) {
 bool block_element(char32_t u, Glyph& g) {
   g.fill(0);
   switch (u) {
-    case U'█': fill_rows(g, 0, 13, 0xFF); return true;
-    case U'▀': fill_rows(g, 0, 6, 0xFF); return true;
-    case U'▄': fill_rows(g, 7, 13, 0xFF); return true;
-    case U'▌': fill_rows(g, 0, 13, 0xF0); return true;
-    case U'▐': fill_rows(g, 0, 13, 0x0F); return true;
-    default: break;
+    case U'█':
+      fill_rows(g, 0, 13, 0xFF);
+      return true;
+    case U'▀':
+      fill_rows(g, 0, 6, 0xFF);
+      return true;
+    case U'▄':
+      fill_rows(g, 7, 13, 0xFF);
+      return true;
+    case U'▌':
+      fill_rows(g, 0, 13, 0xF0);
+      return true;
+    case U'▐':
+      fill_rows(g, 0, 13, 0x0F);
+      return true;
+    default:
+      break;
   }
   // The shades keep their pattern across cell edges: 14 rows and 8 columns are whole periods.
   std::uint8_t even = 0;
   std::uint8_t odd = 0;
   switch (u) {
-    case U'░': even = 0x88; odd = 0x22; break;  // one pixel in four
-    case U'▒': even = 0xAA; odd = 0x55; break;  // checkerboard
-    case U'▓': even = 0x77; odd = 0xDD; break;  // three in four
-    default: return false;
+    case U'░':
+      even = 0x88;
+      odd = 0x22;
+      break;  // one pixel in four
+    case U'▒':
+      even = 0xAA;
+      odd = 0x55;
+      break;  // checkerboard
+    case U'▓':
+      even = 0x77;
+      odd = 0xDD;
+      break;  // three in four
+    default:
+      return false;
   }
   for (int y = 0; y < k_glyph_h; ++y) g[static_cast<std::size_t>(y)] = (y % 2 == 0) ? even : odd;
   return true;
@@ -231,9 +252,12 @@ const ky::BoxArms* box_arms(char32_t u) {
 // Terminus names the pointer triangles by their geometric code points.
 char32_t alternative(char32_t u) {
   switch (u) {
-    case U'►': return U'▶';
-    case U'◄': return U'◀';
-    default: return 0;
+    case U'►':
+      return U'▶';
+    case U'◄':
+      return U'◀';
+    default:
+      return 0;
   }
 }
 

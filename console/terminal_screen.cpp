@@ -1,0 +1,166 @@
+#include "console/terminal_screen.hpp"
+
+#include <cstdio>
+
+#include "console/cp437.hpp"
+#include "console/font.hpp"
+
+namespace ky {
+
+namespace {
+
+// Quadrant blocks by which quadrants are in the foreground: bit 0 upper left, 1 upper
+// right, 2 lower left, 3 lower right.
+constexpr std::array<char32_t, 16> k_quadrants = {
+    U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛', U'▗', U'▚', U'▐', U'▜', U'▄', U'▙', U'▟', U'█',
+};
+
+// The EGA colours among the 16 ANSI ones, whose order differs.
+constexpr std::array<int, 8> k_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Whether the cell's pixels are exactly its last printed character in its colour.
+bool shows_its_text(const VideoMemory& vm, const Cell& c, int x0, int y0) {
+  const auto& glyph = k_font_8x14[c.ch];
+  const auto fg = static_cast<std::uint8_t>(c.fg & 15);
+  for (int y = 0; y < k_cell_h; ++y) {
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(y)];
+    const std::uint8_t* p = &vm.pixels[static_cast<std::size_t>((y0 + y) * k_width + x0)];
+    for (int x = 0; x < k_cell_w; ++x) {
+      if (p[x] != (((bits >> (7 - x)) & 1) != 0 ? fg : 0)) return false;
+    }
+  }
+  return true;
+}
+
+// The two colours and the quadrant pattern that match the most pixels of the cell.
+TermCell quadrant_cell(const VideoMemory& vm, int x0, int y0) {
+  std::array<std::array<int, 16>, 4> count{};
+  unsigned present = 0;
+  for (int y = 0; y < k_cell_h; ++y) {
+    for (int x = 0; x < k_cell_w; ++x) {
+      const std::uint8_t colour = vm.palette[vm.pixel(x0 + x, y0 + y) & 15];
+      const int q = (x >= k_cell_w / 2 ? 1 : 0) + (y >= k_cell_h / 2 ? 2 : 0);
+      ++count[static_cast<std::size_t>(q)][colour];
+      present |= 1U << colour;
+    }
+  }
+  int best_miss = 1 << 30;
+  TermCell best;
+  for (int a = 0; a < 16; ++a) {
+    if ((present & (1U << a)) == 0) continue;
+    for (int b = a; b < 16; ++b) {
+      if ((present & (1U << b)) == 0) continue;
+      int miss = 0;
+      unsigned mask = 0;
+      for (std::size_t q = 0; q < 4; ++q) {
+        const int na = count[q][static_cast<std::size_t>(a)];
+        const int nb = count[q][static_cast<std::size_t>(b)];
+        const int total = (k_cell_w / 2) * (k_cell_h / 2);
+        if (na >= nb) {
+          mask |= 1U << q;
+          miss += total - na;
+        } else {
+          miss += total - nb;
+        }
+      }
+      if (miss < best_miss) {
+        best_miss = miss;
+        // A cell of one colour is a blank of that background.
+        if (mask == 15 || mask == 0) {
+          best = TermCell{U' ', 7, static_cast<std::uint8_t>(mask == 15 ? a : b), false};
+        } else {
+          best = TermCell{k_quadrants[mask], static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), false};
+        }
+      }
+    }
+  }
+  return best;
+}
+
+void append_number(std::string& out, int n) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "%d", n);
+  out += buf;
+}
+
+}  // namespace
+
+TermCell term_cell(const VideoMemory& vm, int row, int col) {
+  const Cell& c = vm.cell(row, col);
+  if (vm.mode == Mode::text) {
+    return TermCell{k_cp437_unicode[c.ch], static_cast<std::uint8_t>(c.fg & 15), static_cast<std::uint8_t>(c.bg & 15),
+                    c.fg >= 16};
+  }
+  const int x0 = (col - 1) * k_cell_w;
+  const int y0 = (row - 1) * k_cell_h;
+  if (shows_its_text(vm, c, x0, y0)) {
+    return TermCell{k_cp437_unicode[c.ch], vm.palette[c.fg & 15], vm.palette[0], false};
+  }
+  return quadrant_cell(vm, x0, y0);
+}
+
+TermCells term_cells(const VideoMemory& vm) {
+  TermCells out;
+  for (int row = 1; row <= k_rows; ++row) {
+    for (int col = 1; col <= k_cols; ++col) out[static_cast<std::size_t>((row - 1) * k_cols + col - 1)] = term_cell(vm, row, col);
+  }
+  return out;
+}
+
+void TermPainter::colours(std::string& out, const TermCell& c) {
+  if (attrs_known_ && attrs_.fg == c.fg && attrs_.bg == c.bg && attrs_.blink == c.blink) return;
+  out += "\x1b[0";
+  if (c.blink) out += ";5";
+  if (truecolor_) {
+    for (const auto& [code, colour] : {std::pair{38, c.fg}, std::pair{48, c.bg}}) {
+      const std::uint32_t rgb = k_ega_rgb[colour & 15];
+      out += ';';
+      append_number(out, code);
+      out += ";2;";
+      append_number(out, static_cast<int>(rgb >> 16));
+      out += ';';
+      append_number(out, static_cast<int>((rgb >> 8) & 0xFF));
+      out += ';';
+      append_number(out, static_cast<int>(rgb & 0xFF));
+    }
+  } else {
+    out += ';';
+    append_number(out, (c.fg >= 8 ? 90 : 30) + k_ansi[c.fg & 7]);
+    out += ';';
+    append_number(out, (c.bg >= 8 ? 100 : 40) + k_ansi[c.bg & 7]);
+  }
+  out += 'm';
+  attrs_ = c;
+  attrs_known_ = true;
+}
+
+std::string TermPainter::update(const TermCells& cells, int top, int left) {
+  std::string out;
+  if (!valid_) {
+    out += "\x1b[0m\x1b[2J";
+    attrs_known_ = false;
+  }
+  for (int row = 0; row < k_rows; ++row) {
+    int at_col = -1;  // where the terminal's cursor stands in this row, if known
+    for (int col = 0; col < k_cols; ++col) {
+      const std::size_t i = static_cast<std::size_t>(row * k_cols + col);
+      if (valid_ && cells[i] == shown_[i]) continue;
+      if (at_col != col) {
+        out += "\x1b[";
+        append_number(out, top + row + 1);
+        out += ';';
+        append_number(out, left + col + 1);
+        out += 'H';
+      }
+      colours(out, cells[i]);
+      append_utf8(out, cells[i].ch);
+      shown_[i] = cells[i];
+      // At the last column the cursor stays put (no automatic wrap).
+      at_col = col + 1 < k_cols ? col + 1 : -1;
+    }
+  }
+  valid_ = true;
+  return out;
+}
+
+}  // namespace ky
