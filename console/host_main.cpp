@@ -34,7 +34,7 @@ ky::HostOptions parse(int argc, char** argv) {
     } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {
       o.program = arg;
     } else {
-      fail("kysymora-device: unexpected argument " + arg);
+      fail("unexpected argument " + arg + " for kysymora-device");
     }
   }
   if (!screen_given || o.program.empty()) fail("kysymora-device is started by the launcher kysymora");
@@ -50,17 +50,19 @@ int main(int argc, char** argv) {
                                             ? ky::open_window(options, error)
                                             : ky::open_terminal(options, error);
   if (!front) fail(error);
-  const std::unique_ptr<ky::SdlSpeaker> speaker = ky::SdlSpeaker::open();
+  std::unique_ptr<ky::SdlSpeaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
   error = program.start(options.program);
   if (!error.empty()) {
+    speaker.reset();
     front.reset();
     fail(error);
   }
   const ky::HostEnd end = front->run(program, *speaker);
   if (end != ky::HostEnd::program_ended) program.kill();
   const int status = program.wait();
+  speaker.reset();
   front.reset();
   switch (end) {
     case ky::HostEnd::program_ended:

@@ -110,6 +110,8 @@ void ProgramLink::send_key(std::string_view key) const {
 
 void ProgramLink::kill() const {
   if (pid_ > 0) ::kill(-pid_, SIGKILL);
+  // Whoever still reads the socket hears the end now.
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 int ProgramLink::wait() {

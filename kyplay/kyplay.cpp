@@ -74,12 +74,12 @@ void SDLCALL feed(void* userdata, Uint8* stream, int len) {
 
 void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 
-int play(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size) {
+int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
   if (!ky::init_sdl_audio()) return fail("äänilaitetta ei ole");
   Playback playback;
   playback.data = data;
   playback.size = size;
-  SDL_AudioSpec want = spec;
+  SDL_AudioSpec want = sound;
   want.samples = k_buffer_samples;
   want.callback = feed;
   want.userdata = &playback;
@@ -88,9 +88,9 @@ int play(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size) {
   if (device == 0) return fail("äänilaitetta ei saatu auki");
   playback.silence = have.silence;
   playback.done = SDL_CreateSemaphore(0);
-  const int bytes_per_second = spec.freq * spec.channels * SDL_AUDIO_BITSIZE(spec.format) / 8;
+  const int bytes_per_second = sound.freq * sound.channels * SDL_AUDIO_BITSIZE(sound.format) / 8;
   const auto length_ms = static_cast<Uint32>(static_cast<Uint64>(size) * 1000 / static_cast<Uint64>(bytes_per_second));
-  const Uint32 buffer_ms = static_cast<Uint32>(k_buffer_samples * 1000 / spec.freq) + 1;
+  const Uint32 buffer_ms = static_cast<Uint32>(k_buffer_samples * 1000 / sound.freq) + 1;
   SDL_PauseAudioDevice(device, 0);
   // A device that stops asking for data has gone away: give up some time after the end.
   const int waited = SDL_SemWaitTimeout(playback.done, length_ms + (k_buffers_after_end + 1) * buffer_ms + 2000);
@@ -113,13 +113,13 @@ int main(int argc, char** argv) {
   const auto path = locate(name);
   if (!path) return fail(name + ": tiedostoa ei löydy");
   if (!std::ifstream(*path, std::ios::binary)) return fail(name + ": tiedostoa ei voi lukea");
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec sound{};
   Uint8* data = nullptr;
   Uint32 size = 0;
-  if (SDL_LoadWAV(path->c_str(), &spec, &data, &size) == nullptr) return fail(name + ": ei kelvollinen WAV-tiedosto");
+  if (SDL_LoadWAV(path->c_str(), &sound, &data, &size) == nullptr) return fail(name + ": ei kelvollinen WAV-tiedosto");
   const char* device = std::getenv(ky::session_env::k_device);
   const bool headless = device != nullptr && std::string_view(device) == "headless";
-  const int status = headless ? 0 : play(spec, data, size);
+  const int status = headless ? 0 : play(sound, data, size);
   SDL_FreeWAV(data);
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait
   // for its ALSA device watcher (up to 100 ms) while the game waits for us.

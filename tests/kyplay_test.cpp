@@ -87,14 +87,14 @@ void add_shipped_sounds(const fs::path& dir) {
 
 // The sample bytes of a WAV file as SDL reads them.
 struct Wav {
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   std::string data;
 };
 std::optional<Wav> load_wav(const fs::path& file) {
   Wav wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (SDL_LoadWAV(file.c_str(), &wav.spec, &buf, &len) == nullptr) return std::nullopt;
+  if (SDL_LoadWAV(file.c_str(), &wav.format, &buf, &len) == nullptr) return std::nullopt;
   wav.data.assign(reinterpret_cast<const char*>(buf), len);
   SDL_FreeWAV(buf);
   return wav;
@@ -183,11 +183,11 @@ TEST(Kyplay, TheShippedSoundsAreShortCleanAndQuietAtTheirEnds) {
     SCOPED_TRACE(name);
     const auto wav = load_wav(test::shipped_game_dir() / name);
     ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(wav->spec.channels, 1);
+    EXPECT_EQ(wav->format.format, AUDIO_S16LSB);
+    EXPECT_EQ(wav->format.channels, 1);
     std::vector<Sint16> s(wav->data.size() / 2);
     std::memcpy(s.data(), wav->data.data(), s.size() * 2);
-    const double seconds = static_cast<double>(s.size()) / wav->spec.freq;
+    const double seconds = static_cast<double>(s.size()) / wav->format.freq;
     EXPECT_GT(seconds, 0.3);
     EXPECT_LT(seconds, 1.0);
     int peak = 0;
@@ -196,7 +196,7 @@ TEST(Kyplay, TheShippedSoundsAreShortCleanAndQuietAtTheirEnds) {
     EXPECT_GT(peak, 32768 / 4);
     EXPECT_LT(peak, 32767);
     // Faded in and out: no click at either end.
-    const std::size_t edge = static_cast<std::size_t>(wav->spec.freq) / 4000;
+    const std::size_t edge = static_cast<std::size_t>(wav->format.freq) / 4000;
     for (std::size_t i = 0; i < edge; ++i) {
       EXPECT_LT(std::abs(static_cast<int>(s[i])), 1000) << "sample " << i;
       EXPECT_LT(std::abs(static_cast<int>(s[s.size() - 1 - i])), 1000) << "sample " << s.size() - 1 - i;

@@ -1,0 +1,235 @@
+// The terminal front end of the device process: raw keys in, the screen out as text, colours
+// and block characters, on the terminal's alternate screen. The terminal is given back as
+// it was however the device ends.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/host.hpp"
+#include "console/remote_protocol.hpp"
+#include "console/sdl_speaker.hpp"
+#include "console/terminal_keys.hpp"
+#include "console/terminal_screen.hpp"
+
+namespace ky {
+
+namespace {
+
+// Enter the alternate screen, hide the cursor, no automatic wrap at the last column.
+constexpr std::string_view k_enter_screen = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+// Colours reset, wrap and cursor back, the shell's screen back.
+constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// How long an Esc waits for the rest of a sequence before it counts as the Esc key.
+constexpr int k_esc_wait_ms = 50;
+constexpr char k_ctrl_c = 3;
+
+// What the restore needs, kept where a signal handler can reach it.
+struct termios g_saved_termios;
+volatile sig_atomic_t g_terminal_taken = 0;
+int g_winch_pipe[2] = {-1, -1};
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Async-signal-safe: writes and tcsetattr only.
+void restore_terminal() {
+  if (g_terminal_taken == 0) return;
+  g_terminal_taken = 0;
+  write_all(STDOUT_FILENO, k_leave_screen);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+void on_winch(int) {
+  const int saved_errno = errno;
+  const char b = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g_winch_pipe[1], &b, 1);
+  errno = saved_errno;
+}
+
+class TerminalFrontEnd final : public FrontEnd {
+ public:
+  TerminalFrontEnd() : painter_(truecolor()) {}
+  ~TerminalFrontEnd() override {
+    restore_terminal();
+    if (saved_stderr_ >= 0) {
+      ::dup2(saved_stderr_, STDERR_FILENO);
+      ::close(saved_stderr_);
+    }
+  }
+
+  std::string open() {
+    if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+      return "--terminal needs a terminal on standard input and output";
+    }
+    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return std::string("cannot use the terminal: ") + std::strerror(errno);
+    if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot watch the terminal's size: ") + std::strerror(errno);
+    struct termios raw = g_saved_termios;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    install_end_handlers(restore_terminal);
+    g_terminal_taken = 1;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+      g_terminal_taken = 0;
+      return std::string("cannot use the terminal: ") + std::strerror(errno);
+    }
+    write_all(STDOUT_FILENO, k_enter_screen);
+    // Nothing but the game may write on the screen now; what the device itself has to say
+    // at the end goes to the saved stream once the terminal is back.
+    if (::isatty(STDERR_FILENO) != 0) {
+      saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+      }
+    }
+    struct sigaction sa{};
+    sa.sa_handler = on_winch;
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGWINCH, &sa, nullptr);
+    return {};
+  }
+
+  HostEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+    measure();
+    std::vector<char> packet(remote::k_max_packet);
+    std::vector<std::string> keys;
+    bool dirty = true;
+    auto esc_deadline = std::chrono::steady_clock::time_point::max();
+    while (true) {
+      if (dirty) paint();
+      dirty = false;
+      int timeout_ms = -1;
+      if (decoder_.pending()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline - std::chrono::steady_clock::now());
+        timeout_ms = static_cast<int>(std::max<long long>(0, left.count()));
+      }
+      pollfd fds[3] = {{program.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
+      const int ready = ::poll(fds, 3, timeout_ms);
+      if (ready < 0 && errno != EINTR) return HostEnd::closed;
+
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        // Everything that has arrived, then one paint.
+        while (true) {
+          const long n = program.receive(packet.data(), packet.size(), false);
+          if (n == 0) return HostEnd::program_ended;
+          if (n < 0) break;
+          const std::string_view p(packet.data(), static_cast<std::size_t>(n));
+          if (const auto tone = remote::read_tone(p)) {
+            if (tone->freq_hz > 0) {
+              speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
+            } else {
+              speaker.queue_rest(tone->silence_ms);
+            }
+          } else if (receiver_.apply(p)) {
+            dirty = true;
+          }
+        }
+      }
+      keys.clear();
+      if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        char bytes[256];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return HostEnd::closed;  // the terminal is gone
+        if (n > 0) {
+          decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys);
+          if (decoder_.pending()) esc_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_esc_wait_ms);
+        }
+      } else if (ready == 0 && decoder_.pending()) {
+        decoder_.flush(keys);
+      }
+      for (const std::string& key : keys) {
+        if (key.size() == 1 && key[0] == k_ctrl_c) return HostEnd::interrupted;
+        if (key == keys::extended(keys::k_f12)) {
+          save_screenshot(receiver_.screen());
+        } else if (large_enough()) {
+          program.send_key(key);
+        }
+      }
+      if ((fds[2].revents & POLLIN) != 0) {
+        char drain[64];
+        while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
+        }
+        measure();
+        dirty = true;
+      }
+    }
+  }
+
+ private:
+  static bool truecolor() {
+    const char* c = std::getenv("COLORTERM");
+    return c != nullptr && (std::string_view(c) == "truecolor" || std::string_view(c) == "24bit");
+  }
+
+  [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= k_rows; }
+
+  void measure() {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      cols_ = ws.ws_col;
+      rows_ = ws.ws_row;
+    } else {
+      cols_ = k_cols;
+      rows_ = k_rows;
+    }
+    painter_.invalidate();
+    told_too_small_ = false;
+  }
+
+  void paint() {
+    if (!large_enough()) {
+      if (told_too_small_) return;
+      told_too_small_ = true;
+      std::string out = "\x1b[0m\x1b[2J\x1b[H";
+      out += "Kysymora needs a terminal of at least 80x25 characters; this one is " + std::to_string(cols_) + "x" +
+             std::to_string(rows_) + ".\r\nMake it larger and the game goes on.";
+      write_all(STDOUT_FILENO, out);
+      return;
+    }
+    if (receiver_.frames() == 0) return;
+    const TermCells cells = term_cells(receiver_.screen());
+    write_all(STDOUT_FILENO, painter_.update(cells, (rows_ - k_rows) / 2, (cols_ - k_cols) / 2));
+  }
+
+  TermPainter painter_;
+  TerminalKeys decoder_;
+  remote::ScreenReceiver receiver_;
+  int cols_ = k_cols;
+  int rows_ = k_rows;
+  bool told_too_small_ = false;
+  int saved_stderr_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_terminal(const HostOptions&, std::string& error) {
+  auto front = std::make_unique<TerminalFrontEnd>();
+  error = front->open();
+  if (!error.empty()) return nullptr;
+  return front;
+}
+
+}  // namespace ky

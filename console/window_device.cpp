@@ -1,0 +1,303 @@
+// The window front end of the device process (SDL2, software renderer). A reader thread
+// takes the program's packets from the socket, hands the sound to the speaker at once and
+// wakes the event loop when a frame is complete, so the window idles in SDL_WaitEvent.
+#include <SDL.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/cp437.hpp"
+#include "console/host.hpp"
+#include "console/remote_protocol.hpp"
+#include "console/render.hpp"
+#include "console/sdl_speaker.hpp"
+
+namespace ky {
+
+namespace {
+
+// The text mode's blink: the EGA card toggled it every 16 frames of its 60 Hz picture.
+constexpr std::chrono::milliseconds k_blink_half_period{267};
+constexpr int k_aspect_height = 480;
+
+std::string ext(unsigned char scan) { return keys::extended(scan); }
+
+// The console code of a key that brings no text, or "" (for keys whose text comes as text
+// input, and keys the console does not know).
+std::string special_key(const SDL_Keysym& k) {
+  const bool num_lock = (k.mod & KMOD_NUM) != 0;
+  switch (k.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return std::string(1, keys::k_enter);
+    case SDLK_BACKSPACE: return std::string(1, keys::k_backspace);
+    case SDLK_ESCAPE: return std::string(1, keys::k_esc);
+    case SDLK_TAB: return (k.mod & KMOD_SHIFT) != 0 ? ext(15) : std::string(1, keys::k_tab);
+    case SDLK_F11: return ext(keys::k_f11);
+    case SDLK_UP: return ext(keys::k_up);
+    case SDLK_DOWN: return ext(keys::k_down);
+    case SDLK_LEFT: return ext(keys::k_left);
+    case SDLK_RIGHT: return ext(keys::k_right);
+    case SDLK_HOME: return ext(keys::k_home);
+    case SDLK_END: return ext(keys::k_end);
+    case SDLK_PAGEUP: return ext(keys::k_pgup);
+    case SDLK_PAGEDOWN: return ext(keys::k_pgdn);
+    case SDLK_INSERT: return ext(keys::k_ins);
+    case SDLK_DELETE: return ext(keys::k_del);
+    default: break;
+  }
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return ext(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
+  // The keypad without Num Lock is the cursor block; with it, its digits come as text.
+  if (!num_lock) {
+    switch (k.sym) {
+      case SDLK_KP_8: return ext(keys::k_up);
+      case SDLK_KP_2: return ext(keys::k_down);
+      case SDLK_KP_4: return ext(keys::k_left);
+      case SDLK_KP_6: return ext(keys::k_right);
+      case SDLK_KP_7: return ext(keys::k_home);
+      case SDLK_KP_1: return ext(keys::k_end);
+      case SDLK_KP_9: return ext(keys::k_pgup);
+      case SDLK_KP_3: return ext(keys::k_pgdn);
+      case SDLK_KP_0: return ext(keys::k_ins);
+      case SDLK_KP_PERIOD: return ext(keys::k_del);
+      default: break;
+    }
+  }
+  return {};
+}
+
+bool has_blinking_text(const VideoMemory& vm) {
+  if (vm.mode != Mode::text) return false;
+  for (const Cell& c : vm.cells) {
+    if (c.fg >= 16) return true;
+  }
+  return false;
+}
+
+// Opens SDL's video on a real display. Without a display SDL would quietly take its
+// offscreen driver and play on without a window.
+std::string init_video() {
+  if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced != nullptr && *forced != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+    return std::string("cannot open a window (SDL_VIDEODRIVER=") + forced + "): " + SDL_GetError();
+  }
+  std::vector<const char*> drivers;
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (set("DISPLAY")) drivers.push_back("x11");
+  if (set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+  if (drivers.empty()) return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); play with --terminal";
+  std::string why;
+  for (const char* driver : drivers) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+    why += std::string(why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+  }
+  return "cannot open a window: " + why;
+}
+
+class WindowFrontEnd final : public FrontEnd {
+ public:
+  WindowFrontEnd() = default;
+  ~WindowFrontEnd() override {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  std::string open(const HostOptions& options) {
+    install_end_handlers(nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint("SDL_APP_NAME", "Kysymora");
+    if (std::string error = init_video(); !error.empty()) return error;
+    video_ = true;
+
+    const int logical_h = options.aspect ? k_aspect_height : k_height;
+    int scale = options.scale;
+    if (scale <= 0) {
+      // As large as fits the desktop with some room to spare.
+      scale = 1;
+      SDL_Rect usable{};
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::max(1, std::min(usable.w * 9 / 10 / k_width, usable.h * 9 / 10 / logical_h));
+      }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k_width * scale,
+                               logical_h * scale, flags);
+    if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
+    SDL_SetWindowMinimumSize(window_, k_width / 2, logical_h / 2);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_RenderSetLogicalSize(renderer_, k_width, logical_h);
+    SDL_RenderSetIntegerScale(renderer_, options.integer_scale ? SDL_TRUE : SDL_FALSE);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, k_width, k_height);
+    if (texture_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
+    SDL_SetTextureScaleMode(texture_, options.integer_scale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    frame_event_ = SDL_RegisterEvents(2);
+    if (frame_event_ == static_cast<Uint32>(-1)) return std::string("cannot use SDL events: ") + SDL_GetError();
+    end_event_ = frame_event_ + 1;
+    SDL_StartTextInput();
+    indices_.resize(static_cast<std::size_t>(k_width * k_height));
+    draw();
+    return {};
+  }
+
+  HostEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+    std::thread reader([&] { read_packets(program, speaker); });
+    const HostEnd end = loop(program);
+    if (end != HostEnd::program_ended) program.kill();
+    reader.join();
+    return end;
+  }
+
+ private:
+  void read_packets(const ProgramLink& program, SdlSpeaker& speaker) {
+    std::vector<char> buf(remote::k_max_packet);
+    while (true) {
+      const long n = program.receive(buf.data(), buf.size(), true);
+      if (n <= 0) break;
+      const std::string_view p(buf.data(), static_cast<std::size_t>(n));
+      if (const auto tone = remote::read_tone(p)) {
+        if (tone->freq_hz > 0) {
+          speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
+        } else {
+          speaker.queue_rest(tone->silence_ms);
+        }
+        continue;
+      }
+      bool frame = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        frame = receiver_.apply(p);
+      }
+      if (frame && !frame_pending_.exchange(true)) push(frame_event_);
+    }
+    push(end_event_);
+  }
+
+  static void push(Uint32 type) {
+    SDL_Event ev{};
+    ev.type = type;
+    SDL_PushEvent(&ev);
+  }
+
+  HostEnd loop(const ProgramLink& program) {
+    const auto epoch = std::chrono::steady_clock::now();
+    bool blink_visible = true;
+    while (true) {
+      int timeout_ms = -1;
+      if (blinking_) {
+        const auto since = std::chrono::steady_clock::now() - epoch;
+        const auto next = (since / k_blink_half_period + 1) * k_blink_half_period;
+        timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - since).count()) + 1;
+      }
+      SDL_Event ev;
+      bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout_ms) != 0;
+      bool redraw = false;
+      while (got) {
+        if (ev.type == end_event_) return HostEnd::program_ended;
+        if (ev.type == SDL_QUIT) return HostEnd::closed;
+        if (ev.type == frame_event_) {
+          frame_pending_ = false;
+          {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            shown_ = receiver_.screen();
+          }
+          blinking_ = has_blinking_text(shown_);
+          redraw = true;
+        } else if (ev.type == SDL_WINDOWEVENT) {
+          redraw = true;
+        } else if (ev.type == SDL_KEYDOWN) {
+          key_down(ev.key, program);
+        } else if (ev.type == SDL_TEXTINPUT) {
+          text_input(ev.text.text, program);
+        }
+        got = SDL_PollEvent(&ev) != 0;
+      }
+      const bool visible = !blinking_ || ((std::chrono::steady_clock::now() - epoch) / k_blink_half_period) % 2 == 0;
+      if (visible != blink_visible) redraw = true;
+      blink_visible = visible;
+      if (redraw) draw(blink_visible);
+    }
+  }
+
+  void key_down(const SDL_KeyboardEvent& e, const ProgramLink& program) {
+    const SDL_Keysym& k = e.keysym;
+    if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
+      if (e.repeat == 0) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      return;
+    }
+    if (k.sym == SDLK_F12) {
+      if (e.repeat == 0) save_screenshot(shown_);
+      return;
+    }
+    if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
+  }
+
+  static void text_input(std::string_view utf8, const ProgramLink& program) {
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto b = cp437_from_unicode(next_utf8(utf8, i));
+      if (b && *b >= 0x20 && *b != 0x7F) program.send_key(std::string(1, static_cast<char>(*b)));
+    }
+  }
+
+  void draw(bool blink_visible = true) {
+    render_indices(shown_, indices_.data(), blink_visible);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+      for (int y = 0; y < k_height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<char*>(pixels) + y * pitch);
+        const std::uint8_t* src = indices_.data() + static_cast<std::size_t>(y * k_width);
+        for (int x = 0; x < k_width; ++x) row[x] = 0xFF000000U | k_ega_rgb[src[x] & 15];
+      }
+      SDL_UnlockTexture(texture_);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  Uint32 frame_event_ = 0;
+  Uint32 end_event_ = 0;
+  std::vector<std::uint8_t> indices_;
+
+  std::mutex mutex_;
+  remote::ScreenReceiver receiver_;  // the reader thread's, under mutex_
+  std::atomic<bool> frame_pending_{false};
+  VideoMemory shown_;  // the event loop's copy
+  bool blinking_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_window(const HostOptions& options, std::string& error) {
+  auto front = std::make_unique<WindowFrontEnd>();
+  error = front->open(options);
+  if (!error.empty()) return nullptr;
+  return front;
+}
+
+}  // namespace ky
