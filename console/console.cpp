@@ -1,7 +1,6 @@
 #include "console/console.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -297,8 +296,9 @@ void Console::replace_program(std::string_view file) {
   device_.present(vm_);
   device_.event("exec " + utf8_from_cp437(file));
   device_.before_exec();
-  const int err = exec_program(*path);
-  fatal(err == EACCES ? "Permission denied" : "File not found");
+  // A program file that is there but cannot be started fails as a missing one does.
+  exec_program(*path);
+  fatal("File not found");
 }
 
 void Console::end_program(int status) {

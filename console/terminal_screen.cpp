@@ -1,6 +1,7 @@
 #include "console/terminal_screen.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/font.hpp"
@@ -45,7 +46,9 @@ TermCell quadrant_cell(const VideoMemory& vm, int x0, int y0) {
     }
   }
   int best_miss = 1 << 30;
-  TermCell best;
+  int best_fg = 0;
+  int best_bg = 0;
+  unsigned best_mask = 0;
   for (int a = 0; a < 16; ++a) {
     if ((present & (1U << a)) == 0) continue;
     for (int b = a; b < 16; ++b) {
@@ -65,16 +68,20 @@ TermCell quadrant_cell(const VideoMemory& vm, int x0, int y0) {
       }
       if (miss < best_miss) {
         best_miss = miss;
-        // A cell of one colour is a blank of that background.
-        if (mask == 15 || mask == 0) {
-          best = TermCell{U' ', 7, static_cast<std::uint8_t>(mask == 15 ? a : b), false};
-        } else {
-          best = TermCell{k_quadrants[mask], static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), false};
-        }
+        best_fg = a;
+        best_bg = b;
+        best_mask = mask;
       }
     }
   }
-  return best;
+  // A cell of one colour is a blank of that background; of two, the screen's background
+  // stays the background, as around it.
+  if (best_mask == 15 || best_mask == 0) return TermCell{U' ', 7, static_cast<std::uint8_t>(best_mask == 15 ? best_fg : best_bg), false};
+  if (best_fg == vm.palette[0]) {
+    std::swap(best_fg, best_bg);
+    best_mask ^= 15;
+  }
+  return TermCell{k_quadrants[best_mask], static_cast<std::uint8_t>(best_fg), static_cast<std::uint8_t>(best_bg), false};
 }
 
 void append_number(std::string& out, int n) {

@@ -14,12 +14,14 @@ struct Piece {
   std::string_view text;
 };
 
+void draw_piece(Console& con, const Piece& piece) {
+  con.set_colour(piece.fg, 1);
+  con.locate(piece.row, piece.col);
+  con.print(piece.text);
+}
+
 void draw_pieces(Console& con, const Piece* begin, const Piece* end) {
-  for (const Piece* piece = begin; piece != end; ++piece) {
-    con.set_colour(piece->fg, 1);
-    con.locate(piece->row, piece->col);
-    con.print(piece->text);
-  }
+  for (const Piece* piece = begin; piece != end; ++piece) draw_piece(con, *piece);
 }
 
 void print_score(Console& con, int row, int col, float score) {
@@ -75,12 +77,9 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   con.set_colour(15, 1);
   con.clear();
   draw_logo(con);
-  static constexpr Piece k_labels[] = {
-      {9, 1, 15, "              1 Pelaajan pisteet:"},
-      {11, 1, 15, "              2 Pelaajan pisteet:"},
-  };
-  draw_pieces(con, std::begin(k_labels), std::end(k_labels));
+  draw_piece(con, {9, 1, 15, "              1 Pelaajan pisteet:"});
   print_score(con, 9, 34, p.scores[0]);
+  draw_piece(con, {11, 1, 15, "              2 Pelaajan pisteet:"});
   print_score(con, 11, 34, p.scores[1]);
   static constexpr Piece k_rest[] = {
       {13, 1, 15, "              Maksimipisteet"},

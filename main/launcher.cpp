@@ -1,5 +1,7 @@
 // kysymora: the launcher. It prepares the game directory, sets up the device for the whole
-// chain of programs, changes to the game directory and replaces itself by kysf30.exe there.
+// chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
+// for a headless run, else by the device process (kysymora-device), which shows the window
+// or takes the terminal and starts kysf30.exe.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,16 +28,33 @@ constexpr const char* k_usage =
     "Usage: kysymora [options]\n"
     "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n"
     "\n"
+    "  --window             play in a window (the default when there is a display)\n"
+    "  --terminal           play in this terminal, at least 80x25 (the default without a display)\n"
+    "  --fullscreen         start the window full screen (Alt+Enter toggles it)\n"
+    "  --scale N            the window's starting size, N times the screen (default: as large as fits)\n"
+    "  --integer-scale      scale the window only by whole multiples, with sharp pixels\n"
+    "  --no-aspect          square pixels: 640x350 instead of the monitor's 4:3 picture\n"
     "  --dir GAMEDIR        the game directory (default: $XDG_DATA_HOME/kysymora);\n"
     "                       a new one is filled with the shipped files\n"
+    "  --run FILE           start this program file of the game directory instead of kysf30.exe\n"
     "  --date MM-DD-YYYY    the date the programs see as today\n"
     "  --headless           no screen and no sound: keys from --keys, screens to --shots\n"
     "  --keys FILE          the key script of a headless run\n"
     "  --shots DIR          where a headless run records its screens and events.log\n"
-    "  --help               this text\n";
+    "  --help               this text\n"
+    "\n"
+    "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+    "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
 
 struct Options {
   bool headless = false;
+  bool window = false;
+  bool terminal = false;
+  bool fullscreen = false;
+  bool integer_scale = false;
+  bool no_aspect = false;
+  std::string scale;
+  std::string run;
   std::string keys;
   std::string shots;
   std::string date;
@@ -69,6 +89,20 @@ Options parse(int argc, char** argv) {
       std::exit(0);
     } else if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--window") {
+      o.window = true;
+    } else if (arg == "--terminal") {
+      o.terminal = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--integer-scale") {
+      o.integer_scale = true;
+    } else if (arg == "--no-aspect") {
+      o.no_aspect = true;
+    } else if (arg == "--scale") {
+      o.scale = value();
+    } else if (arg == "--run") {
+      o.run = value();
     } else if (arg == "--keys") {
       o.keys = value();
     } else if (arg == "--shots") {
@@ -117,6 +151,46 @@ void fill_game_dir(const fs::path& dir) {
   }
 }
 
+// Where the device process lies: beside the launcher.
+fs::path device_program() { return shipped_dir().parent_path() / "kysymora-device"; }
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return true;
+  }
+  return false;
+}
+
+bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
+
+// The window or terminal run: the device process's arguments but for the program file.
+std::vector<std::string> device_arguments(const Options& o) {
+  if (o.headless + o.window + o.terminal > 1) fail("choose one of --window, --terminal and --headless");
+  if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
+  std::vector<std::string> args = {device_program().string()};
+  if (o.window || (!o.terminal && has_display())) {
+    args.emplace_back("--window");
+  } else if (o.terminal || on_terminal()) {
+    if (!on_terminal()) fail("--terminal needs a terminal on standard input and output");
+    args.emplace_back("--terminal");
+  } else {
+    fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
+  }
+  if (!o.scale.empty()) {
+    char* end = nullptr;
+    const long n = std::strtol(o.scale.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 16) fail("--scale wants a whole number from 1 to 16, not " + o.scale);
+    args.emplace_back("--scale");
+    args.emplace_back(std::to_string(n));
+  }
+  if (o.fullscreen) args.emplace_back("--fullscreen");
+  if (o.integer_scale) args.emplace_back("--integer-scale");
+  if (o.no_aspect) args.emplace_back("--no-aspect");
+  if (::access(args[0].c_str(), X_OK) != 0) fail("the device program " + args[0] + " is missing");
+  return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +199,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
 
   if (!o.date.empty() && !valid_date(o.date)) fail("--date wants MM-DD-YYYY, for example 12-24-1996, not " + o.date);
+  std::vector<std::string> device_args;
+  if (!o.headless) device_args = device_arguments(o);
   if (!o.keys.empty()) {
     std::ifstream in(o.keys, std::ios::binary);
     if (!in) fail("cannot read the key script " + o.keys);
@@ -139,12 +215,17 @@ int main(int argc, char** argv) {
     if (!f) fail("cannot write into the shots directory " + o.shots);
     std::fclose(f);
   }
-  if (!o.headless) fail("this build plays only with --headless");
+  // A program file named with a path is found from here, before the change of directory.
+  const std::string run_path = o.run.find('/') != std::string::npos ? fs::absolute(o.run).string() : std::string();
 
   const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
   if (!fs::exists(dir, ec)) fill_game_dir(dir);
 
-  ::setenv(env::k_device, "headless", 1);
+  if (o.headless) {
+    ::setenv(env::k_device, "headless", 1);
+  } else {
+    ::unsetenv(env::k_device);  // the device process sets up its own
+  }
   ::unsetenv(env::k_key_pos);
   ::unsetenv(env::k_keys_waiting);
   ::unsetenv(env::k_device_fd);
@@ -160,8 +241,22 @@ int main(int argc, char** argv) {
   set_or_unset(env::k_date, o.date, false);
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
-  const auto program = ky::find_file("kysf30.exe");
-  if (!program) fail("the game directory " + dir.string() + " has no kysf30.exe");
-  const int err = ky::exec_program(*program);
-  fail("cannot start kysf30.exe: " + std::string(std::strerror(err)));
+  const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
+  std::optional<fs::path> program;
+  if (!run_path.empty()) {
+    if (fs::exists(run_path, ec)) program = run_path;
+  } else if (const auto cp = ky::cp437_from_utf8(name)) {
+    program = ky::find_file(*cp);
+  }
+  if (!program) fail("the game directory " + dir.string() + " has no " + name);
+  if (o.headless) {
+    const int err = ky::exec_program(*program);
+    fail("cannot start " + name + ": " + std::string(std::strerror(err)));
+  }
+  device_args.push_back(program->string());
+  std::vector<char*> cargs;
+  for (std::string& a : device_args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  ::execv(cargs[0], cargs.data());
+  fail("cannot start " + device_args[0] + ": " + std::strerror(errno));
 }

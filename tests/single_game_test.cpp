@@ -474,21 +474,27 @@ TEST_F(SingleGame, TwoPlayersAfterAGameStartTheSameTopicsProgram) {
   EXPECT_EQ(game.events().back(), "exec kysymys.dat");
 }
 
-TEST_F(SingleGame, MissingTwoPlayerProgramIsFileNotFound) {
+// A two-player program file that is missing, or there but not startable, is "File not found".
+TEST_F(SingleGame, TwoPlayerProgramThatCannotBeStartedIsFileNotFound) {
   for (const Topic& topic : k_topics) {
-    SCOPED_TRACE(topic.code);
-    game.remove_file(topic.two_player_file);
-    ASSERT_EQ(game.play(std::string(topic.menu_key) + "2{SHOT fatal}x"), 1) << game.output();
-    const std::vector<std::string> events = game.events();
-    ASSERT_GE(events.size(), 2U);
-    EXPECT_EQ(events[events.size() - 2], "fatal File not found");
-    EXPECT_EQ(events.back(), "exit 1");
-    const Shot& s = shot("exit");
-    int row = 1;
-    while (row < k_rows && s.row(row) != "File not found") ++row;
-    EXPECT_EQ(s.row(row), "File not found");
-    EXPECT_EQ(s.row(row + 1), "Hit any key to return to system");
-    EXPECT_TRUE(shot("fatal").cells == s.cells);
+    for (const bool present : {false, true}) {
+      SCOPED_TRACE(std::string(topic.code) + (present ? " not startable" : " missing"));
+      game.remove_file(topic.two_player_file);
+      if (present) game.write_file(topic.two_player_file, "not a program\n");
+      ASSERT_EQ(game.play(std::string(topic.menu_key) + "2{SHOT fatal}x"), 1) << game.output();
+      const std::vector<std::string> events = game.events();
+      ASSERT_GE(events.size(), 3U);
+      if (present) {
+        EXPECT_EQ(events[events.size() - 3], "exec " + std::string(topic.two_player_file));
+      }
+      EXPECT_EQ(events[events.size() - 2], "fatal File not found");
+      EXPECT_EQ(events.back(), "exit 1");
+      // The message stands on the row under the prompt, the key request under it.
+      const Shot& s = shot("exit");
+      EXPECT_EQ(s.row(11), "File not found");
+      EXPECT_EQ(s.row(12), "Hit any key to return to system");
+      EXPECT_TRUE(shot("fatal").cells == s.cells);
+    }
   }
 }
 

@@ -1,0 +1,237 @@
+// The socket between a program and the device process: the screen packets, and the remote
+// device as a program sees it (keys one at a time, the rest left for the next program).
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/remote.hpp"
+#include "console/remote_protocol.hpp"
+#include "console/video.hpp"
+
+namespace ky {
+namespace {
+
+std::unique_ptr<VideoMemory> sample_screen() {
+  auto vm = std::make_unique<VideoMemory>();
+  vm->mode = Mode::graphics;
+  for (int y = 0; y < k_height; ++y) {
+    for (int x = 0; x < k_width; ++x) vm->pixel(x, y) = static_cast<std::uint8_t>((x * 7 + y * 3) % 16);
+  }
+  vm->cell(1, 1) = Cell{'K', 14, 1};
+  vm->cell(25, 80) = Cell{0x94, 31, 4};
+  vm->palette[0] = 1;
+  vm->cursor_row = 19;
+  vm->cursor_col = 33;
+  return vm;
+}
+
+void expect_same_screen(const VideoMemory& got, const VideoMemory& want) {
+  EXPECT_EQ(got.mode, want.mode);
+  EXPECT_EQ(got.palette, want.palette);
+  EXPECT_EQ(got.cursor_row, want.cursor_row);
+  EXPECT_EQ(got.cursor_col, want.cursor_col);
+  EXPECT_TRUE(got.pixels == want.pixels);
+  for (std::size_t i = 0; i < want.cells.size(); ++i) {
+    ASSERT_EQ(got.cells[i].ch, want.cells[i].ch) << i;
+    ASSERT_EQ(got.cells[i].fg, want.cells[i].fg) << i;
+    ASSERT_EQ(got.cells[i].bg, want.cells[i].bg) << i;
+  }
+}
+
+TEST(ScreenPackets, FirstPresentSendsTheWholeScreenThenOnlyChangedRows) {
+  auto vm = sample_screen();
+  remote::ScreenSender sender;
+  remote::ScreenReceiver receiver;
+  auto apply_all = [&](const std::vector<std::string>& packets) {
+    int frames = 0;
+    for (const std::string& p : packets) {
+      EXPECT_LE(p.size(), remote::k_max_packet);
+      frames += receiver.apply(p) ? 1 : 0;
+    }
+    return frames;
+  };
+
+  const auto first = sender.packets(*vm);
+  EXPECT_EQ(first.size(), 6U + 1U);  // 350 rows in packets of 64, and the frame
+  EXPECT_EQ(apply_all(first), 1);
+  expect_same_screen(receiver.screen(), *vm);
+
+  // A printed character changes 14 pixel rows: one packet of them and the frame.
+  for (int y = 28; y < 42; ++y) vm->pixel(8, y) = static_cast<std::uint8_t>((vm->pixel(8, y) + 1) % 16);
+  vm->cell(3, 2).ch = 'x';
+  const auto second = sender.packets(*vm);
+  ASSERT_EQ(second.size(), 2U);
+  EXPECT_EQ(second[0].size(), 4U + 14U * remote::k_packed_row_bytes);
+  EXPECT_EQ(apply_all(second), 1);
+  expect_same_screen(receiver.screen(), *vm);
+
+  // Nothing but the cells changed: the frame alone.
+  vm->mode = Mode::text;
+  const auto third = sender.packets(*vm);
+  EXPECT_EQ(third.size(), 1U);
+  EXPECT_EQ(apply_all(third), 1);
+  expect_same_screen(receiver.screen(), *vm);
+  EXPECT_EQ(receiver.frames(), 3U);
+}
+
+TEST(ScreenPackets, MalformedPacketsChangeNothing) {
+  remote::ScreenReceiver receiver;
+  const std::string bad[] = {
+      "",
+      "F",
+      std::string("P\x5e\x01\x02", 4) + std::string(640, '\x11'),  // rows 350-351: past the screen
+      std::string("P\x00\x00\x02", 4) + std::string(100, '\x11'),  // too short for two rows
+      "T123",
+      "K",
+  };
+  for (const std::string& p : bad) EXPECT_FALSE(receiver.apply(p)) << p.size();
+  EXPECT_EQ(receiver.frames(), 0U);
+  EXPECT_EQ(receiver.screen().pixels[0], 0);
+}
+
+TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
+  const auto tone = remote::read_tone(remote::tone_packet(440, 112.5, 37.5));
+  ASSERT_TRUE(tone);
+  EXPECT_EQ(tone->freq_hz, 440);
+  EXPECT_EQ(tone->sound_ms, 112.5);
+  EXPECT_EQ(tone->silence_ms, 37.5);
+  const auto rest = remote::read_tone(remote::rest_packet(250));
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(rest->freq_hz, 0);
+  EXPECT_EQ(rest->silence_ms, 250);
+  EXPECT_FALSE(remote::read_tone(remote::key_packet("a")));
+  for (const std::string& key : {std::string("a"), std::string("\x84"), std::string("\0\x3b", 2)}) {
+    EXPECT_EQ(remote::read_key(remote::key_packet(key)), key);
+  }
+  EXPECT_FALSE(remote::read_key(remote::rest_packet(1)));
+}
+
+// A socket pair: the program's end (a RemoteDevice on it) and the device process's end.
+class RemoteLink : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds_), 0); }
+  void TearDown() override {
+    for (const int fd : fds_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  int program_fd() const { return fds_[0]; }
+  int device_fd() const { return fds_[1]; }
+  void close_device_end() {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+  void type(const std::string& key) const {
+    const std::string p = remote::key_packet(key);
+    ASSERT_EQ(::send(device_fd(), p.data(), p.size(), 0), static_cast<ssize_t>(p.size()));
+  }
+  // The packets that have arrived at the device's end.
+  std::vector<std::string> arrived() const {
+    std::vector<std::string> out;
+    std::vector<char> buf(remote::k_max_packet);
+    while (true) {
+      const ssize_t n = ::recv(device_fd(), buf.data(), buf.size(), MSG_DONTWAIT);
+      if (n <= 0) break;
+      out.emplace_back(buf.data(), static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(RemoteLink, PresentSendsTheScreenOnlyWhenItChanged) {
+  auto vm = sample_screen();
+  RemoteDevice device(program_fd());
+  device.present(*vm);
+  remote::ScreenReceiver receiver;
+  for (const std::string& p : arrived()) receiver.apply(p);
+  EXPECT_EQ(receiver.frames(), 1U);
+  expect_same_screen(receiver.screen(), *vm);
+
+  device.present(*vm);
+  EXPECT_TRUE(arrived().empty());
+  vm->cell(2, 2).ch = 'Z';
+  ++vm->generation;
+  device.present(*vm);
+  const auto packets = arrived();
+  ASSERT_EQ(packets.size(), 1U);
+  EXPECT_EQ(packets[0][0], remote::k_frame);
+}
+
+TEST_F(RemoteLink, KeysAreTakenOneAtATimeAndTheRestWaitsForTheNextProgram) {
+  VideoMemory vm;
+  type("1");
+  type("2");
+  type(std::string("\0\x48", 2));
+  {
+    RemoteDevice first(program_fd());
+    EXPECT_EQ(first.poll_key(vm), "1");
+  }
+  // The program replaced itself: the next one on the same socket finds the keys typed ahead.
+  RemoteDevice next(program_fd());
+  EXPECT_EQ(next.poll_key(vm), "2");
+  EXPECT_EQ(next.wait_key(vm), std::string("\0\x48", 2));
+  EXPECT_EQ(next.poll_key(vm), "");
+}
+
+TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {
+  auto vm = sample_screen();
+  RemoteDevice device(program_fd());
+  std::thread typist([&] {
+    // The screen comes first; the key only once it has been seen.
+    std::vector<char> buf(remote::k_max_packet);
+    while (true) {
+      const ssize_t n = ::recv(device_fd(), buf.data(), buf.size(), 0);
+      if (n <= 0 || buf[0] == remote::k_frame) break;
+    }
+    type("\x84");
+  });
+  EXPECT_EQ(device.wait_key(*vm), "\x84");
+  typist.join();
+}
+
+TEST_F(RemoteLink, NotesGoToTheDeviceAsTheyArePlayed) {
+  RemoteDevice device(program_fd());
+  device.tone(523, 2.0, 0.5);
+  device.rest(1.0);
+  const auto packets = arrived();
+  ASSERT_EQ(packets.size(), 2U);
+  const auto tone = remote::read_tone(packets[0]);
+  ASSERT_TRUE(tone);
+  EXPECT_EQ(tone->freq_hz, 523);
+  EXPECT_EQ(tone->sound_ms, 2.0);
+  EXPECT_EQ(tone->silence_ms, 0.5);
+  const auto rest = remote::read_tone(packets[1]);
+  ASSERT_TRUE(rest);
+  EXPECT_EQ(rest->freq_hz, 0);
+  EXPECT_EQ(rest->silence_ms, 1.0);
+}
+
+TEST_F(RemoteLink, ProgramStopsWhenTheDeviceIsGone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  close_device_end();
+  VideoMemory vm;
+  EXPECT_EXIT(
+      {
+        RemoteDevice device(program_fd());
+        device.wait_key(vm);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        RemoteDevice device(program_fd());
+        device.present(vm);
+      },
+      testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace ky

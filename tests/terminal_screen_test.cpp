@@ -1,0 +1,193 @@
+// The terminal front end's two translations: the terminal's key bytes into the console's
+// key codes, and the screen into terminal cells (text, or quadrant blocks for the logo).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/cp437.hpp"
+#include "console/render.hpp"
+#include "console/terminal_keys.hpp"
+#include "console/terminal_screen.hpp"
+
+namespace ky {
+namespace {
+
+std::string ext(unsigned char scan) { return keys::extended(scan); }
+
+std::vector<std::string> decode(std::string_view bytes, bool byte_by_byte = false) {
+  TerminalKeys decoder;
+  std::vector<std::string> keys;
+  if (byte_by_byte) {
+    for (const char b : bytes) decoder.feed(std::string_view(&b, 1), keys);
+  } else {
+    decoder.feed(bytes, keys);
+  }
+  decoder.flush(keys);
+  return keys;
+}
+
+TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeConsoleKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"letters and digits", "a1 ", {"a", "1", " "}},
+      {"Enter as CR and LF", "\r\n", {"\r", "\r"}},
+      {"Backspace as DEL and BS", "\x7f\b", {"\b", "\b"}},
+      {"Tab", "\t", {"\t"}},
+      {"ä ö å Ä Ö Å in UTF-8", "äöåÄÖÅ", {"\x84", "\x94", "\x86", "\x8e", "\x99", "\x8f"}},
+      {"a character outside the code page", "€x", {"x"}},
+      {"arrows, CSI and SS3", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA",
+       {ext(keys::k_up), ext(keys::k_down), ext(keys::k_right), ext(keys::k_left), ext(keys::k_up)}},
+      {"arrows with Ctrl", "\x1b[1;5C", {ext(keys::k_right)}},
+      {"Home and End of xterm, tmux and rxvt", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
+       {ext(keys::k_home), ext(keys::k_end), ext(keys::k_home), ext(keys::k_end), ext(keys::k_home),
+        ext(keys::k_end), ext(keys::k_home), ext(keys::k_end)}},
+      {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {ext(keys::k_ins), ext(keys::k_del), ext(keys::k_pgup), ext(keys::k_pgdn)}},
+      {"F1-F4 of xterm and tmux", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
+      {"F1-F5 of the Linux console", "\x1b[[A\x1b[[B\x1b[[E", {ext(59), ext(60), ext(63)}},
+      {"F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68), ext(keys::k_f11), ext(keys::k_f12)}},
+      {"F1 of rxvt", "\x1b[11~", {ext(59)}},
+      {"a lone Esc", "\x1b", {"\x1b"}},
+      {"Esc before a letter (Alt)", "\x1bx", {"\x1b", "x"}},
+      {"Esc Esc", "\x1b\x1b", {"\x1b", "\x1b"}},
+      {"unknown sequences are passed over", "\x1b[200~x\x1b[I", {"x"}},
+      {"a sequence cut off", "\x1b[1", {"\x1b", "[", "1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+    EXPECT_EQ(decode(c.bytes, true), c.keys) << c.what << ", byte by byte";
+  }
+}
+
+TEST(TerminalKeys, AnEscWaitsForWhatFollowsUntilFlushed) {
+  TerminalKeys decoder;
+  std::vector<std::string> keys;
+  decoder.feed("\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.pending());
+  decoder.feed("[", keys);
+  EXPECT_TRUE(decoder.pending());
+  decoder.feed("A", keys);
+  EXPECT_EQ(keys, std::vector<std::string>{ext(keys::k_up)});
+  EXPECT_FALSE(decoder.pending());
+  keys.clear();
+  decoder.feed("\xc3", keys);  // the first byte of ä
+  EXPECT_TRUE(decoder.pending());
+  decoder.feed("\xa4", keys);
+  EXPECT_EQ(keys, std::vector<std::string>{"\x84"});
+}
+
+// A graphics screen on background colour 1.
+std::unique_ptr<VideoMemory> graphics_screen() {
+  auto vm = std::make_unique<VideoMemory>();
+  vm->mode = Mode::graphics;
+  vm->palette[0] = 1;
+  return vm;
+}
+
+void fill(VideoMemory& vm, int row, int col, int x0, int y0, int w, int h, std::uint8_t colour) {
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) vm.pixel((col - 1) * k_cell_w + x, (row - 1) * k_cell_h + y) = colour;
+  }
+}
+
+TEST(TerminalScreen, TextModeCellsKeepTheirCharacterColoursAndBlink) {
+  VideoMemory vm;
+  vm.cell(3, 4) = Cell{0x84, 14, 1};
+  vm.cell(3, 5) = Cell{0xDB, 16 + 12, 4};
+  EXPECT_EQ(term_cell(vm, 3, 4), (TermCell{U'ä', 14, 1, false}));
+  EXPECT_EQ(term_cell(vm, 3, 5), (TermCell{U'█', 12, 4, true}));
+  EXPECT_EQ(term_cell(vm, 1, 1), (TermCell{U' ', 7, 0, false}));
+}
+
+TEST(TerminalScreen, PrintedTextInTheGraphicsModeStaysText) {
+  auto vm = graphics_screen();
+  vm->cell(5, 10) = Cell{'K', 14, 1};
+  draw_glyph(*vm, 5, 10, 'K', 14);
+  vm->palette[14] = 14;
+  EXPECT_EQ(term_cell(*vm, 5, 10), (TermCell{U'K', 14, 1, false}));
+  // An empty cell is a blank on the background.
+  EXPECT_EQ(term_cell(*vm, 6, 10).ch, U' ');
+  EXPECT_EQ(term_cell(*vm, 6, 10).bg, 1);
+  // Drawing over the text makes it a picture.
+  fill(*vm, 5, 10, 0, 0, 8, 7, 7);
+  EXPECT_NE(term_cell(*vm, 5, 10).ch, U'K');
+}
+
+TEST(TerminalScreen, PicturesBecomeTheNearestQuadrantBlocks) {
+  struct Rect {
+    int x0, y0, w, h;
+  };
+  const struct {
+    const char* what;
+    std::vector<Rect> yellow;  // on the blue background
+    TermCell want;
+  } cases[] = {
+      {"upper half", {{0, 0, 8, 7}}, {U'▀', 14, 1, false}},
+      {"lower half", {{0, 7, 8, 7}}, {U'▄', 14, 1, false}},
+      {"left half", {{0, 0, 4, 14}}, {U'▌', 14, 1, false}},
+      {"lower right quarter", {{4, 7, 4, 7}}, {U'▗', 14, 1, false}},
+      {"three quarters", {{0, 0, 8, 7}, {0, 7, 4, 7}}, {U'▛', 14, 1, false}},
+      {"diagonal quarters", {{0, 0, 4, 7}, {4, 7, 4, 7}}, {U'▚', 14, 1, false}},
+      {"the whole cell", {{0, 0, 8, 14}}, {U' ', 7, 14, false}},
+      {"a thin line at the top rounds to nothing", {{0, 0, 8, 2}}, {U' ', 7, 1, false}},
+      {"most of the upper left quarter", {{0, 0, 4, 5}}, {U'▘', 14, 1, false}},
+  };
+  for (const auto& c : cases) {
+    auto vm = graphics_screen();
+    for (const Rect& r : c.yellow) fill(*vm, 2, 3, r.x0, r.y0, r.w, r.h, 14);
+    EXPECT_EQ(term_cell(*vm, 2, 3), c.want) << c.what;
+  }
+}
+
+TEST(TerminalScreen, ThreeColoursKeepTheTwoThatCoverMost) {
+  // The logo's letters: yellow with a grey shadow on the blue background.
+  auto vm = graphics_screen();
+  fill(*vm, 2, 3, 0, 0, 4, 14, 14);
+  fill(*vm, 2, 3, 4, 0, 1, 14, 7);
+  const TermCell got = term_cell(*vm, 2, 3);
+  EXPECT_EQ(got, (TermCell{U'▌', 14, 1, false}));
+}
+
+int count(const std::string& s, std::string_view what) {
+  int n = 0;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(TerminalScreen, PainterRewritesOnlyChangedCells) {
+  VideoMemory vm;
+  vm.cell(1, 1) = Cell{'A', 15, 1};
+  TermPainter painter(false);
+  const std::string first = painter.update(term_cells(vm), 0, 0);
+  EXPECT_EQ(count(first, "A"), 1);
+  EXPECT_EQ(count(first, " "), k_rows * k_cols - 1);
+  EXPECT_EQ(painter.update(term_cells(vm), 0, 0), "");
+
+  vm.cell(10, 20) = Cell{0x94, 14, 1};
+  const std::string second = painter.update(term_cells(vm), 2, 5);
+  EXPECT_EQ(second, "\x1b[12;25H\x1b[0;93;44m" + utf8_from_cp437("\x94"));
+
+  painter.invalidate();
+  EXPECT_EQ(count(painter.update(term_cells(vm), 0, 0), "\x1b[2J"), 1);
+}
+
+TEST(TerminalScreen, ColoursAsTheTerminalCanShowThem) {
+  VideoMemory vm;
+  vm.cell(1, 1) = Cell{'x', 16 + 3, 1};
+  TermPainter sixteen(false);
+  TermPainter truecolor(true);
+  EXPECT_NE(sixteen.update(term_cells(vm), 0, 0).find("\x1b[0;5;36;44mx"), std::string::npos);
+  EXPECT_NE(truecolor.update(term_cells(vm), 0, 0).find("\x1b[0;5;38;2;0;170;170;48;2;0;0;170mx"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ky
