@@ -24,6 +24,34 @@ TEST(Files, ReplaceKeepsTheNameAndLeavesNoTemporaryFile) {
   EXPECT_EQ(game.dir().read_file("KyAsetus.30"), "new bytes");
 }
 
+TEST(Files, DeleteFindsTheFileRegardlessOfCase) {
+  InProcessGame game("", GameDir::Contents::empty);
+  game.dir().write_file("VÄÄRIN.WAV", "x");
+  game.dir().write_file("muu.txt", "y");
+  game.con().delete_file("väärin.wav"_cp);
+  EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"muu.txt"});
+}
+
+TEST(FatalErrors, DeletingAMissingFileIsFileNotFound) {
+  InProcessGame game("x", GameDir::Contents::empty);
+  EXPECT_EXIT(game.con().delete_file("kyasetus.30"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(game.dir().shot("exit")->row(1), "File not found");
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "fatal File not found", "exit 1"}));
+}
+
+TEST(Date, TodayIsMonthDayAndYearWithTwoDigitMonthAndDay) {
+  InProcessGame game;
+  const std::string date = game.con().today();
+  ASSERT_EQ(date.size(), 10U) << date;
+  for (const std::size_t i : {0U, 1U, 3U, 4U, 6U, 7U, 8U, 9U}) EXPECT_TRUE(date[i] >= '0' && date[i] <= '9') << date;
+  EXPECT_EQ(date[2], '-');
+  EXPECT_EQ(date[5], '-');
+  const int month = std::stoi(date.substr(0, 2));
+  const int day = std::stoi(date.substr(3, 2));
+  EXPECT_TRUE(month >= 1 && month <= 12) << date;
+  EXPECT_TRUE(day >= 1 && day <= 31) << date;
+}
+
 TEST(Commands, WhatACommandPrintsAppearsOnTheScreen) {
   InProcessGame game;
   game.dir().add_program("Tervehdi", "echo \"Hei, $1!\"");

@@ -4,6 +4,7 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/headless.hpp"
+#include "console/shot.hpp"
 
 namespace ky {
 namespace {
@@ -162,6 +163,83 @@ TEST(Colours, GraphicsBackgroundChangesAtOnce) {
   EXPECT_EQ(con.pen().x, 320 * 256 + 128);
   EXPECT_EQ(con.pen().y, 175 * 256 + 128);
   EXPECT_EQ(con.video().cell(10, 10).fg, 3);
+}
+
+TEST(Colours, TextModeBackgroundReachesTheWholeScreenAtTheNextClear) {
+  Typed t("");
+  Console& con = t.con;
+  con.select_text();
+  con.set_colour(14, 1);
+  con.print("a");
+  EXPECT_EQ(con.video().cell(1, 1).bg, 1);
+  EXPECT_EQ(con.video().cell(1, 2).bg, 0);
+  EXPECT_EQ(con.video().palette[0], 0);
+  con.clear();
+  EXPECT_EQ(con.video().cell(1, 1).ch, ' ');
+  EXPECT_EQ(con.video().cell(25, 80).bg, 1);
+  EXPECT_EQ(con.video().cell(25, 80).fg, 14);
+}
+
+TEST(Numbers, PrintedWithALineEnd) {
+  Typed t("");
+  Console& con = t.con;
+  con.select_text();
+  con.locate(4, 10);
+  con.print_number(5);
+  EXPECT_EQ(row_text(con.video(), 4), std::string(9, ' ') + " 5");
+  EXPECT_EQ(con.video().cell(4, 12).ch, ' ');
+  EXPECT_EQ(con.video().cursor_row, 5);
+  EXPECT_EQ(con.video().cursor_col, 1);
+}
+
+// The text form of a shot: a header, 25 rows of characters, "--", 25 rows of foregrounds as
+// 0-9a-v, "--", 25 rows of backgrounds as 0-f.
+TEST(Shots, TextFormHoldsCharactersForegroundsAndBackgrounds) {
+  auto lines_of = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+      lines.push_back(text.substr(start, nl - start));
+      start = nl + 1;
+    }
+    EXPECT_EQ(start, text.size()) << "the last line has no line end";
+    return lines;
+  };
+  Typed t("");
+  Console& con = t.con;
+
+  // Text mode: blinking foregrounds count on to v; a NUL shows as a blank.
+  con.select_text();
+  con.set_colour(31, 4);
+  con.clear();
+  con.locate(3, 5);
+  std::string text(1, '\0');
+  text += "ä─"_cp;
+  con.print_inline(text);
+  std::vector<std::string> lines = lines_of(shot_text(con.video()));
+  ASSERT_EQ(lines.size(), 78U);
+  EXPECT_EQ(lines[0], "mode=text cursor=3,8 colour=31,4");
+  EXPECT_EQ(lines[3], std::string(5, ' ') + "ä─" + std::string(73, ' '));
+  EXPECT_EQ(lines[26], "--");
+  EXPECT_EQ(lines[52], "--");
+  EXPECT_EQ(lines[27], std::string(80, 'v'));
+  EXPECT_EQ(lines[53], std::string(80, '4'));
+
+  // Graphics mode: every cell's background is palette entry 0, which "set colour" changes at
+  // once, also under the texts printed before.
+  con.select_graphics();
+  EXPECT_EQ(lines_of(shot_text(con.video()))[0], "mode=graphics cursor=1,1 colour=15,0");
+  con.set_colour(14, 1);
+  con.clear();
+  con.locate(25, 79);
+  con.print_inline("ab");
+  con.set_colour(3, 5);
+  lines = lines_of(shot_text(con.video()));
+  ASSERT_EQ(lines.size(), 78U);
+  EXPECT_EQ(lines[0], "mode=graphics cursor=25,80 colour=3,5");
+  EXPECT_EQ(lines[25], std::string(78, ' ') + "ab");
+  EXPECT_EQ(lines[51], std::string(80, 'e'));
+  for (int r = 0; r < k_rows; ++r) EXPECT_EQ(lines[static_cast<std::size_t>(53 + r)], std::string(80, '5')) << r;
 }
 
 TEST(LineInput, EchoBackspaceAndRefusal) {

@@ -4,6 +4,7 @@
 #include "console/console.hpp"
 #include "console/headless.hpp"
 #include "console/keyscript.hpp"
+#include "tests/game_fixture.hpp"
 
 namespace ky {
 namespace {
@@ -69,6 +70,42 @@ TEST(HeadlessDevice, ScriptPositionCarriesOverToTheNextProgram) {
                       HeadlessDevice::decode_hex(first.waiting_hex()));
   EXPECT_EQ(next.poll_key(vm), "x");
   EXPECT_EQ(next.wait_key(vm), "2");
+}
+
+// A shot is taken when the program next has to wait for a key, before the key after it is
+// typed; a key typed ahead is taken without a wait, so the shot waits for the wait after it.
+TEST(HeadlessDevice, ShotsShowTheScreenThatWaitsForTheNextKey) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  test::TempDir shots;
+  const std::string dir = shots.path().string();
+  EXPECT_EXIT(
+      {
+        HeadlessDevice dev(parse_key_script("a{SHOT one}b{AHEAD}c{SHOT two}d"), dir);
+        VideoMemory vm;
+        auto screen = [&vm](char ch) { vm.cell(1, 1).ch = static_cast<std::uint8_t>(ch); };
+        screen('1');
+        if (dev.wait_key(vm) != "a") std::exit(10);
+        screen('2');
+        if (dev.wait_key(vm) != "b") std::exit(11);  // "one" shows screen 2
+        screen('3');
+        if (dev.wait_key(vm) != "c") std::exit(12);  // waiting: no shot
+        screen('4');
+        if (dev.wait_key(vm) != "d") std::exit(13);  // "two" shows screen 4
+        screen('5');
+        dev.wait_key(vm);  // used up: "end" shows screen 5
+      },
+      ::testing::ExitedWithCode(3), "");
+  const struct {
+    const char* name;
+    const char* row_1;
+  } cases[] = {{"one", "2"}, {"two", "4"}, {"end", "5"}};
+  for (const auto& c : cases) {
+    const auto shot = test::read_shot(shots.path() / (std::string(c.name) + ".txt"));
+    ASSERT_TRUE(shot) << c.name;
+    EXPECT_EQ(shot->row(1), c.row_1) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(shots.path() / (std::string(c.name) + ".png"))) << c.name;
+  }
+  EXPECT_EQ(test::read_lines(shots.path() / "events.log"), std::vector<std::string>{"exit 3"});
 }
 
 TEST(HeadlessDevice, UsedUpScriptEndsTheRunWithStatus3) {
