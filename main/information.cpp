@@ -7,13 +7,14 @@
 #include "console/cp437.hpp"
 #include "main/program.hpp"
 #include "shared/logo.hpp"
+#include "shared/screen.hpp"
 
 namespace ky {
 
 namespace {
 
 // A piece of text at a column of its row.
-struct Piece {
+struct RowPiece {
   int col;
   int fg;
   std::string_view text;
@@ -23,7 +24,7 @@ struct Piece {
 struct Line {
   int fg;
   std::string_view text;
-  std::span<const Piece> more = {};
+  std::span<const RowPiece> more = {};
 };
 
 // One screen of a page. The underline is a run of "─" behind some blanks; the closing line
@@ -149,13 +150,13 @@ constexpr PageScreen k_history_page[] = {
 // The makers: role labels, the credits from column 29.
 
 constexpr int k_credit_col = 29;
-constexpr Piece k_credit_idea[] = {{k_credit_col, k_body_fg, "Kysymora-tiimi"}};
-constexpr Piece k_credit_code[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin ohjelmoijat"}};
-constexpr Piece k_credit_sound[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin äänisuunnittelijat"_cp}};
-constexpr Piece k_credit_questions[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin kysymysten laatijat"_cp}};
-constexpr Piece k_credit_testing[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin testaajat"}};
-constexpr Piece k_credit_thanks[] = {{k_credit_col, k_body_fg, "Kaikille pelaajille, jotka ovat lähettäneet"_cp}};
-constexpr Piece k_credit_thanks_more[] = {{k_credit_col, k_body_fg, "palautetta ja kysymysehdotuksia!"}};
+constexpr RowPiece k_credit_idea[] = {{k_credit_col, k_body_fg, "Kysymora-tiimi"}};
+constexpr RowPiece k_credit_code[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin ohjelmoijat"}};
+constexpr RowPiece k_credit_sound[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin äänisuunnittelijat"_cp}};
+constexpr RowPiece k_credit_questions[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin kysymysten laatijat"_cp}};
+constexpr RowPiece k_credit_testing[] = {{k_credit_col, k_body_fg, "Kysymora-tiimin testaajat"}};
+constexpr RowPiece k_credit_thanks[] = {{k_credit_col, k_body_fg, "Kaikille pelaajille, jotka ovat lähettäneet"_cp}};
+constexpr RowPiece k_credit_thanks_more[] = {{k_credit_col, k_body_fg, "palautetta ja kysymysehdotuksia!"}};
 
 constexpr Line k_makers_body[] = {
     {k_body_fg, "        Perusidea:", k_credit_idea},
@@ -173,9 +174,9 @@ constexpr PageScreen k_makers_page[] = {
 
 // Contact. The addresses are under reserved example domains, so they reach no one.
 
-constexpr Piece k_web_address[] = {{16, k_em_fg, "http://www.example.org/kysymora/"}};
-constexpr Piece k_mail_addresses[] = {{20, k_em_fg, "kysymora@example.com"}, {47, k_body_fg, "tai"}};
-constexpr Piece k_mail_address_2[] = {{20, k_em_fg, "palaute@example.com"}};
+constexpr RowPiece k_web_address[] = {{16, k_em_fg, "http://www.example.org/kysymora/"}};
+constexpr RowPiece k_mail_addresses[] = {{20, k_em_fg, "kysymora@example.com"}, {47, k_body_fg, "tai"}};
+constexpr RowPiece k_mail_address_2[] = {{20, k_em_fg, "palaute@example.com"}};
 
 constexpr Line k_contact_body[] = {
     {k_body_fg, "        Kysymoran Internet -sivut on avattu!"},
@@ -212,7 +213,7 @@ void draw_page_screen(Console& con, const PageScreen& screen) {
     con.set_colour(line.fg, 1);
     con.locate(row, 1);
     con.print_inline(line.text);
-    for (const Piece& piece : line.more) {
+    for (const RowPiece& piece : line.more) {
       con.set_colour(piece.fg, 1);
       con.locate(row, piece.col);
       con.print_inline(piece.text);
@@ -247,11 +248,7 @@ MainScreen information_menu(MainProgram& p) {
   con.clear();
   draw_logo(con);
 
-  struct MenuPiece {
-    int row, col, fg;
-    std::string_view text;
-  };
-  static constexpr MenuPiece k_pieces[] = {
+  static constexpr Piece k_pieces[] = {
       {9, 1, 14, "        Lisätietoja Kysymorasta:"_cp},
       {10, 1, 14, "       ──────────────────────────"_cp},
       {14, 10, 14, "3."},
@@ -266,11 +263,7 @@ MainScreen information_menu(MainProgram& p) {
       {18, 12, 15, " Palaa päämenuun"_cp},
       {20, 10, 15, "Valintasi:"},
   };
-  for (const MenuPiece& piece : k_pieces) {
-    con.set_colour(piece.fg, 1);
-    con.locate(piece.row, piece.col);
-    con.print(piece.text);
-  }
+  put_all(con, k_pieces);
 
   switch (con.choose("34560")) {
     case '3':

@@ -4,6 +4,7 @@
 
 #include "main/program.hpp"
 #include "shared/logo.hpp"
+#include "shared/screen.hpp"
 
 namespace ky {
 
@@ -45,21 +46,13 @@ void draw_main_menu(MainProgram& p) {
   con.print(p.year_text);
   draw_logo(con);
 
-  struct Piece {
-    int row, col, fg;
-    std::string_view text;
-  };
   static constexpr Piece k_pieces[] = {
       {9, 30, 3, "Versio 3.0"},    {11, 17, 14, "1."}, {11, 19, 15, " Maantieto"},      {12, 17, 14, "2."},
       {12, 19, 15, " Urheilu"},    {13, 17, 14, "3."}, {13, 19, 15, " Tietotekniikka"}, {14, 17, 14, "4."},
       {14, 19, 15, " Yleistieto"}, {12, 40, 14, "6."}, {12, 42, 15, " Lisätietoja"_cp}, {13, 40, 14, "7."},
       {13, 42, 15, " Asetukset"},  {14, 40, 14, "0."}, {14, 42, 15, " Poistu"},         {18, 32, 15, "Valintasi:"},
   };
-  for (const Piece& piece : k_pieces) {
-    con.set_colour(piece.fg, 1);
-    con.locate(piece.row, piece.col);
-    con.print(piece.text);
-  }
+  put_all(con, k_pieces);
 }
 
 MainScreen show_main_menu(MainProgram& p) {
@@ -89,11 +82,6 @@ MainScreen show_main_menu(MainProgram& p) {
   }
 }
 
-MainScreen exit_sequence(MainProgram& p) {
-  p.con.select_text();
-  p.con.set_colour(7, 0);
-  p.con.clear();
-  p.con.end_program(0);
-}
+MainScreen exit_sequence(MainProgram& p) { run_exit_sequence(p.con); }
 
 }  // namespace ky

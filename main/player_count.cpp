@@ -2,6 +2,7 @@
 // are served by the topic's own two-player program, which takes this program's place.
 #include "main/program.hpp"
 #include "shared/logo.hpp"
+#include "shared/screen.hpp"
 
 namespace ky {
 
@@ -26,17 +27,10 @@ MainScreen player_count_prompt(MainProgram& p) {
   con.set_colour(14, 1);
   con.clear();
   draw_logo(con);
-  con.set_colour(15, 1);
-  con.locate(9, 1);
-  con.print("            Kuinka monta pelaajaa?");
-  con.set_colour(14, 1);
-  con.locate(9, 36);
-  con.print("(1-2)");
-  con.locate(10, 1);
-  con.print("            0");
-  con.set_colour(15, 1);
-  con.locate(10, 15);
-  con.print("palaa päämenuun."_cp);
+  put(con, 9, 1, 15, "            Kuinka monta pelaajaa?");
+  put(con, 9, 36, 14, "(1-2)");
+  put(con, 10, 1, 14, "            0");
+  put(con, 10, 15, 15, "palaa päämenuun."_cp);
 
   const char key = con.choose("120");
   if (key == '1') return {start_single_game};

@@ -4,24 +4,13 @@
 #include "quiz/answer.hpp"
 #include "quiz/banks.hpp"
 #include "shared/logo.hpp"
+#include "shared/screen.hpp"
 
 namespace ky {
 
 namespace {
 
 constexpr int k_questions = 10;
-
-void put(Console& con, int row, int col, int fg, std::string_view text) {
-  con.set_colour(fg, 1);
-  con.locate(row, col);
-  con.print(text);
-}
-
-void put_number(Console& con, int row, int col, int fg, float value) {
-  con.set_colour(fg, 1);
-  con.locate(row, col);
-  con.print_number(value);
-}
 
 }  // namespace
 
