@@ -79,8 +79,10 @@ class TerminalFrontEnd final : public FrontEnd {
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
       return "--terminal needs a terminal on standard input and output";
     }
-    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0) return std::string("cannot use the terminal: ") + std::strerror(errno);
-    if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return std::string("cannot watch the terminal's size: ") + std::strerror(errno);
+    if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0)
+      return std::string("cannot use the terminal: ") + std::strerror(errno);
+    if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+      return std::string("cannot watch the terminal's size: ") + std::strerror(errno);
     struct termios raw = g_saved_termios;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -105,7 +107,7 @@ class TerminalFrontEnd final : public FrontEnd {
         ::close(null);
       }
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_winch;
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &sa, nullptr);
@@ -123,7 +125,8 @@ class TerminalFrontEnd final : public FrontEnd {
       dirty = false;
       int timeout_ms = -1;
       if (decoder_.pending()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline - std::chrono::steady_clock::now());
         timeout_ms = static_cast<int>(std::max<long long>(0, left.count()));
       }
       pollfd fds[3] = {{program.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
@@ -155,7 +158,8 @@ class TerminalFrontEnd final : public FrontEnd {
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return HostEnd::closed;  // the terminal is gone
         if (n > 0) {
           decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys);
-          if (decoder_.pending()) esc_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_esc_wait_ms);
+          if (decoder_.pending())
+            esc_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_esc_wait_ms);
         }
       } else if (ready == 0 && decoder_.pending()) {
         decoder_.flush(keys);

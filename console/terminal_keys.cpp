@@ -14,67 +14,50 @@ constexpr std::size_t k_longest_sequence = 16;
 
 std::string ext(unsigned char scan) { return keys::extended(scan); }
 
+// The final letter of ESC [ letter and ESC O letter, and the scan code it stands for. The
+// cursor keys send either form; F1-F4 are ESC O P-S in xterm and tmux.
+struct LetterKey {
+  char letter;
+  unsigned char scan;
+};
+constexpr LetterKey k_letter_keys[] = {
+    {'A', keys::k_up},     {'B', keys::k_down},   {'C', keys::k_right},      {'D', keys::k_left},
+    {'H', keys::k_home},   {'F', keys::k_end},    {'P', keys::k_f1},         {'Q', keys::k_f1 + 1},
+    {'R', keys::k_f1 + 2}, {'S', keys::k_f1 + 3}, {'Z', 15 /* Shift+Tab */},
+};
+
+// ESC [ number ~ of xterm, rxvt and the Linux console.
+struct NumberKey {
+  int number;
+  unsigned char scan;
+};
+constexpr NumberKey k_number_keys[] = {
+    {1, keys::k_home},    {2, keys::k_ins},     {3, keys::k_del},     {4, keys::k_end},     {5, keys::k_pgup},
+    {6, keys::k_pgdn},    {7, keys::k_home},    {8, keys::k_end},     {11, keys::k_f1},     {12, keys::k_f1 + 1},
+    {13, keys::k_f1 + 2}, {14, keys::k_f1 + 3}, {15, keys::k_f1 + 4}, {17, keys::k_f1 + 5}, {18, keys::k_f1 + 6},
+    {19, keys::k_f1 + 7}, {20, keys::k_f1 + 8}, {21, keys::k_f1 + 9}, {23, keys::k_f11},    {24, keys::k_f12},
+};
+
+std::string letter_key(char letter) {
+  for (const LetterKey& k : k_letter_keys) {
+    if (k.letter == letter) return ext(k.scan);
+  }
+  return {};
+}
+
 // CSI: ESC [ parameters final. The first parameter picks among the "~" keys; modifiers
 // (";5" for Ctrl and the like) are passed over.
 std::string csi_key(std::string_view params, char final) {
-  const int p1 = std::atoi(std::string(params).c_str());
-  switch (final) {
-    case 'A': return ext(keys::k_up);
-    case 'B': return ext(keys::k_down);
-    case 'C': return ext(keys::k_right);
-    case 'D': return ext(keys::k_left);
-    case 'H': return ext(keys::k_home);
-    case 'F': return ext(keys::k_end);
-    case 'P': return ext(keys::k_f1);
-    case 'Q': return ext(keys::k_f1 + 1);
-    case 'R': return ext(keys::k_f1 + 2);
-    case 'S': return ext(keys::k_f1 + 3);
-    case 'Z': return ext(15);  // Shift+Tab
-    case '~': break;
-    default: return {};
+  if (final != '~') return letter_key(final);
+  const int number = std::atoi(std::string(params).c_str());
+  for (const NumberKey& k : k_number_keys) {
+    if (k.number == number) return ext(k.scan);
   }
-  switch (p1) {
-    case 1:
-    case 7: return ext(keys::k_home);
-    case 2: return ext(keys::k_ins);
-    case 3: return ext(keys::k_del);
-    case 4:
-    case 8: return ext(keys::k_end);
-    case 5: return ext(keys::k_pgup);
-    case 6: return ext(keys::k_pgdn);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: return ext(static_cast<unsigned char>(keys::k_f1 + p1 - 11));
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: return ext(static_cast<unsigned char>(keys::k_f1 + 5 + p1 - 17));
-    case 23: return ext(keys::k_f11);
-    case 24: return ext(keys::k_f12);
-    default: return {};
-  }
+  return {};
 }
 
-// SS3: ESC O letter (application cursor keys, F1-F4 of xterm and tmux).
-std::string ss3_key(char c) {
-  switch (c) {
-    case 'A': return ext(keys::k_up);
-    case 'B': return ext(keys::k_down);
-    case 'C': return ext(keys::k_right);
-    case 'D': return ext(keys::k_left);
-    case 'H': return ext(keys::k_home);
-    case 'F': return ext(keys::k_end);
-    case 'P': return ext(keys::k_f1);
-    case 'Q': return ext(keys::k_f1 + 1);
-    case 'R': return ext(keys::k_f1 + 2);
-    case 'S': return ext(keys::k_f1 + 3);
-    case 'M': return std::string(1, keys::k_enter);
-    default: return {};
-  }
-}
+// SS3: ESC O letter; ESC O M is the keypad's Enter.
+std::string ss3_key(char letter) { return letter == 'M' ? std::string(1, keys::k_enter) : letter_key(letter); }
 
 std::size_t utf8_length(unsigned char b) {
   if ((b & 0xE0) == 0xC0) return 2;
@@ -107,7 +90,8 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
     }
     for (std::size_t i = 2; i < buf_.size(); ++i) {
       const auto c = static_cast<unsigned char>(buf_[i]);
-      if (c >= 0x40 && c <= 0x7E) return emit(csi_key(std::string_view(buf_).substr(2, i - 2), static_cast<char>(c)), i + 1);
+      if (c >= 0x40 && c <= 0x7E)
+        return emit(csi_key(std::string_view(buf_).substr(2, i - 2), static_cast<char>(c)), i + 1);
       if (c < 0x20 || c > 0x3F || i >= k_longest_sequence) {
         // Not a sequence after all: the bytes so far are dropped.
         return emit({}, i);

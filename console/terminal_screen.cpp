@@ -76,12 +76,14 @@ TermCell quadrant_cell(const VideoMemory& vm, int x0, int y0) {
   }
   // A cell of one colour is a blank of that background; of two, the screen's background
   // stays the background, as around it.
-  if (best_mask == 15 || best_mask == 0) return TermCell{U' ', 7, static_cast<std::uint8_t>(best_mask == 15 ? best_fg : best_bg), false};
+  if (best_mask == 15 || best_mask == 0)
+    return TermCell{U' ', 7, static_cast<std::uint8_t>(best_mask == 15 ? best_fg : best_bg), false};
   if (best_fg == vm.palette[0]) {
     std::swap(best_fg, best_bg);
     best_mask ^= 15;
   }
-  return TermCell{k_quadrants[best_mask], static_cast<std::uint8_t>(best_fg), static_cast<std::uint8_t>(best_bg), false};
+  return TermCell{k_quadrants[best_mask], static_cast<std::uint8_t>(best_fg), static_cast<std::uint8_t>(best_bg),
+                  false};
 }
 
 void append_number(std::string& out, int n) {
@@ -109,7 +111,8 @@ TermCell term_cell(const VideoMemory& vm, int row, int col) {
 TermCells term_cells(const VideoMemory& vm) {
   TermCells out;
   for (int row = 1; row <= k_rows; ++row) {
-    for (int col = 1; col <= k_cols; ++col) out[static_cast<std::size_t>((row - 1) * k_cols + col - 1)] = term_cell(vm, row, col);
+    for (int col = 1; col <= k_cols; ++col)
+      out[static_cast<std::size_t>((row - 1) * k_cols + col - 1)] = term_cell(vm, row, col);
   }
   return out;
 }

@@ -19,7 +19,7 @@ struct TermCell {
   friend bool operator==(const TermCell&, const TermCell&) = default;
 };
 
-using TermCells = std::array<TermCell, static_cast<std::size_t>(k_rows * k_cols)>;
+using TermCells = std::array<TermCell, static_cast<std::size_t>(k_rows* k_cols)>;
 
 // What the terminal shows for the cell at row, col (from 1).
 TermCell term_cell(const VideoMemory& vm, int row, int col);

@@ -27,49 +27,53 @@ namespace {
 constexpr std::chrono::milliseconds k_blink_half_period{267};
 constexpr int k_aspect_height = 480;
 
-std::string ext(unsigned char scan) { return keys::extended(scan); }
+// The keys that bring no text, and their console codes.
+struct SpecialKey {
+  SDL_Keycode sym;
+  unsigned char code;  // the byte of a one-byte key, else the scan code of a two-byte one
+  bool extended;
+};
+constexpr SpecialKey k_special_keys[] = {
+    {SDLK_RETURN, keys::k_enter, false},
+    {SDLK_KP_ENTER, keys::k_enter, false},
+    {SDLK_BACKSPACE, keys::k_backspace, false},
+    {SDLK_ESCAPE, keys::k_esc, false},
+    {SDLK_TAB, keys::k_tab, false},
+    {SDLK_F11, keys::k_f11, true},
+    {SDLK_UP, keys::k_up, true},
+    {SDLK_DOWN, keys::k_down, true},
+    {SDLK_LEFT, keys::k_left, true},
+    {SDLK_RIGHT, keys::k_right, true},
+    {SDLK_HOME, keys::k_home, true},
+    {SDLK_END, keys::k_end, true},
+    {SDLK_PAGEUP, keys::k_pgup, true},
+    {SDLK_PAGEDOWN, keys::k_pgdn, true},
+    {SDLK_INSERT, keys::k_ins, true},
+    {SDLK_DELETE, keys::k_del, true},
+};
+// The keypad without Num Lock is the cursor block; with it, its digits come as text.
+constexpr SpecialKey k_keypad_keys[] = {
+    {SDLK_KP_8, keys::k_up, true},       {SDLK_KP_2, keys::k_down, true}, {SDLK_KP_4, keys::k_left, true},
+    {SDLK_KP_6, keys::k_right, true},    {SDLK_KP_7, keys::k_home, true}, {SDLK_KP_1, keys::k_end, true},
+    {SDLK_KP_9, keys::k_pgup, true},     {SDLK_KP_3, keys::k_pgdn, true}, {SDLK_KP_0, keys::k_ins, true},
+    {SDLK_KP_PERIOD, keys::k_del, true},
+};
 
 // The console code of a key that brings no text, or "" (for keys whose text comes as text
 // input, and keys the console does not know).
 std::string special_key(const SDL_Keysym& k) {
-  const bool num_lock = (k.mod & KMOD_NUM) != 0;
-  switch (k.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return std::string(1, keys::k_enter);
-    case SDLK_BACKSPACE: return std::string(1, keys::k_backspace);
-    case SDLK_ESCAPE: return std::string(1, keys::k_esc);
-    case SDLK_TAB: return (k.mod & KMOD_SHIFT) != 0 ? ext(15) : std::string(1, keys::k_tab);
-    case SDLK_F11: return ext(keys::k_f11);
-    case SDLK_UP: return ext(keys::k_up);
-    case SDLK_DOWN: return ext(keys::k_down);
-    case SDLK_LEFT: return ext(keys::k_left);
-    case SDLK_RIGHT: return ext(keys::k_right);
-    case SDLK_HOME: return ext(keys::k_home);
-    case SDLK_END: return ext(keys::k_end);
-    case SDLK_PAGEUP: return ext(keys::k_pgup);
-    case SDLK_PAGEDOWN: return ext(keys::k_pgdn);
-    case SDLK_INSERT: return ext(keys::k_ins);
-    case SDLK_DELETE: return ext(keys::k_del);
-    default: break;
-  }
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return ext(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
-  // The keypad without Num Lock is the cursor block; with it, its digits come as text.
-  if (!num_lock) {
-    switch (k.sym) {
-      case SDLK_KP_8: return ext(keys::k_up);
-      case SDLK_KP_2: return ext(keys::k_down);
-      case SDLK_KP_4: return ext(keys::k_left);
-      case SDLK_KP_6: return ext(keys::k_right);
-      case SDLK_KP_7: return ext(keys::k_home);
-      case SDLK_KP_1: return ext(keys::k_end);
-      case SDLK_KP_9: return ext(keys::k_pgup);
-      case SDLK_KP_3: return ext(keys::k_pgdn);
-      case SDLK_KP_0: return ext(keys::k_ins);
-      case SDLK_KP_PERIOD: return ext(keys::k_del);
-      default: break;
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return keys::extended(15);
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
+    return keys::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
+  auto find = [&](const auto& table) -> std::string {
+    for (const SpecialKey& s : table) {
+      if (s.sym == k.sym) return s.extended ? keys::extended(s.code) : std::string(1, static_cast<char>(s.code));
     }
-  }
-  return {};
+    return {};
+  };
+  std::string key = find(k_special_keys);
+  if (key.empty() && (k.mod & KMOD_NUM) == 0) key = find(k_keypad_keys);
+  return key;
 }
 
 bool has_blinking_text(const VideoMemory& vm) {
@@ -94,7 +98,8 @@ std::string init_video() {
   };
   if (set("DISPLAY")) drivers.push_back("x11");
   if (set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-  if (drivers.empty()) return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); play with --terminal";
+  if (drivers.empty())
+    return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); play with --terminal";
   std::string why;
   for (const char* driver : drivers) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);

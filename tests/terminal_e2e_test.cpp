@@ -1,0 +1,307 @@
+// The terminal, end to end, in a tmux pane of its own: the game started through the
+// launcher, keys sent with send-keys, the pane read with capture-pane and compared row by
+// row with the headless device's shot of the same screen.
+#include "tests/front_end_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+// The logo's rows, where the terminal shows block characters and the shot blanks.
+constexpr int k_logo_first_row = 2;
+constexpr int k_logo_last_row = 8;
+
+bool is_block(char32_t c) { return (c >= U'▀' && c <= U'▟') || c == U' '; }
+
+std::u32string decode(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) out += next_utf8(utf8, i);
+  return out;
+}
+
+class Terminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = missing_tools({"tmux"});
+    if (!missing.empty()) GTEST_SKIP() << "the terminal tests need tmux; " << missing;
+    socket_ = scratch_.path() / "tmux.sock";
+  }
+  void TearDown() override {
+    if (started_) tmux({"kill-server"});
+  }
+  // Ends this tmux server; the next start makes a new one on a socket of its own, so that
+  // it never meets the old one on its way out.
+  void new_server() {
+    tmux({"kill-server"});
+    started_ = false;
+    socket_ = scratch_.path() / ("tmux-" + std::to_string(++servers_) + ".sock");
+  }
+
+  ToolRun tmux(std::vector<std::string> args, const std::vector<std::pair<std::string, std::string>>& env = {}) const {
+    args.insert(args.begin(), {"tmux", "-S", socket_.string(), "-f", "/dev/null"});
+    std::vector<std::pair<std::string, std::string>> changes = {{"TMUX", ""}, {"TERM", "xterm-256color"}};
+    changes.insert(changes.end(), env.begin(), env.end());
+    return run_tool(args, environment_with(changes), scratch_.path());
+  }
+
+  // Runs a shell command line in a new pane of the size; when it ends, its status lands in
+  // status.txt and the terminal's modes in stty.txt, and the pane stays to be looked at.
+  void start(const std::string& command, int cols = 80, int rows = 25,
+             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const std::string line = command + "; echo $? > '" + (scratch_.path() / "status.txt").string() + "'; stty -a > '" +
+                             (scratch_.path() / "stty.txt").string() + "'; exec sleep 600";
+    // Sound goes to SDL's dummy driver, so that kyplay finds a device to play on wherever
+    // the tests run, as a player's machine would have.
+    std::vector<std::pair<std::string, std::string>> changes = {{"COLORTERM", ""}, {"SDL_AUDIODRIVER", "dummy"}};
+    changes.insert(changes.end(), env.begin(), env.end());
+    ASSERT_EQ(
+        tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(cols), "-y", std::to_string(rows), line}, changes)
+            .status,
+        0);
+    started_ = true;
+  }
+  void start_game(const GameDir& game, const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+    start(command, 80, 25, env);
+  }
+
+  void send(std::initializer_list<std::string> keys) const {
+    std::vector<std::string> args = {"send-keys", "-t", "game"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    EXPECT_EQ(tmux(args).status, 0);
+  }
+  void send_text(const std::string& utf8) const { EXPECT_EQ(tmux({"send-keys", "-t", "game", "-l", utf8}).status, 0); }
+
+  [[nodiscard]] std::vector<std::u32string> pane() const {
+    const ToolRun r = tmux({"capture-pane", "-p", "-t", "game"});
+    std::vector<std::u32string> rows;
+    std::stringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) rows.push_back(decode(line));
+    return rows;
+  }
+  [[nodiscard]] std::string pane_format(const std::string& format) const {
+    std::string out = tmux({"display-message", "-p", "-t", "game", format}).output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  [[nodiscard]] std::string pane_text() const {
+    std::string out;
+    for (const std::u32string& row : pane()) out += Shot::utf8(row) + "\n";
+    return out;
+  }
+
+  // Whether the pane shows the shot: every row as the shot has it; in the logo's rows the
+  // logo's blocks may stand where the shot has blanks.
+  static bool shows(const std::vector<std::u32string>& rows, const Shot& shot) {
+    if (rows.size() < static_cast<std::size_t>(k_rows)) return false;
+    for (int r = 1; r <= k_rows; ++r) {
+      std::u32string got = rows[static_cast<std::size_t>(r - 1)];
+      got.resize(k_cols, U' ');
+      const std::u32string& want = shot.cells[static_cast<std::size_t>(r - 1)];
+      for (int c = 0; c < k_cols; ++c) {
+        const char32_t g = got[static_cast<std::size_t>(c)];
+        const char32_t w = want[static_cast<std::size_t>(c)];
+        const bool logo = shot.mode == "graphics" && r >= k_logo_first_row && r <= k_logo_last_row && w == U' ';
+        if (g != w && !(logo && is_block(g))) return false;
+      }
+    }
+    return true;
+  }
+
+  void expect_screen(const GameDir& headless, const std::string& shot_name) const {
+    const auto shot = headless.shot(shot_name);
+    ASSERT_TRUE(shot) << "no shot " << shot_name;
+    if (eventually([&] { return shows(pane(), *shot); })) return;
+    ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
+  }
+
+  // The launcher's process (the device process, as it has become) and the program under it.
+  [[nodiscard]] pid_t device_pid() const {
+    const pid_t shell = std::atoi(pane_format("#{pane_pid}").c_str());
+    const std::vector<pid_t> kids = children_of(shell);
+    return kids.size() == 1 ? kids[0] : -1;
+  }
+
+  // Waits for the game's end and checks that the terminal is as it was before.
+  void expect_ended_and_restored(int status) const {
+    const fs::path status_file = scratch_.path() / "status.txt";
+    ASSERT_TRUE(eventually([&] { return !read_bytes(status_file).empty(); })) << pane_text();
+    EXPECT_EQ(std::atoi(read_bytes(status_file).c_str()), status);
+    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1") << "alternate screen, cursor shown";
+    std::string modes = " " + read_bytes(scratch_.path() / "stty.txt");
+    std::replace(modes.begin(), modes.end(), '\n', ' ');
+    for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+    }
+  }
+
+  TempDir scratch_;
+  fs::path socket_;
+  bool started_ = false;
+  int servers_ = 0;
+};
+
+TEST_F(Terminal, ShowsTheScreensAsTextAndTheLogoAsBlocks) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT info}0{SHOT menu2}0");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  int blocks = 0;
+  const auto rows = pane();
+  for (int r = k_logo_first_row; r <= k_logo_last_row; ++r) {
+    for (const char32_t c : rows.at(static_cast<std::size_t>(r - 1))) blocks += c >= U'▀' && c <= U'▟' ? 1 : 0;
+  }
+  EXPECT_GT(blocks, 100) << "the logo in blocks:\n" << pane_text();
+  EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "1 0");
+  send({"6"});
+  expect_screen(headless, "info");
+  send({"0"});
+  expect_screen(headless, "menu2");
+  send({"0"});
+  expect_ended_and_restored(0);
+}
+
+TEST_F(Terminal, LettersAndEditingKeysArriveAsTyped) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  // A choice waits for its screen: the prompt first discards whatever was typed ahead.
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"1"});
+  expect_screen(headless, "question");
+  send_text("äöåx");
+  send({"BSpace"});
+  send_text("abc");
+  // An Esc followed by a letter is the Esc key, however soon the letter comes.
+  send({"Escape"});
+  send_text("ÄÖ");
+  send({"F1", "F5", "Home", "Up", "DC"});
+  send_text("Å");
+  expect_screen(headless, "typed");
+}
+
+TEST_F(Terminal, KeepsTheScreenWhileTheProgramsReplaceEachOther) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}0\n{SHOT scores}1{SHOT menu2}0");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  const pid_t device = device_pid();
+  ASSERT_GT(device, 0);
+  const std::vector<pid_t> program = children_of(device);
+  ASSERT_EQ(program.size(), 1U);
+  send({"1"});
+  expect_screen(headless, "count");
+  // In one go: the keys after "2" reach the two-player program that replaces the main one.
+  send({"2", "0", "Enter"});
+  expect_screen(headless, "scores");
+  EXPECT_EQ(pane_format("#{alternate_on}"), "1");
+  send({"1"});
+  expect_screen(headless, "menu2");
+  EXPECT_EQ(pane_format("#{alternate_on}"), "1");
+  EXPECT_EQ(children_of(device), program);
+  send({"0"});
+  expect_ended_and_restored(0);
+}
+
+TEST_F(Terminal, IsGivenBackHoweverTheGameEnds) {
+  const struct {
+    const char* what;
+    const char* keys;  // tmux key names, or none
+    int signal;        // sent to the device process, or 0
+    int status;
+  } cases[] = {
+      {"the exit sequence", "0", 0, 0},
+      {"Ctrl+C", "C-c", 0, 130},
+      {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+      {"SIGINT", nullptr, SIGINT, 128 + SIGINT},
+      {"a crash", nullptr, SIGSEGV, 128 + SIGSEGV},
+  };
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir game;
+    start_game(game);
+    expect_screen(headless, "menu");
+    const pid_t device = device_pid();
+    ASSERT_GT(device, 0);
+    const std::vector<pid_t> program = children_of(device);
+    ASSERT_EQ(program.size(), 1U);
+    if (c.keys != nullptr) send({c.keys});
+    if (c.signal != 0) ::kill(device, c.signal);
+    expect_ended_and_restored(c.status);
+    EXPECT_TRUE(eventually([&] { return !alive(program[0]); })) << "the program was left running";
+    new_server();
+    std::filesystem::remove(scratch_.path() / "status.txt");
+  }
+}
+
+TEST_F(Terminal, TooSmallATerminalWaitsUntilItIsLargeEnough) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT info}");
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+  start(command, 70, 20);
+  ASSERT_TRUE(eventually([&] { return pane_text().find("at least 80x25") != std::string::npos; })) << pane_text();
+  // Keys typed at the message do nothing.
+  send({"6"});
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
+  expect_screen(headless, "menu");
+  send({"6"});
+  expect_screen(headless, "info");
+}
+
+TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  const struct {
+    const char* colorterm;
+    const char* date_colour;  // the main menu's date, colour 3 on 1, as tmux reports it
+  } cases[] = {
+      {"truecolor", "\x1b[38;2;0;170;170m\x1b[48;2;0;0;170m"},
+      {"", "\x1b[36m\x1b[44m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colorterm);
+    GameDir game;
+    start_game(game, {{"COLORTERM", c.colorterm}});
+    expect_screen(headless, "menu");
+    const std::string first_row = tmux({"capture-pane", "-p", "-e", "-t", "game", "-S", "0", "-E", "0"}).output;
+    EXPECT_NE(first_row.find(c.date_colour), std::string::npos) << first_row;
+    new_server();
+  }
+}
+
+TEST_F(Terminal, BlinkingTextBlinksAsTheTerminalDoes) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}x\n{SHOT banner}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"1"});
+  expect_screen(headless, "question");
+  send({"x", "Enter"});
+  expect_screen(headless, "banner");
+  const std::string with_attributes = tmux({"capture-pane", "-p", "-e", "-t", "game"}).output;
+  EXPECT_NE(with_attributes.find("\x1b[5m"), std::string::npos) << with_attributes;
+}
+
+TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
+  GameDir game;
+  start("cd '" + game.dir().string() + "' && ./vastaus.dat");
+  expect_screen(headless, "duel");
+}
+
+}  // namespace
+}  // namespace ky::test

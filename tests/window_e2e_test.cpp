@@ -1,0 +1,412 @@
+// The window, end to end, under a virtual X server: the game started through the launcher,
+// keys typed with xdotool, the window photographed with xwd and compared pixel for pixel
+// with the headless device's shot of the same screen (square pixels, scale 1).
+#include <dlfcn.h>
+#include <png.h>
+#include <poll.h>
+
+#include "tests/front_end_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+// An RGB picture, 0xRRGGBB per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+std::optional<Picture> read_png_file(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return std::nullopt;
+  Picture p;
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    p.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+  }
+  return p;
+}
+
+// An xwd file of a true-colour window, as Xvfb's depth 24 gives: 4 bytes a pixel (xwd
+// sometimes calls them 24 bits), or 3.
+std::optional<Picture> read_xwd_file(const fs::path& file) {
+  const std::string d = read_bytes(file);
+  if (d.size() < 100) return std::nullopt;
+  auto card = [&](std::size_t i) {
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<std::uint8_t>(d[i * 4 + k]);
+    return v;
+  };
+  const std::uint32_t header_size = card(0);
+  const std::uint32_t width = card(4);
+  const std::uint32_t height = card(5);
+  const bool msb_first = card(7) != 0;
+  const std::uint32_t bits_per_pixel = card(11);
+  const std::uint32_t bytes_per_line = card(12);
+  const std::uint32_t red_mask = card(14);
+  const std::uint32_t green_mask = card(15);
+  const std::uint32_t blue_mask = card(16);
+  const std::uint32_t colours = card(19);
+  const std::size_t data = header_size + colours * 12;
+  const std::size_t stride = bits_per_pixel == 32 || bytes_per_line >= width * 4 ? 4 : 3;
+  if (bits_per_pixel < 24 || data + std::size_t{bytes_per_line} * height > d.size()) return std::nullopt;
+  auto channel = [](std::uint32_t v, std::uint32_t mask) {
+    if (mask == 0) return 0U;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) ++shift;
+    return (v & mask) >> shift;
+  };
+  Picture p;
+  p.width = static_cast<int>(width);
+  p.height = static_cast<int>(height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::size_t at = data + std::size_t{y} * bytes_per_line + std::size_t{x} * stride;
+      std::uint32_t v = 0;
+      for (std::size_t k = 0; k < stride; ++k) {
+        const std::uint32_t b = static_cast<std::uint8_t>(d[at + k]);
+        v |= msb_first ? b << (8 * (stride - 1 - k)) : b << (8 * k);
+      }
+      p.rgb.push_back((channel(v, red_mask) << 16) | (channel(v, green_mask) << 8) | channel(v, blue_mask));
+    }
+  }
+  return p;
+}
+
+// Asks a window to close as its title bar's close button does (WM_DELETE_WINDOW). There is
+// no window manager under Xvfb to do it, so the message is sent with Xlib itself.
+bool ask_to_close(const std::string& display, unsigned long window) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return false;
+  using OpenDisplay = void* (*)(const char*);
+  using InternAtom = unsigned long (*)(void*, const char*, int);
+  using SendEvent = int (*)(void*, unsigned long, int, long, void*);
+  using Flush = int (*)(void*);
+  auto open_display = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto intern_atom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+  auto send_event = reinterpret_cast<SendEvent>(::dlsym(x11, "XSendEvent"));
+  auto flush = reinterpret_cast<Flush>(::dlsym(x11, "XFlush"));
+  auto close_display = reinterpret_cast<Flush>(::dlsym(x11, "XCloseDisplay"));
+  if (!open_display || !intern_atom || !send_event || !flush || !close_display) return false;
+  void* dpy = open_display(display.c_str());
+  if (dpy == nullptr) return false;
+  // Xlib's XClientMessageEvent inside its XEvent union.
+  struct ClientMessage {
+    int type;
+    unsigned long serial;
+    int send_event;
+    void* display;
+    unsigned long window;
+    unsigned long message_type;
+    int format;
+    long data[5];
+  };
+  union {
+    ClientMessage message;
+    long pad[24];
+  } ev{};
+  constexpr int k_client_message = 33;
+  ev.message.type = k_client_message;
+  ev.message.window = window;
+  ev.message.message_type = intern_atom(dpy, "WM_PROTOCOLS", 0);
+  ev.message.format = 32;
+  ev.message.data[0] = static_cast<long>(intern_atom(dpy, "WM_DELETE_WINDOW", 0));
+  const bool sent = send_event(dpy, window, 0, 0, &ev) != 0;
+  flush(dpy);
+  close_display(dpy);
+  return sent;
+}
+
+// A virtual X server of its own, with the Finnish keyboard layout, and the tools that
+// type into it and photograph it.
+class Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = missing_tools({"Xvfb", "xdotool", "xwd", "setxkbmap"});
+    if (!missing.empty()) GTEST_SKIP() << "the window tests need an X server and its tools; " << missing;
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
+    xvfb_ = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
+                                                               "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+                                      environment_with({}), scratch_.path() / "xvfb.txt");
+    ::close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, 30000) > 0) {
+      char c = 0;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << xvfb_->output();
+    display_ = ":" + number;
+    env_ = environment_with({{"DISPLAY", display_}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_EQ(tool({"setxkbmap", "fi"}).status, 0);
+  }
+
+  void TearDown() override {
+    game_.reset();
+    if (xvfb_) {
+      ::kill(xvfb_->pid(), SIGTERM);
+      xvfb_->wait();
+    }
+  }
+
+  ToolRun tool(const std::vector<std::string>& argv) const { return run_tool(argv, env_, scratch_.path()); }
+
+  // Starts the game in the window, pixel for pixel, and waits for its window.
+  void start(const std::vector<std::string>& argv) {
+    game_ = std::make_unique<Process>(argv, env_, scratch_.path() / "game-output.txt");
+    ASSERT_TRUE(game_->started());
+    ASSERT_TRUE(eventually([&] {
+      const ToolRun r = tool({"xdotool", "search", "--name", "^Kysymora$"});
+      window_ = std::strtoul(r.output.c_str(), nullptr, 10);
+      return r.status == 0 && window_ != 0;
+    })) << "no window came: "
+        << game_->output();
+    // xwd sees only what is on the screen.
+    ASSERT_EQ(tool({"xdotool", "windowmove", "--sync", std::to_string(window_), "0", "0"}).status, 0);
+    focus(window_);
+  }
+  void start_game(GameDir& game) { start(launcher_args(game, {"--window", "--no-aspect", "--scale", "1"})); }
+
+  void focus(unsigned long window) const {
+    EXPECT_EQ(tool({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status, 0);
+  }
+  void keys(std::initializer_list<std::string> names) const {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    EXPECT_EQ(tool(argv).status, 0);
+  }
+  void type(const std::string& utf8) const { EXPECT_EQ(tool({"xdotool", "type", "--delay", "30", utf8}).status, 0); }
+
+  std::optional<Picture> photograph() const {
+    const fs::path file = scratch_.path() / "window.xwd";
+    if (tool({"xwd", "-silent", "-id", std::to_string(window_), "-out", file.string()}).status != 0)
+      return std::nullopt;
+    return read_xwd_file(file);
+  }
+
+  // Waits until the window shows exactly the headless shot.
+  void expect_screen(const fs::path& shot_png) {
+    const auto want = read_png_file(shot_png);
+    ASSERT_TRUE(want) << "no shot " << shot_png;
+    std::optional<Picture> got;
+    const bool same = eventually([&] {
+      got = photograph();
+      return got && *got == *want;
+    });
+    if (same) return;
+    std::size_t differ = 0;
+    if (got && got->rgb.size() == want->rgb.size()) {
+      for (std::size_t i = 0; i < got->rgb.size(); ++i) differ += got->rgb[i] != want->rgb[i] ? 1 : 0;
+    }
+    ADD_FAILURE() << "the window never showed " << shot_png.filename() << ": "
+                  << (got ? std::to_string(got->width) + "x" + std::to_string(got->height) + ", " +
+                                std::to_string(differ) + " pixels differ"
+                          : std::string("no picture"));
+  }
+
+  TempDir scratch_;
+  std::unique_ptr<Process> xvfb_;
+  std::string display_;
+  std::vector<std::string> env_;
+  std::unique_ptr<Process> game_;
+  unsigned long window_ = 0;
+};
+
+TEST_F(Window, ShowsEachScreenAsTheHeadlessDeviceDrawsIt) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT info}0{SHOT menu2}0");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  keys({"6"});
+  expect_screen(headless.shots() / "info.png");
+  keys({"0"});
+  expect_screen(headless.shots() / "menu2.png");
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+TEST_F(Window, FinnishLettersComeFromTheLayoutAndFromDeadKeys) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}äöåÄÖÅäÖü{SHOT typed}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  // A choice waits for its screen: the prompt first discards whatever was typed ahead.
+  keys({"1"});
+  expect_screen(headless.shots() / "count.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "question.png");
+  type("äöåÄÖÅ");
+  keys({"dead_diaeresis", "a", "dead_diaeresis", "O", "dead_diaeresis", "u", "x", "BackSpace"});
+  expect_screen(headless.shots() / "typed.png");
+}
+
+TEST_F(Window, StaysTheSameWindowWhileTheProgramsReplaceEachOther) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}0\n{SHOT scores}1{SHOT menu2}0");
+  ASSERT_EQ(headless.events(), (std::vector<std::string>{"start kysf30", "exec vastaus.dat", "start vastaus",
+                                                         "exec kysf30.exe", "start kysf30", "exit 0"}));
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  const unsigned long first_window = window_;
+  const std::vector<pid_t> program = children_of(game_->pid());
+  ASSERT_EQ(program.size(), 1U);
+  keys({"1"});
+  expect_screen(headless.shots() / "count.png");
+  // Typed in one go: the keys after "2" reach the two-player program that replaces the
+  // main program.
+  EXPECT_EQ(tool({"xdotool", "type", "--delay", "1", "20\r"}).status, 0);
+  expect_screen(headless.shots() / "scores.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "menu2.png");
+  const ToolRun search = tool({"xdotool", "search", "--name", "^Kysymora$"});
+  EXPECT_EQ(std::strtoul(search.output.c_str(), nullptr, 10), first_window);
+  EXPECT_EQ(std::count(search.output.begin(), search.output.end(), '\n'), 1) << search.output;
+  // The programs followed each other in the same process.
+  EXPECT_EQ(children_of(game_->pid()), program);
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}y{SHOT typed}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "count.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "question.png");
+  // Another window, beside the game's.
+  Process other({"xeyes", "-geometry", "100x100+900+600"}, env_, scratch_.path() / "xeyes.txt");
+  if (!other.started()) GTEST_SKIP() << "xeyes (x11-apps) is not installed";
+  unsigned long other_window = 0;
+  ASSERT_TRUE(eventually([&] {
+    const ToolRun r = tool({"xdotool", "search", "--name", "^xeyes$"});
+    other_window = std::strtoul(r.output.c_str(), nullptr, 10);
+    return r.status == 0 && other_window != 0;
+  }));
+  focus(other_window);
+  keys({"x"});
+  focus(window_);
+  keys({"y"});
+  expect_screen(headless.shots() / "typed.png");
+}
+
+TEST_F(Window, BlinkingTextBlinks) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}x\n{SHOT banner}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "count.png");
+  keys({"1"});
+  expect_screen(headless.shots() / "question.png");
+  type("x\r");
+  // The wrong answer's banner blinks: the shot's picture, with the blinking text shown,
+  // takes turns with another one while the program waits for a key.
+  expect_screen(headless.shots() / "banner.png");
+  const auto shown = read_png_file(headless.shots() / "banner.png");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(eventually([&] {
+    const auto got = photograph();
+    return got && got->rgb.size() == shown->rgb.size() && *got != *shown;
+  }));
+  expect_screen(headless.shots() / "banner.png");
+}
+
+TEST_F(Window, F12SavesTheScreenIntoTheGameDirectory) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  keys({"F12"});
+  fs::path saved;
+  ASSERT_TRUE(eventually([&] {
+    for (const auto& e : fs::directory_iterator(game.dir())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("kysymora-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png")
+        saved = e.path();
+    }
+    return !saved.empty();
+  }));
+  // Written whole before it shows: give the writer its moment.
+  ASSERT_TRUE(eventually([&] { return read_png_file(saved).has_value(); }));
+  EXPECT_EQ(read_png_file(saved), read_png_file(headless.shots() / "menu.png"));
+}
+
+TEST_F(Window, ClosingTheWindowSwitchesTheGameOff) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  const std::vector<pid_t> program = children_of(game_->pid());
+  ASSERT_EQ(program.size(), 1U);
+  ASSERT_TRUE(ask_to_close(display_, window_));
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+  EXPECT_FALSE(alive(program[0]));
+}
+
+TEST_F(Window, AProgramStartedOnItsOwnOpensTheWindow) {
+  GameDir game;
+  // As from the game directory's command line: the launcher takes over with its defaults,
+  // the 4:3 window among them.
+  start({"/bin/sh", "-c", "cd '" + game.dir().string() + "' && exec ./kysf30.exe"});
+  const ToolRun geometry = tool({"xdotool", "getwindowgeometry", std::to_string(window_)});
+  EXPECT_NE(geometry.output.find("Geometry: 640x480"), std::string::npos) << geometry.output;
+  ASSERT_TRUE(eventually([&] {
+    const auto got = photograph();
+    // The main menu's blue background has come.
+    return got && got->rgb.size() == 640U * 480U && (got->rgb[640U * 470U] & 0xFFFF00) == 0 &&
+           (got->rgb[640U * 470U] & 0xFF) > 0x80;
+  }));
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+// Without a display the launcher says so at once, before anything starts.
+TEST(WindowWithoutDisplay, TheLauncherRefusesWithOneLine) {
+  const struct {
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {{"--window"}, "DISPLAY"},
+      {{}, "no display for a window and no terminal"},
+      {{"--terminal"}, "--terminal needs a terminal"},
+      {{"--window", "--terminal"}, "choose one of"},
+      {{"--window", "--scale", "0"}, "--scale"},
+      {{"--window", "--keys", "k.txt"}, "--keys and --shots belong to a --headless run"},
+  };
+  for (const auto& c : cases) {
+    TempDir scratch;
+    GameDir game;
+    std::vector<std::string> argv = {launcher_path().string()};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"--dir", game.dir().string()});
+    const ToolRun r = run_tool(
+        argv, environment_with({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}), scratch.path());
+    EXPECT_EQ(r.status, 2) << c.says;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace ky::test
