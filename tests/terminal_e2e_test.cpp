@@ -47,8 +47,9 @@ class Terminal : public testing::Test {
   // status.txt and the terminal's modes in stty.txt, and the pane stays to be looked at.
   void start(const std::string& command, int cols = 80, int rows = 25,
              const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    const std::string line = command + "; echo $? > '" + (scratch_.path() / "status.txt").string() + "'; stty -a > '" +
-                             (scratch_.path() / "stty.txt").string() + "'; exec sleep 600";
+    // The modes are written before the status, which the tests wait for.
+    const std::string line = command + "; status=$?; stty -a > '" + (scratch_.path() / "stty.txt").string() +
+                             "'; echo $status > '" + (scratch_.path() / "status.txt").string() + "'; exec sleep 600";
     // Sound goes to SDL's dummy driver, so that kyplay finds a device to play on wherever
     // the tests run, as a player's machine would have.
     std::vector<std::pair<std::string, std::string>> changes = {{"COLORTERM", ""}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -273,8 +274,11 @@ TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
     GameDir game;
     start_game(game, {{"COLORTERM", c.colorterm}});
     expect_screen(headless, "menu");
-    const std::string first_row = tmux({"capture-pane", "-p", "-e", "-t", "game", "-S", "0", "-E", "0"}).output;
-    EXPECT_NE(first_row.find(c.date_colour), std::string::npos) << first_row;
+    std::string first_row;
+    EXPECT_TRUE(eventually([&] {
+      first_row = tmux({"capture-pane", "-p", "-e", "-t", "game", "-S", "0", "-E", "0"}).output;
+      return first_row.find(c.date_colour) != std::string::npos;
+    })) << first_row;
     new_server();
   }
 }
