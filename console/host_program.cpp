@@ -56,8 +56,21 @@ std::string ProgramLink::start(const std::string& program) {
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
   ::fcntl(sv[1], F_SETFD, 0);
-  ::setenv(session_env::k_device, "remote", 1);
-  ::setenv(session_env::k_device_fd, std::to_string(sv[1]).c_str(), 1);
+  // The program's environment is built apart: setenv here would race with the getenv of
+  // the threads that SDL has already started.
+  std::vector<std::string> env_strings;
+  const std::string device_prefix = std::string(session_env::k_device) + "=";
+  const std::string fd_prefix = std::string(session_env::k_device_fd) + "=";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.rfind(device_prefix, 0) == 0 || entry.rfind(fd_prefix, 0) == 0) continue;
+    env_strings.emplace_back(entry);
+  }
+  env_strings.push_back(device_prefix + "remote");
+  env_strings.push_back(fd_prefix + std::to_string(sv[1]));
+  std::vector<char*> envp;
+  for (std::string& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   std::string path = program.find('/') == std::string::npos ? "./" + program : program;
   posix_spawn_file_actions_t actions;
@@ -78,7 +91,7 @@ std::string ProgramLink::start(const std::string& program) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   char* argv[] = {path.data(), nullptr};
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, environ);
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   ::close(sv[1]);
