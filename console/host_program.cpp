@@ -33,6 +33,13 @@ void (*g_restore)() = nullptr;
 constexpr int k_end_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int k_crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// The text of an errno value. strerror may hand every thread the same buffer, and SDL's
+// threads run in this process.
+std::string error_text(int err) {
+  char buf[128];
+  return ::strerror_r(err, buf, sizeof buf);
+}
+
 void on_end_signal(int sig) {
   const int saved_errno = errno;
   if (g_program_group > 0) ::kill(-static_cast<pid_t>(g_program_group), SIGKILL);
@@ -51,7 +58,7 @@ ProgramLink::~ProgramLink() {
 std::string ProgramLink::start(const std::string& program) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-    return std::string("cannot make the socket to the program: ") + std::strerror(errno);
+    return "cannot make the socket to the program: " + error_text(errno);
   }
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
@@ -97,7 +104,7 @@ std::string ProgramLink::start(const std::string& program) {
   ::close(sv[1]);
   if (rc != 0) {
     ::close(sv[0]);
-    return "cannot start " + program + ": " + std::strerror(rc);
+    return "cannot start " + program + ": " + error_text(rc);
   }
   fd_ = sv[0];
   pid_ = pid;
@@ -152,8 +159,11 @@ void install_end_handlers(void (*restore)()) {
 
 std::string save_screenshot(const VideoMemory& vm) {
   const std::time_t now = std::time(nullptr);
+  // localtime's result lives in one buffer for all threads; SDL's run beside this one.
+  std::tm local{};
+  ::localtime_r(&now, &local);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   std::string name = std::string("kysymora-") + stamp + ".png";
   for (int n = 2; std::filesystem::exists(name); ++n)
     name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";

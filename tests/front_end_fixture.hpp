@@ -4,7 +4,10 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -137,6 +140,32 @@ inline bool eventually(const std::function<bool()>& done, std::chrono::seconds l
   }
 }
 
+// A file of /proc/PID, or empty when that process has gone, even while it is being read
+// (its files then fail to read, where a stream would throw).
+inline std::string read_proc_file(pid_t pid, const char* name) {
+  const std::string file = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string out;
+  char buf[512];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fd);
+  return n < 0 ? std::string() : out;
+}
+
+// The state and the parent of a process from its stat line ("pid (comm) state ppid ...",
+// the command may hold blanks and parentheses); false when it has gone.
+inline bool proc_state(pid_t pid, char& state, pid_t& ppid) {
+  const std::string stat = read_proc_file(pid, "stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return false;
+  int parent = 0;
+  if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) return false;
+  ppid = parent;
+  return true;
+}
+
 // The children of a process.
 inline std::vector<pid_t> children_of(pid_t parent) {
   std::vector<pid_t> out;
@@ -144,24 +173,64 @@ inline std::vector<pid_t> children_of(pid_t parent) {
   if (proc == nullptr) return out;
   while (const dirent* e = ::readdir(proc)) {
     const pid_t pid = std::atoi(e->d_name);
-    if (pid <= 0) continue;
-    const std::string stat = read_bytes(fs::path("/proc") / e->d_name / "stat");
-    // pid (comm) state ppid ...: the command may hold blanks and parentheses.
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int ppid = 0;
     char state = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) out.push_back(pid);
+    pid_t ppid = 0;
+    if (pid > 0 && proc_state(pid, state, ppid) && ppid == parent) out.push_back(pid);
   }
   ::closedir(proc);
   return out;
 }
 
-// Whether a process of this id still exists and has not ended (a zombie has ended).
+// The threads of a process that are still there.
+inline int thread_count(pid_t pid) {
+  DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (tasks == nullptr) return 0;
+  int n = 0;
+  while (const dirent* e = ::readdir(tasks)) n += e->d_name[0] != '.' ? 1 : 0;
+  ::closedir(tasks);
+  return n;
+}
+
+// Whether a process of this id still exists and has not ended (a zombie has ended). Its
+// main thread turns zombie while the others may still be on their way out, and the
+// process's children are handed on only when the last of them has gone.
 inline bool alive(pid_t pid) {
-  const std::string stat = read_bytes(fs::path("/proc") / std::to_string(pid) / "stat");
-  const std::size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  char state = 0;
+  pid_t ppid = 0;
+  if (!proc_state(pid, state, ppid)) return false;
+  return state != 'Z' || thread_count(pid) > 1;
+}
+
+// A process and everything it started that still runs, parents first.
+inline std::vector<pid_t> process_tree(pid_t root) {
+  std::vector<pid_t> tree = {root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (const pid_t child : children_of(tree[i])) tree.push_back(child);
+  }
+  return tree;
+}
+
+// Waits until none of these processes runs any more, so that a test leaves nothing behind;
+// whatever still runs after the wait is killed.
+inline void await_end(const std::vector<pid_t>& pids) {
+  const auto all_ended = [&] { return std::none_of(pids.begin(), pids.end(), alive); };
+  if (eventually(all_ended)) return;
+  for (const pid_t pid : pids) {
+    if (alive(pid)) ::kill(pid, SIGKILL);
+  }
+  eventually(all_ended);
+}
+
+// Makes this process the parent of whatever its children leave behind (a tmux server, a
+// program whose device process was killed), so that a test can wait for them and reap them
+// instead of leaving them to init.
+inline void adopt_orphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+// Reaps the children that have ended. Only once no Process of the test waits any more.
+inline void reap_ended_children() {
+  int status = 0;
+  while (::waitpid(-1, &status, WNOHANG) > 0) {
+  }
 }
 
 // The launcher's options that start the game in a game directory on a fixed date.

@@ -23,16 +23,30 @@ class Terminal : public testing::Test {
   void SetUp() override {
     const std::string missing = missing_tools({"tmux"});
     if (!missing.empty()) GTEST_SKIP() << "the terminal tests need tmux; " << missing;
+    adopt_orphans();
     socket_ = scratch_.path() / "tmux.sock";
   }
   void TearDown() override {
-    if (started_) tmux({"kill-server"});
+    if (started_) end_server();
+  }
+  // Ends this tmux server and waits until it and whatever ran in its pane are gone.
+  void end_server() {
+    std::vector<pid_t> processes;
+    const pid_t server = std::atoi(pane_format("#{pid}").c_str());
+    if (server > 0) processes.push_back(server);
+    const pid_t shell = std::atoi(pane_format("#{pane_pid}").c_str());
+    if (shell > 0) {
+      for (const pid_t pid : process_tree(shell)) processes.push_back(pid);
+    }
+    tmux({"kill-server"});
+    started_ = false;
+    await_end(processes);
+    reap_ended_children();
   }
   // Ends this tmux server; the next start makes a new one on a socket of its own, so that
   // it never meets the old one on its way out.
   void new_server() {
-    tmux({"kill-server"});
-    started_ = false;
+    end_server();
     socket_ = scratch_.path() / ("tmux-" + std::to_string(++servers_) + ".sock");
   }
 
@@ -54,11 +68,12 @@ class Terminal : public testing::Test {
     // the tests run, as a player's machine would have.
     std::vector<std::pair<std::string, std::string>> changes = {{"COLORTERM", ""}, {"SDL_AUDIODRIVER", "dummy"}};
     changes.insert(changes.end(), env.begin(), env.end());
+    // Even a start that fails may have left a server to end.
+    started_ = true;
     ASSERT_EQ(
         tmux({"new-session", "-d", "-s", "game", "-x", std::to_string(cols), "-y", std::to_string(rows), line}, changes)
             .status,
         0);
-    started_ = true;
   }
   void start_game(const GameDir& game, const std::vector<std::pair<std::string, std::string>>& env = {}) {
     std::string command;

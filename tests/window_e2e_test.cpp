@@ -131,6 +131,7 @@ class Window : public testing::Test {
   void SetUp() override {
     const std::string missing = missing_tools({"Xvfb", "xdotool", "xwd", "setxkbmap"});
     if (!missing.empty()) GTEST_SKIP() << "the window tests need an X server and its tools; " << missing;
+    adopt_orphans();
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     ::fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
@@ -153,23 +154,36 @@ class Window : public testing::Test {
   }
 
   void TearDown() override {
+    if (game_ && game_->running()) {
+      // Ended as a shutdown ends it: the device process ends its program first.
+      const std::vector<pid_t> tree = process_tree(game_->pid());
+      ::kill(game_->pid(), SIGTERM);
+      await_end(tree);
+    }
     game_.reset();
-    if (xvfb_) {
+    if (xvfb_ && xvfb_->started()) {
       ::kill(xvfb_->pid(), SIGTERM);
       xvfb_->wait();
     }
+    reap_ended_children();
   }
 
   ToolRun tool(const std::vector<std::string>& argv) const { return run_tool(argv, env_, scratch_.path()); }
+
+  // The window of this name once it is on the screen: a window is named before it is
+  // mapped, and one not yet mapped cannot be given the focus. 0 when there is none.
+  unsigned long shown_window(const std::string& name) const {
+    const ToolRun r = tool({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
+    return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
+  }
 
   // Starts the game in the window, pixel for pixel, and waits for its window.
   void start(const std::vector<std::string>& argv) {
     game_ = std::make_unique<Process>(argv, env_, scratch_.path() / "game-output.txt");
     ASSERT_TRUE(game_->started());
     ASSERT_TRUE(eventually([&] {
-      const ToolRun r = tool({"xdotool", "search", "--name", "^Kysymora$"});
-      window_ = std::strtoul(r.output.c_str(), nullptr, 10);
-      return r.status == 0 && window_ != 0;
+      window_ = shown_window("Kysymora");
+      return window_ != 0;
     })) << "no window came: "
         << game_->output();
     // xwd sees only what is on the screen.
@@ -296,9 +310,8 @@ TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
   if (!other.started()) GTEST_SKIP() << "xeyes (x11-apps) is not installed";
   unsigned long other_window = 0;
   ASSERT_TRUE(eventually([&] {
-    const ToolRun r = tool({"xdotool", "search", "--name", "^xeyes$"});
-    other_window = std::strtoul(r.output.c_str(), nullptr, 10);
-    return r.status == 0 && other_window != 0;
+    other_window = shown_window("xeyes");
+    return other_window != 0;
   }));
   focus(other_window);
   keys({"x"});

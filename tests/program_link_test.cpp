@@ -1,0 +1,104 @@
+// The device process's side of the program (ProgramLink): what the program it starts is
+// given, and how it is ended. The programs here are small shell scripts that report on
+// themselves into files of the game directory.
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/host.hpp"
+#include "console/session.hpp"
+#include "tests/front_end_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+class DeviceProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {session_env::k_device, session_env::k_device_fd, k_marker}) {
+      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+    }
+  }
+  void TearDown() override {
+    // A test that failed half-way leaves nothing running.
+    link_.kill();
+    link_.wait();
+    for (const char* name : {session_env::k_device, session_env::k_device_fd, k_marker}) ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // A program file of the game directory: a shell script.
+  void add_program(const std::string& name, const std::string& script) const {
+    write_bytes(dir_.path() / name, "#!/bin/sh\n" + script);
+    fs::permissions(dir_.path() / name, fs::perms::owner_all);
+  }
+  [[nodiscard]] std::string reported(const std::string& file) const { return read_bytes(dir_.path() / file); }
+
+  static constexpr const char* k_marker = "KYSYMORA_TEST_MARKER";
+  TempDir dir_;
+  ProgramLink link_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// The device's own environment is only read: SDL's threads read it while the program starts.
+TEST_F(DeviceProgram, FindsItsSocketInItsEnvironmentAndTheDevicesStaysAsItWas) {
+  ::setenv(session_env::k_device, "headless", 1);
+  ::setenv(session_env::k_device_fd, "99", 1);
+  ::setenv(k_marker, "kept", 1);
+  add_program("report.sh",
+              "env > env.txt\n"
+              "echo \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" > group.txt\n"
+              "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+              "echo \"$streams\" > streams.txt\n"
+              "[ -S /proc/$$/fd/$KYSYMORA_DEVICE_FD ] && echo socket > socket.txt\n"
+              "exit 7\n");
+  const ScopedCurrentDir in_game_dir(dir_.path());
+  ASSERT_EQ(link_.start("report.sh"), "");
+  EXPECT_EQ(link_.wait(), 7);
+  EXPECT_STREQ(std::getenv(session_env::k_device), "headless");
+  EXPECT_STREQ(std::getenv(session_env::k_device_fd), "99");
+
+  std::vector<std::string> device_vars;
+  bool marker = false;
+  for (const std::string& line : read_lines(dir_.path() / "env.txt")) {
+    if (line.rfind(std::string(session_env::k_device), 0) == 0) device_vars.push_back(line);
+    marker = marker || line == std::string(k_marker) + "=kept";
+  }
+  std::sort(device_vars.begin(), device_vars.end());
+  ASSERT_EQ(device_vars.size(), 2U) << reported("env.txt");
+  EXPECT_EQ(device_vars[0], "KYSYMORA_DEVICE=remote");
+  EXPECT_EQ(device_vars[1].rfind("KYSYMORA_DEVICE_FD=", 0), 0U) << device_vars[1];
+  EXPECT_TRUE(marker) << "the rest of the environment is passed on";
+  EXPECT_EQ(reported("socket.txt"), "socket\n") << "its end of the socket is open under that number";
+  EXPECT_EQ(reported("streams.txt"), "/dev/null\n/dev/null\n/dev/null\n");
+  const std::string group = reported("group.txt");
+  const std::size_t blank = group.find(' ');
+  ASSERT_NE(blank, std::string::npos) << group;
+  EXPECT_EQ(group.substr(0, blank) + "\n", group.substr(blank + 1)) << "a process group of its own";
+  // Everything that held the program's end has gone: the device hears the end.
+  char buf[16];
+  EXPECT_EQ(link_.receive(buf, sizeof buf, false), 0);
+}
+
+TEST_F(DeviceProgram, KillEndsItAndWhatItStarted) {
+  add_program("waits.sh", "sleep 600 &\necho $! > sleeper.txt\nwait\n");
+  const ScopedCurrentDir in_game_dir(dir_.path());
+  ASSERT_EQ(link_.start("waits.sh"), "");
+  pid_t sleeper = 0;
+  ASSERT_TRUE(eventually([&] {
+    const std::string s = reported("sleeper.txt");
+    sleeper = !s.empty() && s.back() == '\n' ? std::atoi(s.c_str()) : 0;
+    return sleeper > 0;
+  }));
+  link_.kill();
+  EXPECT_EQ(link_.wait(), 128 + SIGKILL);
+  EXPECT_TRUE(eventually([&] { return !alive(sleeper); }));
+  char buf[16];
+  EXPECT_EQ(link_.receive(buf, sizeof buf, false), 0);
+}
+
+}  // namespace
+}  // namespace ky::test
