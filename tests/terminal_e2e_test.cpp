@@ -18,6 +18,9 @@ std::u32string decode(std::string_view utf8) {
   return out;
 }
 
+// The headless keys to Maantieto's first question, with shots of the screens on the way.
+const std::string k_to_first_question = "{SHOT menu}1{SHOT count}1{SHOT question}";
+
 class Terminal : public testing::Test {
  protected:
   void SetUp() override {
@@ -79,6 +82,17 @@ class Terminal : public testing::Test {
     std::string command;
     for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
     start(command, 80, 25, env);
+  }
+  // Starts the game and walks to Maantieto's first question as the headless run of a
+  // script beginning with k_to_first_question did, waiting for each screen: a choice
+  // prompt discards whatever was typed ahead.
+  void start_at_first_question(const GameDir& game, const GameDir& headless) {
+    start_game(game);
+    expect_screen(headless, "menu");
+    send({"1"});
+    expect_screen(headless, "count");
+    send({"1"});
+    expect_screen(headless, "question");
   }
 
   void send(std::initializer_list<std::string> keys) const {
@@ -180,15 +194,9 @@ TEST_F(Terminal, ShowsTheScreensAsTextAndTheLogoAsBlocks) {
 
 TEST_F(Terminal, LettersAndEditingKeysArriveAsTyped) {
   GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
+  headless.play(k_to_first_question + "äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
   GameDir game;
-  start_game(game);
-  expect_screen(headless, "menu");
-  // A choice waits for its screen: the prompt first discards whatever was typed ahead.
-  send({"1"});
-  expect_screen(headless, "count");
-  send({"1"});
-  expect_screen(headless, "question");
+  start_at_first_question(game, headless);
   send_text("äöåx");
   send({"BSpace"});
   send_text("abc");
@@ -300,14 +308,9 @@ TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
 
 TEST_F(Terminal, BlinkingTextBlinksAsTheTerminalDoes) {
   GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}x\n{SHOT banner}");
+  headless.play(k_to_first_question + "x\n{SHOT banner}");
   GameDir game;
-  start_game(game);
-  expect_screen(headless, "menu");
-  send({"1"});
-  expect_screen(headless, "count");
-  send({"1"});
-  expect_screen(headless, "question");
+  start_at_first_question(game, headless);
   send({"x", "Enter"});
   expect_screen(headless, "banner");
   const std::string with_attributes = tmux({"capture-pane", "-p", "-e", "-t", "game"}).output;

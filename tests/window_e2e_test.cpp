@@ -126,6 +126,9 @@ bool ask_to_close(const std::string& display, unsigned long window) {
 
 // A virtual X server of its own, with the Finnish keyboard layout, and the tools that
 // type into it and photograph it.
+// The headless keys to Maantieto's first question, with shots of the screens on the way.
+const std::string k_to_first_question = "{SHOT menu}1{SHOT count}1{SHOT question}";
+
 class Window : public testing::Test {
  protected:
   void SetUp() override {
@@ -191,6 +194,17 @@ class Window : public testing::Test {
     focus(window_);
   }
   void start_game(GameDir& game) { start(launcher_args(game, {"--window", "--no-aspect", "--scale", "1"})); }
+  // Starts the game and walks to Maantieto's first question as the headless run of a
+  // script beginning with k_to_first_question did, waiting for each screen: a choice
+  // prompt discards whatever was typed ahead.
+  void start_at_first_question(GameDir& game, const GameDir& headless) {
+    start_game(game);
+    expect_screen(headless.shots() / "menu.png");
+    keys({"1"});
+    expect_screen(headless.shots() / "count.png");
+    keys({"1"});
+    expect_screen(headless.shots() / "question.png");
+  }
 
   void focus(unsigned long window) const {
     EXPECT_EQ(tool({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status, 0);
@@ -253,15 +267,9 @@ TEST_F(Window, ShowsEachScreenAsTheHeadlessDeviceDrawsIt) {
 
 TEST_F(Window, FinnishLettersComeFromTheLayoutAndFromDeadKeys) {
   GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}äöåÄÖÅäÖü{SHOT typed}");
+  headless.play(k_to_first_question + "äöåÄÖÅäÖü{SHOT typed}");
   GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  // A choice waits for its screen: the prompt first discards whatever was typed ahead.
-  keys({"1"});
-  expect_screen(headless.shots() / "count.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "question.png");
+  start_at_first_question(game, headless);
   type("äöåÄÖÅ");
   keys({"dead_diaeresis", "a", "dead_diaeresis", "O", "dead_diaeresis", "u", "x", "BackSpace"});
   expect_screen(headless.shots() / "typed.png");
@@ -297,14 +305,9 @@ TEST_F(Window, StaysTheSameWindowWhileTheProgramsReplaceEachOther) {
 
 TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
   GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}y{SHOT typed}");
+  headless.play(k_to_first_question + "y{SHOT typed}");
   GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "count.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "question.png");
+  start_at_first_question(game, headless);
   // Another window, beside the game's.
   Process other({"xeyes", "-geometry", "100x100+900+600"}, env_, scratch_.path() / "xeyes.txt");
   if (!other.started()) GTEST_SKIP() << "xeyes (x11-apps) is not installed";
@@ -322,14 +325,9 @@ TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
 
 TEST_F(Window, BlinkingTextBlinks) {
   GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}1{SHOT question}x\n{SHOT banner}");
+  headless.play(k_to_first_question + "x\n{SHOT banner}");
   GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "count.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "question.png");
+  start_at_first_question(game, headless);
   type("x\r");
   // The wrong answer's banner blinks: the shot's picture, with the blinking text shown,
   // takes turns with another one while the program waits for a key.
