@@ -185,9 +185,11 @@ std::string Console::read_line(std::string_view prompt) {
       if (ch < ' ' && ch != keys::k_tab) continue;
       if (line.size() >= k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
+      // A Tab is typed as the blank it shows, so the line holds what the player sees.
+      const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
       echo_.emplace_back(vm_.cursor_row, vm_.cursor_col);
-      line += static_cast<char>(ch);
-      put_char(ch == keys::k_tab ? ' ' : ch);
+      line += typed;
+      put_char(static_cast<unsigned char>(typed));
       changed();
     }
     echo_.clear();
