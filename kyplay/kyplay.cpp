@@ -17,7 +17,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/sdl_audio.hpp"
+#include "frontend/sdl_audio.hpp"
 #include "console/session.hpp"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // kysymora: the launcher. It prepares the game directory, sets up the device for the whole
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
-// for a headless run, else by the device process (kysymora-device), which shows the window
+// for a headless run, else by the device process (kysymora-frontend), which shows the window
 // or takes the terminal and starts kysf30.exe.
 #include <unistd.h>
 
@@ -152,7 +152,7 @@ void fill_game_dir(const fs::path& dir) {
 }
 
 // Where the device process lies: beside the launcher.
-fs::path device_program() { return shipped_dir().parent_path() / "kysymora-device"; }
+fs::path device_program() { return shipped_dir().parent_path() / "kysymora-frontend"; }
 
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
