@@ -161,6 +161,8 @@ std::string Console::read_line(std::string_view prompt) {
     print_inline(prompt);
     std::string line;
     echo_.clear();
+    vm_.cursor_shown = true;
+    changed();
     while (true) {
       const std::string key = wait_key();
       if (key.size() != 1) continue;  // function and cursor keys do not edit the line
@@ -193,7 +195,9 @@ std::string Console::read_line(std::string_view prompt) {
       changed();
     }
     echo_.clear();
+    vm_.cursor_shown = false;
     line_end();
+    changed();
     LineItem item = line_item(line);
     if (!item.refused) return std::move(item.item);
     line_end();
@@ -202,6 +206,8 @@ std::string Console::read_line(std::string_view prompt) {
 }
 
 // Sound.
+
+void Console::bell() { device_.bell(); }
 
 void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);
