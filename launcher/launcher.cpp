@@ -18,7 +18,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/session.hpp"
+#include "console/program_services.hpp"
 
 namespace fs = std::filesystem;
 
@@ -195,7 +195,6 @@ std::vector<std::string> device_arguments(const Options& o) {
 
 int main(int argc, char** argv) {
   const Options o = parse(argc, argv);
-  namespace env = ky::session_env;
   std::error_code ec;
 
   if (!o.date.empty() && !valid_date(o.date)) fail("--date wants MM-DD-YYYY, for example 12-24-1996, not " + o.date);
@@ -221,24 +220,12 @@ int main(int argc, char** argv) {
   const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
   if (!fs::exists(dir, ec)) fill_game_dir(dir);
 
-  if (o.headless) {
-    ::setenv(env::k_device, "headless", 1);
-  } else {
-    ::unsetenv(env::k_device);  // the device process sets up its own
-  }
-  ::unsetenv(env::k_key_pos);
-  ::unsetenv(env::k_keys_waiting);
-  ::unsetenv(env::k_device_fd);
-  auto set_or_unset = [](const char* name, const std::string& value, bool absolute) {
-    if (value.empty()) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, absolute ? fs::absolute(value).c_str() : value.c_str(), 1);
-    }
-  };
-  set_or_unset(env::k_keys, o.keys, true);
-  set_or_unset(env::k_shots, o.shots, true);
-  set_or_unset(env::k_date, o.date, false);
+  // The session the programs run in; the front end adds its own device to it.
+  ky::Session session;
+  if (o.headless) session.device = "headless";
+  if (!o.keys.empty()) session.keys_path = fs::absolute(o.keys).string();
+  if (!o.shots.empty()) session.shots_dir = fs::absolute(o.shots).string();
+  session.date = o.date;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -250,9 +237,11 @@ int main(int argc, char** argv) {
   }
   if (!program) fail("the game directory " + dir.string() + " has no " + name);
   if (o.headless) {
-    const int err = ky::exec_program(*program);
+    int err = 0;
+    ky::program_services().replace_program(*program, session, &err);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
+  ky::export_session(session);
   device_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : device_args) cargs.push_back(a.data());
