@@ -16,12 +16,13 @@
 namespace ky::test {
 namespace {
 
+// Every program file of the game directory and its entry point.
 const std::map<std::string, std::function<void()>> k_entry_points = {
     {"kysf30.exe", [] { run_kysf30(); }},
-    {"vastaus.dat", [] { run_duel_program("vastaus", duel_bank_maantieto()); }},
-    {"kysymys.dat", [] { run_duel_program("kysymys", duel_bank_urheilu()); }},
-    {"sound.dat", [] { run_duel_program("sound", duel_bank_tietotekniikka()); }},
-    {"pcx.dat", [] { run_duel_program("pcx", duel_bank_yleistieto()); }},
+#define KY_TOPIC(key, menu_row, code, name, bank, program) \
+  {#program ".dat", [] { run_duel_program(#program, duel_bank_##bank()); }},
+#include "quiz/topics.def"
+#undef KY_TOPIC
 };
 
 // The page's services: the session in memory, a replacement recorded for the loop.
