@@ -18,7 +18,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/session.hpp"
+#include "console/program_services.hpp"
 #include "launcher/options.hpp"
 
 namespace fs = std::filesystem;
@@ -136,7 +136,6 @@ void check_key_script(const std::string& path) {
 
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
-  namespace env = ky::session_env;
   std::error_code ec;
 
   std::vector<std::string> device_args;
@@ -160,24 +159,12 @@ int run(int argc, char** argv) {
   const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
   if (!fs::exists(dir, ec)) fill_game_dir(dir);
 
-  if (o.headless) {
-    ::setenv(env::k_device, "headless", 1);
-  } else {
-    ::unsetenv(env::k_device);  // the device process sets up its own
-  }
-  ::unsetenv(env::k_key_pos);
-  ::unsetenv(env::k_keys_waiting);
-  ::unsetenv(env::k_device_fd);
-  auto set_or_unset = [](const char* name, const std::string& value) {
-    if (value.empty()) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value.c_str(), 1);
-    }
-  };
-  set_or_unset(env::k_keys, o.keys);
-  set_or_unset(env::k_shots, o.shots);
-  set_or_unset(env::k_date, o.date);
+  // The session the programs run in; the front end adds its own device to it.
+  ky::Session session;
+  if (o.headless) session.device = "headless";
+  session.keys_path = o.keys;
+  session.shots_dir = o.shots;
+  session.date = o.date;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -189,9 +176,11 @@ int run(int argc, char** argv) {
   }
   if (!program) fail("the game directory " + dir.string() + " has no " + name);
   if (o.headless) {
-    const int err = ky::exec_program(*program);
+    int err = 0;
+    ky::program_services().replace_program(*program, session, &err);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
+  ky::export_session(session);
   device_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : device_args) cargs.push_back(a.data());

@@ -61,6 +61,14 @@ void run_main_program(MainProgram& p) {
   run_screens(p, MainScreen{show_main_menu});
 }
 
+void run_kysf30() {
+  auto device = open_device("kysf30");
+  Console con(*device, "kysf30");
+  MainProgram program(con);
+  run_main_program(program);
+  con.end_program(0);
+}
+
 void draw_main_menu(MainProgram& p) {
   Console& con = p.con;
   con.select_graphics();

@@ -32,6 +32,8 @@ using MainScreen = Screen<MainProgram>;
 // Start-up: the leave hint and the date texts; then the main menu.
 void start_up(MainProgram& p);
 void run_main_program(MainProgram& p);
+// The whole program kysf30, as its file starts it: its device, its console, its screens.
+[[noreturn]] void run_kysf30();
 
 // The screens.
 MainScreen show_main_menu(MainProgram& p);
