@@ -391,8 +391,6 @@ TEST_F(Window, ACursorBlinksWhereTheAnswerIsTyped) {
            got->rgb[static_cast<std::size_t>((y0 + 11) * got->width + x0)] == colour;
   })) << "the cursor never showed at " << shot->cursor_row << "," << shot->cursor_col;
   expect_screen(headless.shots() / "typed.png");
-  // Once the line is read, no cursor: the banner blinks, the cursor does not.
-  keys({"Return"});
 }
 
 // XFixes' picture of the pointer where it is now: true when every pixel is transparent.
