@@ -18,7 +18,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/session.hpp"
+#include "console/program_services.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 
@@ -119,7 +119,6 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
 
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
-  namespace env = ky::session_env;
   std::error_code ec;
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
@@ -144,24 +143,12 @@ int run(int argc, char** argv) {
   const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
-  if (o.headless) {
-    ::setenv(env::k_device, "headless", 1);
-  } else {
-    ::unsetenv(env::k_device);  // the device process sets up its own
-  }
-  ::unsetenv(env::k_key_pos);
-  ::unsetenv(env::k_keys_waiting);
-  ::unsetenv(env::k_device_fd);
-  auto set_or_unset = [](const char* name, const std::string& value) {
-    if (value.empty()) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value.c_str(), 1);
-    }
-  };
-  set_or_unset(env::k_keys, o.keys);
-  set_or_unset(env::k_shots, o.shots);
-  set_or_unset(env::k_date, o.date);
+  // The session the programs run in; the front end adds its own device to it.
+  ky::Session session;
+  if (o.headless) session.device = "headless";
+  session.keys_path = o.keys;
+  session.shots_dir = o.shots;
+  session.date = o.date;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -179,9 +166,11 @@ int run(int argc, char** argv) {
     fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
   }
   if (o.headless) {
-    const int err = ky::exec_program(*program);
+    int err = 0;
+    ky::program_services().replace_program(*program, session, &err);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
+  ky::export_session(session);
   device_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : device_args) cargs.push_back(a.data());
