@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "frontend/host.hpp"
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
+#include "frontend/host.hpp"
 #include "frontend/sdl_speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "frontend/host.hpp"
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
+#include "frontend/host.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace ky {
