@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/session.hpp"
-#include "frontend/host.hpp"
+#include "frontend/front_end.hpp"
 #include "tests/front_end_fixture.hpp"
 
 namespace ky::test {

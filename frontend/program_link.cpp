@@ -18,7 +18,7 @@
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "console/session.hpp"
-#include "frontend/host.hpp"
+#include "frontend/front_end.hpp"
 
 extern char** environ;
 
