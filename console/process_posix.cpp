@@ -1,4 +1,4 @@
-// Programs and durable writes on a POSIX system.
+// Programs on a POSIX system.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -76,30 +76,6 @@ std::string run_and_capture(const std::vector<std::string>& argv, bool& found) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return output;
-}
-
-bool write_durably(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
-
-void sync_directory(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace ky
