@@ -1,4 +1,4 @@
-// Reading and replacing files on a POSIX system.
+// Reading and replacing files on a POSIX system (the desktop, and the web page's file system).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +42,6 @@ bool write_all(int fd, std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-// Flushes a directory's entries (a rename in it) to the disk.
-void sync_directory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -99,7 +91,7 @@ int replace_file_whole(const std::filesystem::path& file, std::string_view bytes
     ::unlink(temp.c_str());
     return error;
   }
-  sync_directory(dir);
+  sync_directory(std::filesystem::path(dir));
   return 0;
 }
 
