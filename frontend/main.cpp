@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/host.hpp"
+#include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace {
@@ -15,13 +15,13 @@ namespace {
   std::exit(2);
 }
 
-ky::HostOptions parse(int argc, char** argv) {
-  ky::HostOptions o;
+ky::FrontEndOptions parse(int argc, char** argv) {
+  ky::FrontEndOptions o;
   bool screen_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--window" || arg == "--terminal") {
-      o.screen = arg == "--window" ? ky::HostOptions::Screen::window : ky::HostOptions::Screen::terminal;
+      o.screen = arg == "--window" ? ky::FrontEndOptions::Screen::window : ky::FrontEndOptions::Screen::terminal;
       screen_given = true;
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
@@ -44,9 +44,9 @@ ky::HostOptions parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ky::HostOptions options = parse(argc, argv);
+  const ky::FrontEndOptions options = parse(argc, argv);
   std::string error;
-  std::unique_ptr<ky::FrontEnd> front = options.screen == ky::HostOptions::Screen::window
+  std::unique_ptr<ky::FrontEnd> front = options.screen == ky::FrontEndOptions::Screen::window
                                             ? ky::open_window(options, error)
                                             : ky::open_terminal(options, error);
   if (!front) fail(error);
@@ -59,17 +59,17 @@ int main(int argc, char** argv) {
     front.reset();
     fail(error);
   }
-  const ky::HostEnd end = front->run(program, *speaker);
-  if (end != ky::HostEnd::program_ended) program.kill();
+  const ky::RunEnd end = front->run(program, *speaker);
+  if (end != ky::RunEnd::program_ended) program.kill();
   const int status = program.wait();
   speaker.reset();
   front.reset();
   switch (end) {
-    case ky::HostEnd::program_ended:
+    case ky::RunEnd::program_ended:
       return status;
-    case ky::HostEnd::closed:
+    case ky::RunEnd::closed:
       return 0;
-    case ky::HostEnd::interrupted:
+    case ky::RunEnd::interrupted:
       return 130;
   }
   return status;

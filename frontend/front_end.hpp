@@ -15,7 +15,7 @@ namespace ky {
 
 class SdlSpeaker;
 
-struct HostOptions {
+struct FrontEndOptions {
   enum class Screen { window, terminal };
   Screen screen = Screen::window;
   bool fullscreen = false;
@@ -63,7 +63,7 @@ void install_end_handlers(void (*restore)());
 std::string save_screenshot(const VideoMemory& vm);
 
 // How a front end's run ended.
-enum class HostEnd {
+enum class RunEnd {
   program_ended,  // the last program of the chain ended by itself
   closed,         // the player closed the window
   interrupted,    // the player pressed Ctrl+C in the terminal
@@ -77,11 +77,11 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // Shows the program's screens, plays its notes and types the player's keys until the
   // program ends or the player closes the game.
-  virtual HostEnd run(ProgramLink& program, SdlSpeaker& speaker) = 0;
+  virtual RunEnd run(ProgramLink& program, SdlSpeaker& speaker) = 0;
 };
 
 // Null, with the reason in error, when there is no display or no usable terminal.
-std::unique_ptr<FrontEnd> open_window(const HostOptions& options, std::string& error);
-std::unique_ptr<FrontEnd> open_terminal(const HostOptions& options, std::string& error);
+std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error);
+std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error);
 
 }  // namespace ky
