@@ -17,7 +17,7 @@
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/sdl_speaker.hpp"
+#include "frontend/speaker.hpp"
 
 namespace ky {
 
@@ -161,7 +161,7 @@ class WindowFrontEnd final : public FrontEnd {
     return {};
   }
 
-  RunEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
     std::thread reader([&] { read_packets(program, speaker); });
     const RunEnd end = loop(program);
     if (end != RunEnd::program_ended) program.kill();
@@ -170,7 +170,7 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
  private:
-  void read_packets(const ProgramLink& program, SdlSpeaker& speaker) {
+  void read_packets(const ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
       const long n = program.receive(buf.data(), buf.size(), true);
