@@ -17,12 +17,10 @@ namespace {
 
 ky::FrontEndOptions parse(int argc, char** argv) {
   ky::FrontEndOptions o;
-  bool screen_given = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--window" || arg == "--terminal") {
-      o.screen = arg == "--window" ? ky::FrontEndOptions::Screen::window : ky::FrontEndOptions::Screen::terminal;
-      screen_given = true;
+    if (arg.rfind("--", 0) == 0 && ky::find_front_end(arg.substr(2)) != nullptr && o.front_end.empty()) {
+      o.front_end = arg.substr(2);
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
     } else if (arg == "--integer-scale") {
@@ -37,7 +35,7 @@ ky::FrontEndOptions parse(int argc, char** argv) {
       fail("unexpected argument " + arg + " for kysymora-frontend");
     }
   }
-  if (!screen_given || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
+  if (o.front_end.empty() || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
   return o;
 }
 
@@ -46,11 +44,9 @@ ky::FrontEndOptions parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const ky::FrontEndOptions options = parse(argc, argv);
   std::string error;
-  std::unique_ptr<ky::FrontEnd> front = options.screen == ky::FrontEndOptions::Screen::window
-                                            ? ky::open_window(options, error)
-                                            : ky::open_terminal(options, error);
+  std::unique_ptr<ky::FrontEnd> front = ky::find_front_end(options.front_end)->open(options, error);
   if (!front) fail(error);
-  std::unique_ptr<ky::SdlSpeaker> speaker = ky::SdlSpeaker::open();
+  std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
   error = program.start(options.program);

@@ -17,7 +17,7 @@
 #include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/sdl_speaker.hpp"
+#include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
 
@@ -114,7 +114,7 @@ class TerminalFrontEnd final : public FrontEnd {
     return {};
   }
 
-  RunEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
     std::vector<char> packet(remote::k_max_packet);
     std::vector<std::string> keys;

@@ -24,7 +24,7 @@
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/notes.hpp"
-#include "frontend/sdl_speaker.hpp"
+#include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
 
 namespace ky {
@@ -192,7 +192,7 @@ class WindowFrontEnd final : public FrontEnd {
     return {};
   }
 
-  RunEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
     std::thread reader([&] { read_packets(program, speaker); });
     const RunEnd end = loop(program);
     if (end != RunEnd::program_ended) program.kill();
@@ -201,7 +201,7 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
  private:
-  void read_packets(const ProgramLink& program, SdlSpeaker& speaker) {
+  void read_packets(const ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
       const long n = program.receive(buf.data(), buf.size(), true);
