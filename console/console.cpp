@@ -4,31 +4,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "console/program_services.hpp"
 #include "console/render.hpp"
-#include "console/session.hpp"
 
 namespace ky {
 
 namespace {
 constexpr std::size_t k_longest_line = 255;
-}
-
-std::optional<std::string> ItemReader::next() {
-  if (pos_ >= bytes_.size()) return std::nullopt;
-  ScannedItem item = scan_item(bytes_, pos_);
-  // Whatever follows a closing quote up to the end of the item is passed over.
-  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
-  if (pos_ < bytes_.size()) {
-    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
-    ++pos_;
-  }
-  return std::move(item.text);
 }
 
 Console::Console(Device& device, std::string_view program) : device_(device) {
@@ -161,6 +147,8 @@ std::string Console::read_line(std::string_view prompt) {
     print_inline(prompt);
     std::string line;
     echo_.clear();
+    vm_.cursor_shown = true;
+    changed();
     while (true) {
       const std::string key = wait_key();
       if (key.size() != 1) continue;  // function and cursor keys do not edit the line
@@ -185,13 +173,17 @@ std::string Console::read_line(std::string_view prompt) {
       if (ch < ' ' && ch != keys::k_tab) continue;
       if (line.size() >= k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
+      // A Tab is typed as the blank it shows, so the line holds what the player sees.
+      const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
       echo_.emplace_back(vm_.cursor_row, vm_.cursor_col);
-      line += static_cast<char>(ch);
-      put_char(ch == keys::k_tab ? ' ' : ch);
+      line += typed;
+      put_char(static_cast<unsigned char>(typed));
       changed();
     }
     echo_.clear();
+    vm_.cursor_shown = false;
     line_end();
+    changed();
     LineItem item = line_item(line);
     if (!item.refused) return std::move(item.item);
     line_end();
@@ -200,6 +192,8 @@ std::string Console::read_line(std::string_view prompt) {
 }
 
 // Sound.
+
+void Console::bell() { device_.bell(); }
 
 void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);
@@ -217,7 +211,7 @@ void Console::play(std::string_view music) {
 // Date and files.
 
 std::string Console::today() {
-  const std::string& fixed = session().date;
+  const std::string& fixed = program_services().session().date;
   if (!fixed.empty()) return fixed;
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
@@ -229,9 +223,15 @@ std::string Console::today() {
 ItemReader Console::open_input(std::string_view name) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) fatal("File not found");
-  return ItemReader(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  std::unique_ptr<ByteSource> source = open_regular_file(*path);
+  if (!source) fatal("File not found");
+  return ItemReader(std::move(source));
+}
+
+std::string Console::input_item(ItemReader& in) {
+  std::optional<std::string> item = in.next();
+  if (!item) fatal(stop_message(in.stop()));
+  return std::move(*item);
 }
 
 void Console::delete_file(std::string_view name) {
@@ -243,20 +243,8 @@ void Console::delete_file(std::string_view name) {
 void Console::replace_file(std::string_view name, std::string_view bytes) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");
-  // The new file is written whole beside the old one and then renamed over it.
-  std::filesystem::path temp = *path;
-  temp += ".new";
-  std::error_code ec;
-  if (!write_durably(temp, bytes)) {
-    std::filesystem::remove(temp, ec);
-    fatal("Disk full");
-  }
-  std::filesystem::rename(temp, *path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    fatal("Permission denied");
-  }
-  sync_directory(path->parent_path());
+  const int error = replace_file_whole(*path, bytes);
+  if (error != 0) fatal(write_error_message(error));
 }
 
 // Programs.
@@ -272,9 +260,7 @@ void Console::run_command(std::string_view command_line) {
     while (i < command_line.size() && command_line[i] != ' ') ++i;
     if (i > start) argv.push_back(utf8_from_cp437(command_line.substr(start, i - start)));
   }
-  bool found = false;
-  std::string output = run_and_capture(argv, found);
-  if (!found) output = "Bad command or file name\n";
+  const std::string output = program_services().run_command(argv).value_or("Bad command or file name\n");
   // What the command printed appears on the screen, as it would have on the old machine.
   for (std::size_t k = 0; k < output.size();) {
     const char32_t c = next_utf8(output, k);
@@ -295,9 +281,11 @@ void Console::replace_program(std::string_view file) {
   if (!path) fatal("File not found");
   device_.present(vm_);
   device_.event("exec " + utf8_from_cp437(file));
-  device_.before_exec();
+  ProgramServices& services = program_services();
+  Session next = services.session();
+  device_.before_exec(next);
+  if (services.replace_program(*path, next) == ProgramServices::Replacement::pending) throw ProgramLeft{0};
   // A program file that is there but cannot be started fails as a missing one does.
-  exec_program(*path);
   fatal("File not found");
 }
 
@@ -306,7 +294,8 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  std::exit(status);
+  program_services().end_program(status);
+  throw ProgramLeft{status};
 }
 
 void Console::fatal(std::string_view message) {

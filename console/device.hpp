@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/session.hpp"
 #include "console/video.hpp"
 
 namespace ky {
@@ -28,12 +29,16 @@ class Device {
   // The speaker: a tone for sound_ms, then silence for silence_ms; returns when both are over.
   virtual void tone(int freq_hz, double sound_ms, double silence_ms) = 0;
   virtual void rest(double ms) = 0;
+  // The bell of the player's terminal, where the player asked for it in place of sound that
+  // plays far away; nothing elsewhere.
+  virtual void bell() {}
   // A line of the program's life: "start kysf30", "run kyplay oikein.wav", "exec vastaus.dat",
   // "fatal File not found", "exit 0". Text is UTF-8.
   virtual void event(std::string_view line) { (void)line; }
-  // The program is about to replace itself by another program in the same process; the
-  // device hands on whatever must outlive the switch (key script position, keys waiting).
-  virtual void before_exec() {}
+  // The program is about to replace itself by another program; the device hands on in the
+  // next program's session whatever must outlive the switch (key script position, keys
+  // waiting).
+  virtual void before_exec(Session& next) { (void)next; }
   // The program ends by itself with this status; vm is the screen it leaves.
   virtual void before_exit(const VideoMemory& vm, int status) {
     (void)vm;

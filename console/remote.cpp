@@ -1,5 +1,6 @@
 #include "console/remote.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -20,6 +21,8 @@ constexpr std::chrono::milliseconds k_melody_slack{10};
 [[noreturn]] void device_gone() { std::_Exit(1); }
 
 }  // namespace
+
+bool RemoteDevice::is_open(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0; }
 
 void RemoteDevice::send(const std::string& packet) {
   while (::send(fd_, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
@@ -73,6 +76,8 @@ void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   send(remote::tone_packet(freq_hz, sound_ms, silence_ms));
   sleep_through(sound_ms + silence_ms);
 }
+
+void RemoteDevice::bell() { send(remote::bell_packet()); }
 
 void RemoteDevice::rest(double ms) {
   send(remote::rest_packet(ms));

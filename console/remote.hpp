@@ -15,12 +15,15 @@ class RemoteDevice final : public Device {
  public:
   // fd: this process's end of the socket; it is left open across program replacement.
   explicit RemoteDevice(int fd) : fd_(fd) {}
+  // Whether fd names an open file, as the socket handed on must.
+  static bool is_open(int fd);
 
   void present(const VideoMemory& vm) override;
   std::string poll_key(const VideoMemory& vm) override;
   std::string wait_key(const VideoMemory& vm) override;
   void tone(int freq_hz, double sound_ms, double silence_ms) override;
   void rest(double ms) override;
+  void bell() override;
 
  private:
   void send(const std::string& packet);

@@ -3,6 +3,8 @@
 #   sh tools/build.sh play [launcher options]   build and start the game
 #   sh tools/build.sh test                      build and run every test
 #   sh tools/build.sh bench                     build and run the benchmarks
+#   sh tools/build.sh web                       build the web folder build/web/site
+#   sh tools/build.sh serve [PORT]              build it and serve it on 127.0.0.1 (default 8330)
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -10,6 +12,12 @@ cd "$(dirname "$0")/.."
 # What the build, the game and the tests need from Debian.
 packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi"
+what="${1:-play}"
+# Only the web folder and its test need these: the WebAssembly compiler, the browser the test
+# drives (with playwright-core from npm), and the little web server.
+case "$what" in
+  test | web | serve) packages="$packages emscripten chromium nodejs npm python3" ;;
+esac
 
 missing=""
 for p in $packages; do
@@ -23,7 +31,6 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
 fi
 
-what="${1:-play}"
 [ $# -gt 0 ] && shift
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -31,7 +38,22 @@ cmake --build build
 
 case "$what" in
   play) exec build/kysymora "$@" ;;
-  test) exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
+  test)
+    # The page's test drives Debian's chromium through playwright-core, never a browser of its own.
+    [ -d build/npm/node_modules/playwright-core ] ||
+      npm install --prefix build/npm --no-audit --no-fund --silent playwright-core
+    exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
   bench) exec build/bench/ky_bench "$@" ;;
-  *) echo "usage: sh tools/build.sh play|test|bench" >&2; exit 2 ;;
+  web) echo "The page and its programs: build/web/site/ (any static web server serves it)" ;;
+  serve)
+    port="${1:-8330}"
+    echo "Kysymora: open http://127.0.0.1:$port/ in a browser (Ctrl+C stops)"
+    exec python3 -c '
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+handler = functools.partial(Quiet, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+' "$port" build/web/site ;;
+  *) echo "usage: sh tools/build.sh play|test|bench|web|serve" >&2; exit 2 ;;
 esac

@@ -1,10 +1,10 @@
-# The web build: the console core with the page's device and program services, and the five
+# The web build: the console core with the page's device and program services, and the
 # programs as modules of one static folder (build/web/site) with the page.
-include_directories(${CMAKE_SOURCE_DIR})
 set(KY_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The desktop build that provides the font and the shipped files")
 set(KY_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${KY_SITE_DIR})
-# The programs go where the desktop build puts its game directory: into the folder.
+# The programs go where the desktop build puts its game directory: into the folder. ky_program
+# here takes the place of the desktop's.
 set(KY_GAME_DIR ${KY_SITE_DIR})
 set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
 set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
@@ -28,7 +28,6 @@ function(ky_program target)
   add_dependencies(ky_site ${target})
 endfunction()
 
-add_custom_target(ky_game)
 add_subdirectory(console)
 add_subdirectory(shared)
 add_subdirectory(quiz)
@@ -36,9 +35,18 @@ add_subdirectory(main)
 add_subdirectory(duel)
 
 # Each program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-foreach(program kysf30 sound pcx vastaus kysymys)
+set(KY_WEB_PROGRAMS kysf30 ${KY_TOPIC_PROGRAMS})
+foreach(program IN LISTS KY_WEB_PROGRAMS)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
+
+# The program files the page knows, from the topic table: "vastaus.dat": "vastaus", ...
+set(ky_program_files "\"kysf30.exe\": \"kysf30\"")
+foreach(program IN LISTS KY_TOPIC_PROGRAMS)
+  string(APPEND ky_program_files ", \"${program}.dat\": \"${program}\"")
+endforeach()
+file(CONFIGURE OUTPUT ${KY_SITE_DIR}/programs.js
+  CONTENT "// The program files of the game directory and their modules.\nwindow.kysymoraPrograms = { ${ky_program_files} };\n")
 
 # The page and the shipped files beside the modules.
 set(KY_SITE_FILES)

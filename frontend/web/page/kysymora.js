@@ -5,14 +5,9 @@
 'use strict';
 
 (() => {
-  // The program files of the game directory and the modules that are those programs.
-  const k_programs = {
-    'kysf30.exe': 'kysf30',
-    'sound.dat': 'sound',
-    'pcx.dat': 'pcx',
-    'vastaus.dat': 'vastaus',
-    'kysymys.dat': 'kysymys',
-  };
+  // The program files of the game directory and the modules that are those programs
+  // (programs.js, written by the build from the topic table).
+  const k_programs = window.kysymoraPrograms;
   // Shipped files besides the programs. The settings file is the player's once it is there.
   const k_shipped = [
     { name: 'kyasetus.30', keep: true },
