@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -82,6 +83,33 @@ inline void expect_stored_screen(const fs::path& shot_txt, const fs::path& store
     return;
   }
   stored_detail::expect_same_lines(shot_txt, stored_txt, except_rows);
+}
+
+// A stored screen read as a shot, for holding a shot of a test's own run against it.
+inline Shot stored_shot(std::string_view name) {
+  const std::optional<Shot> shot = read_shot(stored_screen(name));
+  if (!shot) ADD_FAILURE() << "no stored screen " << stored_screen(name);
+  return shot.value_or(Shot{});
+}
+
+// A shot's text and colours against a stored screen's, row by row; the rows in except_rows
+// are left to the caller to check. The cursor and the current colours are not compared.
+inline void expect_screen_as_stored(const Shot& got, std::string_view stored_name,
+                                    const std::set<int>& except_rows = {}) {
+  const Shot want = stored_shot(stored_name);
+  SCOPED_TRACE("stored screen " + std::string(stored_name));
+  EXPECT_EQ(got.mode, want.mode);
+  if (got.cells.size() != static_cast<std::size_t>(k_rows) || want.cells.size() != static_cast<std::size_t>(k_rows)) {
+    ADD_FAILURE() << "not a whole screen";
+    return;
+  }
+  for (int r = 1; r <= k_rows; ++r) {
+    if (except_rows.count(r) > 0) continue;
+    const auto i = static_cast<std::size_t>(r - 1);
+    EXPECT_EQ(got.row(r), want.row(r)) << "text of row " << r;
+    EXPECT_EQ(got.fg_rows[i], want.fg_rows[i]) << "foregrounds of row " << r;
+    EXPECT_EQ(got.bg_rows[i], want.bg_rows[i]) << "backgrounds of row " << r;
+  }
 }
 
 // A whole run's shots directory against a stored one: the same shots, each as stored, the
