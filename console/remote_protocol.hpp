@@ -1,10 +1,10 @@
-// The socket between a program and the device process that shows its screen, plays its
+// The socket between a program and the front end that shows its screen, plays its
 // notes and types its keys. It is a SOCK_SEQPACKET pair: every packet arrives whole and
 // alone, its first byte telling its kind. Both ends are on the same machine, so numbers
 // travel in the machine's own byte order.
 //
-// Program to device: pixel rows, a frame (everything else of the screen; it completes a
-// screen), tones and rests. Device to program: keys, one per packet, so that a program
+// Program to front end: pixel rows, a frame (everything else of the screen; it completes a
+// screen), tones and rests. Front end to program: keys, one per packet, so that a program
 // never takes more of the queue than the key it asked for and whatever it leaves waiting
 // stays in the socket for the next program of the chain.
 #pragma once
@@ -35,7 +35,7 @@ inline constexpr std::size_t k_max_packet = 4 + static_cast<std::size_t>(k_rows_
 // pixel rows that changed.
 class ScreenSender {
  public:
-  // The packets that bring the device's copy of the screen up to vm: the changed pixel rows
+  // The packets that bring the front end's copy of the screen up to vm: the changed pixel rows
   // (every row the first time) and then the frame.
   std::vector<std::string> packets(const VideoMemory& vm);
 
@@ -43,7 +43,7 @@ class ScreenSender {
   std::vector<std::uint8_t> sent_;  // the pixels as last sent; empty before the first frame
 };
 
-// The device side: the screen as the packets build it.
+// The front end's side: the screen as the packets build it.
 class ScreenReceiver {
  public:
   // Takes a pixel or frame packet; true when it completed a frame, false for a pixel packet
