@@ -1,4 +1,4 @@
-// The device process's side of the program: starting it, the socket, ending it.
+// The front end's side of the program: starting it, the socket, ending it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "frontend/host.hpp"
 #include "console/png.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "console/session.hpp"
+#include "frontend/front_end.hpp"
 
 extern char** environ;
 
