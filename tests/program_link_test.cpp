@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/host.hpp"
+#include "frontend/host.hpp"
 #include "console/session.hpp"
 #include "tests/front_end_fixture.hpp"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "console/music.hpp"
-#include "console/sdl_speaker.hpp"
+#include "frontend/sdl_speaker.hpp"
 #include "shared/feedback.hpp"
 #include "tests/game_fixture.hpp"
 

@@ -10,8 +10,8 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/render.hpp"
-#include "console/terminal_keys.hpp"
-#include "console/terminal_screen.hpp"
+#include "frontend/terminal_keys.hpp"
+#include "frontend/terminal_screen.hpp"
 
 namespace ky {
 namespace {

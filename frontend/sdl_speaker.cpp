@@ -1,6 +1,6 @@
 // The speaker: a band-limited square wave of the exact pitch, softened by a low-pass like the
 // small speakers of the old machines, queued to SDL audio note by note.
-#include "console/sdl_speaker.hpp"
+#include "frontend/sdl_speaker.hpp"
 
 #include <SDL.h>
 
@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "console/sdl_audio.hpp"
+#include "frontend/sdl_audio.hpp"
 
 namespace ky {
 

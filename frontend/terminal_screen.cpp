@@ -1,4 +1,4 @@
-#include "console/terminal_screen.hpp"
+#include "frontend/terminal_screen.hpp"
 
 #include <cstdio>
 #include <utility>

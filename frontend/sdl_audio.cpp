@@ -1,4 +1,4 @@
-#include "console/sdl_audio.hpp"
+#include "frontend/sdl_audio.hpp"
 
 #include <SDL.h>
 #include <dlfcn.h>

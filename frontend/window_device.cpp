@@ -14,10 +14,10 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "console/host.hpp"
+#include "frontend/host.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
-#include "console/sdl_speaker.hpp"
+#include "frontend/sdl_speaker.hpp"
 
 namespace ky {
 

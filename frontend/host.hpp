@@ -1,4 +1,4 @@
-// The device process (build/kysymora-device): it owns the window or the terminal and the
+// The device process (build/kysymora-frontend): it owns the window or the terminal and the
 // speaker, starts the first program of the game with its end of a socket, and serves that
 // program and every program that replaces it until the last one ends.
 #pragma once

@@ -1,4 +1,4 @@
-#include "console/terminal_keys.hpp"
+#include "frontend/terminal_keys.hpp"
 
 #include <cstdlib>
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "console/host.hpp"
+#include "frontend/host.hpp"
 #include "console/png.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"

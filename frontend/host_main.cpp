@@ -1,12 +1,12 @@
-// kysymora-device: started by the launcher in the game directory as
-//   kysymora-device --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
+// kysymora-frontend: started by the launcher in the game directory as
+//   kysymora-frontend --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
 //                   [--no-aspect] PROGRAM
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "console/host.hpp"
-#include "console/sdl_speaker.hpp"
+#include "frontend/host.hpp"
+#include "frontend/sdl_speaker.hpp"
 
 namespace {
 
@@ -34,10 +34,10 @@ ky::HostOptions parse(int argc, char** argv) {
     } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {
       o.program = arg;
     } else {
-      fail("unexpected argument " + arg + " for kysymora-device");
+      fail("unexpected argument " + arg + " for kysymora-frontend");
     }
   }
-  if (!screen_given || o.program.empty()) fail("kysymora-device is started by the launcher kysymora");
+  if (!screen_given || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
   return o;
 }
 

@@ -15,11 +15,11 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/host.hpp"
+#include "frontend/host.hpp"
 #include "console/remote_protocol.hpp"
-#include "console/sdl_speaker.hpp"
-#include "console/terminal_keys.hpp"
-#include "console/terminal_screen.hpp"
+#include "frontend/sdl_speaker.hpp"
+#include "frontend/terminal_keys.hpp"
+#include "frontend/terminal_screen.hpp"
 
 namespace ky {
 

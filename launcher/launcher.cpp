@@ -1,0 +1,201 @@
+// kysymora: the launcher. It prepares the game directory, sets up the device for the whole
+// chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
+// for a headless run, else by the device process (kysymora-frontend), which shows the window
+// or takes the terminal and starts kysf30.exe.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/files.hpp"
+#include "console/keyscript.hpp"
+#include "console/program_services.hpp"
+#include "launcher/options.hpp"
+
+namespace fs = std::filesystem;
+using ky::launcher::fail;
+using ky::launcher::Options;
+
+namespace {
+
+// Where the shipped game lies: beside the launcher.
+fs::path shipped_dir() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return (ec ? fs::path(".") : self.parent_path()) / "game";
+}
+
+fs::path default_game_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kysymora";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
+  fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
+}
+
+// A new game directory gets links to the shipped programs and sounds and its own copy of
+// the settings file, so that writing the settings never changes the shipped one.
+void fill_game_dir(const fs::path& dir) {
+  const fs::path shipped = shipped_dir();
+  std::error_code ec;
+  if (!fs::is_directory(shipped, ec)) fail("the shipped game directory " + shipped.string() + " is missing");
+  fs::create_directories(dir, ec);
+  if (ec) fail("cannot create the game directory " + dir.string() + ": " + ec.message());
+  for (const auto& entry : fs::directory_iterator(shipped, ec)) {
+    const fs::path target = dir / entry.path().filename();
+    const auto cp = ky::cp437_from_utf8(entry.path().filename().string());
+    if (cp && ky::fold_case(*cp) == "KYASETUS.30") {
+      fs::copy_file(entry.path(), target, ec);
+    } else {
+      fs::create_symlink(fs::absolute(entry.path()), target, ec);
+    }
+    if (ec) fail("cannot fill the game directory " + dir.string() + ": " + ec.message());
+  }
+}
+
+// Where the device process lies: beside the launcher.
+fs::path device_program() { return shipped_dir().parent_path() / "kysymora-frontend"; }
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return true;
+  }
+  return false;
+}
+
+bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
+
+// The window or terminal run: the device process's arguments but for the program file.
+std::vector<std::string> device_arguments(const Options& o) {
+  if (o.headless + o.window + o.terminal > 1) fail("choose one of --window, --terminal and --headless");
+  if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
+  std::vector<std::string> args = {device_program().string()};
+  if (o.window || (!o.terminal && has_display())) {
+    args.emplace_back("--window");
+  } else if (o.terminal || on_terminal()) {
+    if (!on_terminal()) fail("--terminal needs a terminal on standard input and output");
+    args.emplace_back("--terminal");
+  } else {
+    fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
+  }
+  if (o.scale != 0) {
+    args.emplace_back("--scale");
+    args.emplace_back(std::to_string(o.scale));
+  }
+  if (o.fullscreen) args.emplace_back("--fullscreen");
+  if (o.integer_scale) args.emplace_back("--integer-scale");
+  if (o.no_aspect) args.emplace_back("--no-aspect");
+  if (::access(args[0].c_str(), X_OK) != 0) fail("the device program " + args[0] + " is missing");
+  return args;
+}
+
+// The absolute form of a path named on the command line, which the programs use from the game
+// directory; relative to a working directory that was deleted it has none.
+std::string absolute_or_fail(const std::string& path, const char* what) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) fail("cannot find " + std::string(what) + " " + path + " from here: " + ec.message());
+  return absolute.string();
+}
+
+// A regular file, read whole; a directory, FIFO or device is refused before it is read.
+bool read_regular_file(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The key script, read and checked whole before anything starts.
+void check_key_script(const std::string& path) {
+  std::string text;
+  if (!read_regular_file(path, text)) fail("cannot read the key script " + path);
+  const ky::KeyScript script = ky::parse_key_script(text);
+  if (!script.error.empty()) fail(script.error);
+}
+
+int run(int argc, char** argv) {
+  Options o = ky::launcher::parse_options(argc, argv);
+  std::error_code ec;
+
+  std::vector<std::string> device_args;
+  if (!o.headless) device_args = device_arguments(o);
+  if (!o.keys.empty()) {
+    check_key_script(o.keys);
+    o.keys = absolute_or_fail(o.keys, "the key script");
+  }
+  if (!o.shots.empty()) {
+    o.shots = absolute_or_fail(o.shots, "the shots directory");
+    fs::create_directories(o.shots, ec);
+    const std::string probe = o.shots + "/events.log";
+    std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
+    if (!f) fail("cannot write into the shots directory " + o.shots);
+    std::fclose(f);
+  }
+  // A program file named with a path is found from here, before the change of directory.
+  const std::string run_path =
+      o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
+
+  const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
+  if (!fs::exists(dir, ec)) fill_game_dir(dir);
+
+  // The session the programs run in; the front end adds its own device to it.
+  ky::Session session;
+  if (o.headless) session.device = "headless";
+  session.keys_path = o.keys;
+  session.shots_dir = o.shots;
+  session.date = o.date;
+
+  if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
+  const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
+  std::optional<fs::path> program;
+  if (!run_path.empty()) {
+    if (fs::exists(run_path, ec)) program = run_path;
+  } else if (const auto cp = ky::cp437_from_utf8(name)) {
+    program = ky::find_file(*cp);
+  }
+  if (!program) fail("the game directory " + dir.string() + " has no " + name);
+  if (o.headless) {
+    int err = 0;
+    ky::program_services().replace_program(*program, session, &err);
+    fail("cannot start " + name + ": " + std::string(std::strerror(err)));
+  }
+  ky::export_session(session);
+  device_args.push_back(program->string());
+  std::vector<char*> cargs;
+  for (std::string& a : device_args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  ::execv(cargs[0], cargs.data());
+  fail("cannot start " + device_args[0] + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing of the launcher's own may end it without a message.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+}
