@@ -20,6 +20,7 @@
 #include "console/keyscript.hpp"
 #include "console/program_services.hpp"
 #include "launcher/options.hpp"
+#include "launcher/packs.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -137,6 +138,9 @@ void check_key_script(const std::string& path) {
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
+  const auto game_dir = [&o] { return o.dir.empty() ? default_game_dir() : fs::path(o.dir); };
+  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
+  if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   std::vector<std::string> device_args;
   if (!o.headless) device_args = device_arguments(o);
@@ -156,7 +160,9 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-  const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
+  const fs::path dir = game_dir();
+  // Checked before anything is made or started; the programs read them from the session.
+  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
   if (!fs::exists(dir, ec)) fill_game_dir(dir);
 
   // The session the programs run in; the front end adds its own device to it.
@@ -165,6 +171,7 @@ int run(int argc, char** argv) {
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
+  session.pack_files = packs;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;

@@ -55,7 +55,7 @@ struct Pack {
 };
 
 struct PackReading {
-  std::unique_ptr<const Pack> pack;  // only when there is no fault
+  std::unique_ptr<Pack> pack;      // only when there is no fault
   std::vector<PackFault> faults;     // in the order of the text
 };
 
@@ -71,6 +71,11 @@ std::string describe_faults(std::string_view file_name, const std::vector<PackFa
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.
 std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
+
+// The packs of this run's session, each read and checked again as a program starts. A pack
+// with a fault ends the program before it shows anything, with the faults on standard error
+// and exit status 1: a pack changed since the launcher checked it is never played half-good.
+std::vector<std::unique_ptr<Pack>> read_session_packs();
 
 // Letter case of the game's character set, Finnish letters included: a typed answer is right
 // in its written form, in all lower case and in all upper case.

@@ -240,6 +240,8 @@ class GameDir {
 
   [[nodiscard]] const fs::path& dir() const { return dir_; }
   [[nodiscard]] const fs::path& shots() const { return shots_; }
+  // The temporary directory that holds the game directory, for a test's own files.
+  [[nodiscard]] const TempDir& temp() const { return temp_; }
   [[nodiscard]] fs::path file(std::string_view name) const { return dir_ / fs::path(std::string(name)); }
 
   void write_file(std::string_view name, std::string_view bytes) const {
@@ -289,10 +291,14 @@ class GameDir {
       args.emplace_back("--date");
       args.emplace_back(date);
     }
+    args.insert(args.end(), options.begin(), options.end());
     const int status = run_program(args, output_file);
     output_ = read_bytes(output_file);
     return status;
   }
+  // Further launcher options of every play, such as --pack FILE.
+  std::vector<std::string> options;
+
   // What the launcher and the programs printed on their standard output and error.
   [[nodiscard]] const std::string& output() const { return output_; }
 
