@@ -9,7 +9,8 @@ namespace ky {
 
 namespace {
 
-// The case pairs of code page 437 besides a-z.
+// The small and capital letters of code page 437: a-z and the letters beyond them that have
+// both forms there.
 constexpr std::pair<unsigned char, unsigned char> k_case_pairs[] = {
     {0x84, 0x8E},  // ä Ä
     {0x94, 0x99},  // ö Ö
@@ -21,31 +22,22 @@ constexpr std::pair<unsigned char, unsigned char> k_case_pairs[] = {
     {0xA4, 0xA5},  // ñ Ñ
 };
 
+std::string with_case(std::string_view cp437, bool capital) {
+  std::string out(cp437);
+  for (char& ch : out) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (capital ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z')) ch = static_cast<char>(b ^ 0x20);
+    for (const auto& [small, big] : k_case_pairs) {
+      if (b == (capital ? small : big)) ch = static_cast<char>(capital ? big : small);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string lower_case(std::string_view cp437) {
-  std::string out(cp437);
-  for (char& ch : out) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 'A' && b <= 'Z') ch = static_cast<char>(b - 'A' + 'a');
-    for (const auto& [small, capital] : k_case_pairs) {
-      if (b == capital) ch = static_cast<char>(small);
-    }
-  }
-  return out;
-}
-
-std::string upper_case(std::string_view cp437) {
-  std::string out(cp437);
-  for (char& ch : out) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 'a' && b <= 'z') ch = static_cast<char>(b - 'a' + 'A');
-    for (const auto& [small, capital] : k_case_pairs) {
-      if (b == small) ch = static_cast<char>(capital);
-    }
-  }
-  return out;
-}
+std::string lower_case(std::string_view cp437) { return with_case(cp437, false); }
+std::string upper_case(std::string_view cp437) { return with_case(cp437, true); }
 
 PackReading read_pack_file(const std::filesystem::path& file) {
   std::error_code ec;
