@@ -14,46 +14,14 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/draw.hpp"
+#include "console/item_reader.hpp"
+#include "console/keys.hpp"
 #include "console/music.hpp"
 #include "console/text.hpp"
 #include "console/video.hpp"
 
 namespace ky {
 
-// Key codes of the keyboard queue. Function and cursor keys arrive as two bytes: 0 and the
-// scan code.
-namespace keys {
-inline constexpr char k_backspace = 8;
-inline constexpr char k_tab = 9;
-inline constexpr char k_enter = 13;
-inline constexpr char k_esc = 27;
-inline constexpr unsigned char k_f1 = 59;  // F1-F10 are 59-68
-inline constexpr unsigned char k_f11 = 133;
-inline constexpr unsigned char k_f12 = 134;
-inline constexpr unsigned char k_home = 71;
-inline constexpr unsigned char k_up = 72;
-inline constexpr unsigned char k_pgup = 73;
-inline constexpr unsigned char k_left = 75;
-inline constexpr unsigned char k_right = 77;
-inline constexpr unsigned char k_end = 79;
-inline constexpr unsigned char k_down = 80;
-inline constexpr unsigned char k_pgdn = 81;
-inline constexpr unsigned char k_ins = 82;
-inline constexpr unsigned char k_del = 83;
-inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
-}  // namespace keys
-
-// A sequential text file opened for reading items.
-class ItemReader {
- public:
-  explicit ItemReader(std::string bytes) : bytes_(std::move(bytes)) {}
-  // The next item, or nothing at the end of the file.
-  std::optional<std::string> next();
-
- private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
 
 class Console {
  public:
@@ -88,10 +56,14 @@ class Console {
 
   // Date and files.
   std::string today();  // "mm-dd-yyyy"
+  // A text file opened for reading items: fatal when it cannot be opened or is no regular file.
   ItemReader open_input(std::string_view name);
+  // The next item of the file: fatal when there is none, it is too long or reading failed.
+  std::string input_item(ItemReader& in);
   void delete_file(std::string_view name);
   // Writes a file anew under a name matched regardless of letter case, so that at every
-  // moment the directory holds the old file or the new one whole. Fatal when none exists.
+  // moment the directory holds the old file or the new one whole. Fatal when none exists or
+  // the write fails, with the failure's cause.
   void replace_file(std::string_view name, std::string_view bytes);
 
   // Programs.

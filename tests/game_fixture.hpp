@@ -180,7 +180,7 @@ inline std::vector<std::string> sound_events(const std::vector<std::string>& eve
 }
 
 // Runs a program with arguments (args[0] is its path) and the environment additions
-// ("NAME=value"), its standard input empty and its output and errors into output_file, and
+// ("NAME=value", which replace the test process's values of NAME), its standard input empty and its output and errors into output_file, and
 // waits for it. Gives its exit status, 128 + the signal when a signal ended it, -1 when it
 // could not be started.
 inline int run_program(std::vector<std::string> args, const fs::path& output_file,
@@ -188,9 +188,15 @@ inline int run_program(std::vector<std::string> args, const fs::path& output_fil
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
+  // The additions replace what the test process has under the same names.
+  std::vector<std::string> env_strings = env_extra;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(env_extra.begin(), env_extra.end(), [&](const std::string& x) { return x.starts_with(name); })) {
+      env_strings.emplace_back(entry);
+    }
+  }
   std::vector<char*> envp;
   for (std::string& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -282,11 +288,16 @@ class GameDir {
     std::error_code ec;
     fs::remove_all(shots_, ec);
     fs::create_directories(shots_);
+    if (!wrapper_.empty()) fs::permissions(shots_, fs::perms::all);
     const fs::path key_file = temp_.path() / "keys.txt";
     const fs::path output_file = temp_.path() / "output.txt";
     write_bytes(key_file, keys);
-    std::vector<std::string> args = {launcher_path().string(), "--headless", "--keys",     key_file.string(), "--shots",
-                                     shots_.string(),          "--dir",      dir_.string()};
+    std::vector<std::string> args = wrapper_;
+    for (const std::string& arg :
+         {launcher_path().string(), std::string("--headless"), std::string("--keys"), key_file.string(),
+          std::string("--shots"), shots_.string(), std::string("--dir"), dir_.string()}) {
+      args.push_back(arg);
+    }
     if (!date.empty()) {
       args.emplace_back("--date");
       args.emplace_back(date);
@@ -299,6 +310,9 @@ class GameDir {
   // Further launcher options of every play, such as --pack FILE.
   std::vector<std::string> options;
 
+  // Starts the launcher through a command from now on, for instance one that runs it as
+  // another user; the shots directory is then open to everybody.
+  void run_through(std::vector<std::string> wrapper) { wrapper_ = std::move(wrapper); }
   // What the launcher and the programs printed on their standard output and error.
   [[nodiscard]] const std::string& output() const { return output_; }
 
@@ -314,6 +328,7 @@ class GameDir {
   TempDir temp_;
   fs::path dir_;
   fs::path shots_;
+  std::vector<std::string> wrapper_;
   std::string output_;
 };
 
