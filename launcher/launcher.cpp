@@ -121,7 +121,7 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
-  const auto game_dir = [&o] { return o.dir.empty() ? default_game_dir() : fs::path(o.dir); };
+  const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
   if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
   if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
@@ -144,15 +144,10 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-<<<<<<< HEAD
   const fs::path dir = game_dir();
   // Checked before anything is made or started; the programs read them from the session.
   const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
-  if (!fs::exists(dir, ec)) fill_game_dir(dir);
-=======
-  const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
->>>>>>> main
 
   // The session the programs run in; the front end adds its own device to it.
   ky::Session session;
