@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 
 # What the build, the game and the tests need from Debian.
 packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-  console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi"
+  console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi
+  libtomlplusplus-dev"
 what="${1:-play}"
 # Only the web folder and its test need these: the WebAssembly compiler, the browser the test
 # drives (with playwright-core from npm), and the little web server.
