@@ -31,6 +31,7 @@ endfunction()
 add_subdirectory(console)
 add_subdirectory(shared)
 add_subdirectory(quiz)
+add_subdirectory(pack)
 add_subdirectory(main)
 add_subdirectory(duel)
 
