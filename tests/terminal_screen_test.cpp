@@ -170,7 +170,7 @@ int count(const std::string& s, std::string_view what) {
 TEST(TerminalScreen, PainterRewritesOnlyChangedCells) {
   VideoMemory vm;
   vm.cell(1, 1) = Cell{'A', 15, 1};
-  TermPainter painter(false);
+  TermPainter painter(TermColours::sixteen);
   const std::string first = painter.update(term_cells(vm), 0, 0);
   EXPECT_EQ(count(first, "A"), 1);
   EXPECT_EQ(count(first, " "), k_rows * k_cols - 1);
@@ -187,8 +187,8 @@ TEST(TerminalScreen, PainterRewritesOnlyChangedCells) {
 TEST(TerminalScreen, ColoursAsTheTerminalCanShowThem) {
   VideoMemory vm;
   vm.cell(1, 1) = Cell{'x', 16 + 3, 1};
-  TermPainter sixteen(false);
-  TermPainter truecolor(true);
+  TermPainter sixteen(TermColours::sixteen);
+  TermPainter truecolor(TermColours::direct);
   EXPECT_NE(sixteen.update(term_cells(vm), 0, 0).find("\x1b[0;5;36;44mx"), std::string::npos);
   EXPECT_NE(truecolor.update(term_cells(vm), 0, 0).find("\x1b[0;5;38;2;0;170;170;48;2;0;0;170mx"), std::string::npos);
 }
