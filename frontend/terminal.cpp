@@ -188,17 +188,17 @@ class TerminalFrontEnd final : public FrontEnd {
           held_.push_back(key);
         }
       }
-      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
-      if (large_enough()) {
-        for (const std::string& key : held_) program.send_key(key);
-        held_.clear();
-      }
       if ((fds[2].revents & POLLIN) != 0) {
         char drain[64];
         while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
         }
         measure();
         dirty = true;
+      }
+      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
+      if (large_enough()) {
+        for (const std::string& key : held_) program.send_key(key);
+        held_.clear();
       }
     }
   }
