@@ -10,8 +10,8 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "console/program_services.hpp"
 #include "console/render.hpp"
-#include "console/session.hpp"
 
 namespace ky {
 
@@ -217,7 +217,7 @@ void Console::play(std::string_view music) {
 // Date and files.
 
 std::string Console::today() {
-  const std::string& fixed = session().date;
+  const std::string& fixed = program_services().session().date;
   if (!fixed.empty()) return fixed;
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
@@ -272,9 +272,7 @@ void Console::run_command(std::string_view command_line) {
     while (i < command_line.size() && command_line[i] != ' ') ++i;
     if (i > start) argv.push_back(utf8_from_cp437(command_line.substr(start, i - start)));
   }
-  bool found = false;
-  std::string output = run_and_capture(argv, found);
-  if (!found) output = "Bad command or file name\n";
+  const std::string output = program_services().run_command(argv).value_or("Bad command or file name\n");
   // What the command printed appears on the screen, as it would have on the old machine.
   for (std::size_t k = 0; k < output.size();) {
     const char32_t c = next_utf8(output, k);
@@ -295,9 +293,11 @@ void Console::replace_program(std::string_view file) {
   if (!path) fatal("File not found");
   device_.present(vm_);
   device_.event("exec " + utf8_from_cp437(file));
-  device_.before_exec();
+  ProgramServices& services = program_services();
+  Session next = services.session();
+  device_.before_exec(next);
+  if (services.replace_program(*path, next) == ProgramServices::Replacement::pending) throw ProgramLeft{0};
   // A program file that is there but cannot be started fails as a missing one does.
-  exec_program(*path);
   fatal("File not found");
 }
 
@@ -306,7 +306,8 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  std::exit(status);
+  program_services().end_program(status);
+  throw ProgramLeft{status};
 }
 
 void Console::fatal(std::string_view message) {

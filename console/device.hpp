@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/session.hpp"
 #include "console/video.hpp"
 
 namespace ky {
@@ -31,9 +32,10 @@ class Device {
   // A line of the program's life: "start kysf30", "run kyplay oikein.wav", "exec vastaus.dat",
   // "fatal File not found", "exit 0". Text is UTF-8.
   virtual void event(std::string_view line) { (void)line; }
-  // The program is about to replace itself by another program in the same process; the
-  // device hands on whatever must outlive the switch (key script position, keys waiting).
-  virtual void before_exec() {}
+  // The program is about to replace itself by another program; the device hands on in the
+  // next program's session whatever must outlive the switch (key script position, keys
+  // waiting).
+  virtual void before_exec(Session& next) { (void)next; }
   // The program ends by itself with this status; vm is the screen it leaves.
   virtual void before_exit(const VideoMemory& vm, int status) {
     (void)vm;

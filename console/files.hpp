@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ky {
 
@@ -18,12 +17,7 @@ std::string fold_case(std::string_view cp437_name);
 // The entry of the current directory whose name matches regardless of case.
 std::optional<std::filesystem::path> find_file(std::string_view cp437_name);
 
-// Process services, provided per platform.
-// Replaces the running program by the program file; returns only on failure (an errno).
-int exec_program(const std::filesystem::path& file);
-// Runs a program with arguments (UTF-8), waits for it and returns what it printed.
-// `found` tells whether the program could be started at all.
-std::string run_and_capture(const std::vector<std::string>& argv, bool& found);
+// Durable writes, provided per platform.
 // Writes the bytes to the path and flushes them to the disk; false on any failure.
 bool write_durably(const std::filesystem::path& path, std::string_view bytes);
 // Flushes a directory's entries (a rename in it) to the disk.

@@ -100,10 +100,10 @@ std::string HeadlessDevice::decode_hex(std::string_view hex) {
   return out;
 }
 
-void HeadlessDevice::before_exec() {
+void HeadlessDevice::before_exec(Session& next) {
   // The next program of the chain goes on where this one stopped reading.
-  ::setenv(session_env::k_key_pos, std::to_string(pos_).c_str(), 1);
-  ::setenv(session_env::k_keys_waiting, waiting_hex().c_str(), 1);
+  next.key_pos = pos_;
+  next.keys_waiting = waiting_hex();
   if (log_) std::fflush(log_);
 }
 

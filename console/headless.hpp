@@ -24,7 +24,7 @@ class HeadlessDevice final : public Device {
   void tone(int freq_hz, double sound_ms, double silence_ms) override;
   void rest(double ms) override;
   void event(std::string_view line) override;
-  void before_exec() override;
+  void before_exec(Session& next) override;
   void before_exit(const VideoMemory& vm, int status) override;
   [[nodiscard]] bool virtual_time() const override { return true; }
 

@@ -1,18 +1,25 @@
-// Programs and durable writes on a POSIX system.
+// The desktop platform: its program services (the session in the environment, commands as
+// child processes, program replacement by exec) and durable writes, on a POSIX system.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "console/program_services.hpp"
 
 extern char** environ;
 
 namespace ky {
+
+namespace {
 
 int exec_program(const std::filesystem::path& file) {
   std::string path = file.string();
@@ -76,6 +83,101 @@ std::string run_and_capture(const std::vector<std::string>& argv, bool& found) {
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return output;
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+void set_or_unset(const char* name, const std::string& value) {
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
+  std::exit(2);
+}
+
+class PosixServices final : public ProgramServices {
+ public:
+  const Session& session() override {
+    // Read once: the environment is this program's to change for the next one.
+    static const Session s = [] {
+      namespace e = session_env;
+      Session out;
+      out.device = env(e::k_device);
+      out.keys_path = env(e::k_keys);
+      out.shots_dir = env(e::k_shots);
+      out.date = env(e::k_date);
+      out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
+      out.keys_waiting = env(e::k_keys_waiting);
+      const std::string fd = env(e::k_device_fd);
+      out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+      return out;
+    }();
+    return s;
+  }
+
+  std::optional<std::string> run_command(const std::vector<std::string>& argv) override {
+    bool found = false;
+    std::string output = run_and_capture(argv, found);
+    if (!found) return std::nullopt;
+    return output;
+  }
+
+  Replacement replace_program(const std::filesystem::path& file, const Session& next, int* error) override {
+    export_session(next);
+    const int err = exec_program(file);
+    if (error) *error = err;
+    return Replacement::failed;
+  }
+
+  void end_program(int status) override { std::exit(status); }
+
+  // The launcher beside the shipped programs starts this same program file here, on the
+  // machine's default front end. The game directory holds links into the shipped one,
+  // whose parent holds the launcher.
+  [[noreturn]] void start_outside_session() override {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) refuse("start the game with the launcher kysymora");
+    const std::filesystem::path launcher = self.parent_path().parent_path() / "kysymora";
+    if (::access(launcher.c_str(), X_OK) != 0) refuse("start the game with the launcher kysymora");
+    // The file as this directory names it, or else the program file itself.
+    const auto name = cp437_from_utf8(self.filename().string());
+    const auto local = name ? find_file(*name) : std::nullopt;
+    std::string file = local ? local->string() : self.string();
+    std::string launcher_arg = launcher.string();
+    std::string dir_opt = "--dir";
+    std::string dir = ".";
+    std::string run_opt = "--run";
+    char* argv[] = {launcher_arg.data(), dir_opt.data(), dir.data(), run_opt.data(), file.data(), nullptr};
+    ::execv(launcher_arg.c_str(), argv);
+    refuse("cannot start " + launcher_arg);
+  }
+};
+
+}  // namespace
+
+void export_session(const Session& s) {
+  namespace e = session_env;
+  set_or_unset(e::k_device, s.device);
+  set_or_unset(e::k_keys, s.keys_path);
+  set_or_unset(e::k_shots, s.shots_dir);
+  set_or_unset(e::k_date, s.date);
+  set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
+  set_or_unset(e::k_keys_waiting, s.keys_waiting);
+  set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
+}
+
+ProgramServices& platform_program_services() {
+  static PosixServices services;
+  return services;
 }
 
 bool write_durably(const std::filesystem::path& path, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #include "console/remote.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -20,6 +21,8 @@ constexpr std::chrono::milliseconds k_melody_slack{10};
 [[noreturn]] void device_gone() { std::_Exit(1); }
 
 }  // namespace
+
+bool RemoteDevice::is_open(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0; }
 
 void RemoteDevice::send(const std::string& packet) {
   while (::send(fd_, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {

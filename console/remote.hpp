@@ -15,6 +15,8 @@ class RemoteDevice final : public Device {
  public:
   // fd: this process's end of the socket; it is left open across program replacement.
   explicit RemoteDevice(int fd) : fd_(fd) {}
+  // Whether fd names an open file, as the socket handed on must.
+  static bool is_open(int fd);
 
   void present(const VideoMemory& vm) override;
   std::string poll_key(const VideoMemory& vm) override;

@@ -1,6 +1,7 @@
 // How the launcher set up this run: which device, the key script and shots of a headless
-// run, the date to use. It travels from program to program in the environment, so that
-// the whole chain of programs that replace each other shares it; the game never reads it.
+// run, the date to use. It travels from program to program (console/program_services.hpp),
+// so that the whole chain of programs that replace each other shares it; the game never
+// reads it.
 #pragma once
 
 #include <optional>
@@ -15,11 +16,11 @@ struct Session {
   std::string date;          // "mm-dd-yyyy" to use for today's date, or empty
   std::size_t key_pos = 0;   // headless: how far earlier programs read the script
   std::string keys_waiting;  // headless: keys typed ahead and not yet taken, hex
-  int device_fd = -1;        // remote: the socket to the device process
+  int device_fd = -1;        // remote: the socket to the front end
 };
 
-const Session& session();
-
+// On the desktop the session travels in these environment variables: the platform file
+// reads and writes them, the launcher and the front end set them for the programs they start.
 namespace session_env {
 inline constexpr const char* k_device = "KYSYMORA_DEVICE";
 inline constexpr const char* k_keys = "KYSYMORA_KEYS";
@@ -29,5 +30,9 @@ inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
 inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
 inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";
 }  // namespace session_env
+
+// Writes the session into this process's environment, for the programs it starts (desktop
+// only; empty fields are removed).
+void export_session(const Session& s);
 
 }  // namespace ky

@@ -17,8 +17,8 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "console/program_services.hpp"
 #include "frontend/sdl_audio.hpp"
-#include "console/session.hpp"
 
 namespace fs = std::filesystem;
 
@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
   Uint8* data = nullptr;
   Uint32 size = 0;
   if (SDL_LoadWAV(path->c_str(), &sound, &data, &size) == nullptr) return fail(name + ": ei kelvollinen WAV-tiedosto");
-  const char* device = std::getenv(ky::session_env::k_device);
-  const bool headless = device != nullptr && std::string_view(device) == "headless";
+  const bool headless = ky::program_services().session().device == "headless";
   const int status = headless ? 0 : play(sound, data, size);
   SDL_FreeWAV(data);
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait

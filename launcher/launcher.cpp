@@ -2,14 +2,14 @@
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
 // for a headless run, else by the device process (kysymora-frontend), which shows the window
 // or takes the terminal and starts kysf30.exe.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -18,105 +18,14 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/session.hpp"
+#include "console/program_services.hpp"
+#include "launcher/options.hpp"
 
 namespace fs = std::filesystem;
+using ky::launcher::fail;
+using ky::launcher::Options;
 
 namespace {
-
-constexpr const char* k_usage =
-    "Usage: kysymora [options]\n"
-    "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n"
-    "\n"
-    "  --window             play in a window (the default when there is a display)\n"
-    "  --terminal           play in this terminal, at least 80x25 (the default without a display)\n"
-    "  --fullscreen         start the window full screen (Alt+Enter toggles it)\n"
-    "  --scale N            the window's starting size, N times the screen (default: as large as fits)\n"
-    "  --integer-scale      scale the window only by whole multiples, with sharp pixels\n"
-    "  --no-aspect          square pixels: 640x350 instead of the monitor's 4:3 picture\n"
-    "  --dir GAMEDIR        the game directory (default: $XDG_DATA_HOME/kysymora);\n"
-    "                       a new one is filled with the shipped files\n"
-    "  --run FILE           start this program file of the game directory instead of kysf30.exe\n"
-    "  --date MM-DD-YYYY    the date the programs see as today\n"
-    "  --headless           no screen and no sound: keys from --keys, screens to --shots\n"
-    "  --keys FILE          the key script of a headless run\n"
-    "  --shots DIR          where a headless run records its screens and events.log\n"
-    "  --help               this text\n"
-    "\n"
-    "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
-    "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
-
-struct Options {
-  bool headless = false;
-  bool window = false;
-  bool terminal = false;
-  bool fullscreen = false;
-  bool integer_scale = false;
-  bool no_aspect = false;
-  std::string scale;
-  std::string run;
-  std::string keys;
-  std::string shots;
-  std::string date;
-  std::string dir;
-};
-
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
-
-bool valid_date(const std::string& d) {
-  if (d.size() != 10 || d[2] != '-' || d[5] != '-') return false;
-  for (const int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-    if (d[static_cast<std::size_t>(i)] < '0' || d[static_cast<std::size_t>(i)] > '9') return false;
-  }
-  const int month = std::atoi(d.substr(0, 2).c_str());
-  const int day = std::atoi(d.substr(3, 2).c_str());
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-Options parse(int argc, char** argv) {
-  Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) fail(arg + " needs a value (see --help)");
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(k_usage, stdout);
-      std::exit(0);
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--window") {
-      o.window = true;
-    } else if (arg == "--terminal") {
-      o.terminal = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--integer-scale") {
-      o.integer_scale = true;
-    } else if (arg == "--no-aspect") {
-      o.no_aspect = true;
-    } else if (arg == "--scale") {
-      o.scale = value();
-    } else if (arg == "--run") {
-      o.run = value();
-    } else if (arg == "--keys") {
-      o.keys = value();
-    } else if (arg == "--shots") {
-      o.shots = value();
-    } else if (arg == "--date") {
-      o.date = value();
-    } else if (arg == "--dir") {
-      o.dir = value();
-    } else {
-      fail("unknown option " + arg + " (see --help)");
-    }
-  }
-  return o;
-}
 
 // Where the shipped game lies: beside the launcher.
 fs::path shipped_dir() {
@@ -177,12 +86,9 @@ std::vector<std::string> device_arguments(const Options& o) {
   } else {
     fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
   }
-  if (!o.scale.empty()) {
-    char* end = nullptr;
-    const long n = std::strtol(o.scale.c_str(), &end, 10);
-    if (*end != '\0' || n < 1 || n > 16) fail("--scale wants a whole number from 1 to 16, not " + o.scale);
+  if (o.scale != 0) {
     args.emplace_back("--scale");
-    args.emplace_back(std::to_string(n));
+    args.emplace_back(std::to_string(o.scale));
   }
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.integer_scale) args.emplace_back("--integer-scale");
@@ -191,24 +97,55 @@ std::vector<std::string> device_arguments(const Options& o) {
   return args;
 }
 
-}  // namespace
+// The absolute form of a path named on the command line, which the programs use from the game
+// directory; relative to a working directory that was deleted it has none.
+std::string absolute_or_fail(const std::string& path, const char* what) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) fail("cannot find " + std::string(what) + " " + path + " from here: " + ec.message());
+  return absolute.string();
+}
 
-int main(int argc, char** argv) {
-  const Options o = parse(argc, argv);
-  namespace env = ky::session_env;
+// A regular file, read whole; a directory, FIFO or device is refused before it is read.
+bool read_regular_file(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The key script, read and checked whole before anything starts.
+void check_key_script(const std::string& path) {
+  std::string text;
+  if (!read_regular_file(path, text)) fail("cannot read the key script " + path);
+  const ky::KeyScript script = ky::parse_key_script(text);
+  if (!script.error.empty()) fail(script.error);
+}
+
+int run(int argc, char** argv) {
+  Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
 
-  if (!o.date.empty() && !valid_date(o.date)) fail("--date wants MM-DD-YYYY, for example 12-24-1996, not " + o.date);
   std::vector<std::string> device_args;
   if (!o.headless) device_args = device_arguments(o);
   if (!o.keys.empty()) {
-    std::ifstream in(o.keys, std::ios::binary);
-    if (!in) fail("cannot read the key script " + o.keys);
-    const ky::KeyScript script =
-        ky::parse_key_script(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (!script.error.empty()) fail(script.error);
+    check_key_script(o.keys);
+    o.keys = absolute_or_fail(o.keys, "the key script");
   }
   if (!o.shots.empty()) {
+    o.shots = absolute_or_fail(o.shots, "the shots directory");
     fs::create_directories(o.shots, ec);
     const std::string probe = o.shots + "/events.log";
     std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
@@ -216,29 +153,18 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   // A program file named with a path is found from here, before the change of directory.
-  const std::string run_path = o.run.find('/') != std::string::npos ? fs::absolute(o.run).string() : std::string();
+  const std::string run_path =
+      o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
   const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
   if (!fs::exists(dir, ec)) fill_game_dir(dir);
 
-  if (o.headless) {
-    ::setenv(env::k_device, "headless", 1);
-  } else {
-    ::unsetenv(env::k_device);  // the device process sets up its own
-  }
-  ::unsetenv(env::k_key_pos);
-  ::unsetenv(env::k_keys_waiting);
-  ::unsetenv(env::k_device_fd);
-  auto set_or_unset = [](const char* name, const std::string& value, bool absolute) {
-    if (value.empty()) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, absolute ? fs::absolute(value).c_str() : value.c_str(), 1);
-    }
-  };
-  set_or_unset(env::k_keys, o.keys, true);
-  set_or_unset(env::k_shots, o.shots, true);
-  set_or_unset(env::k_date, o.date, false);
+  // The session the programs run in; the front end adds its own device to it.
+  ky::Session session;
+  if (o.headless) session.device = "headless";
+  session.keys_path = o.keys;
+  session.shots_dir = o.shots;
+  session.date = o.date;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -250,13 +176,26 @@ int main(int argc, char** argv) {
   }
   if (!program) fail("the game directory " + dir.string() + " has no " + name);
   if (o.headless) {
-    const int err = ky::exec_program(*program);
+    int err = 0;
+    ky::program_services().replace_program(*program, session, &err);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
+  ky::export_session(session);
   device_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : device_args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   ::execv(cargs[0], cargs.data());
   fail("cannot start " + device_args[0] + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing of the launcher's own may end it without a message.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
 }

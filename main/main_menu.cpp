@@ -1,6 +1,7 @@
 // Start-up, the main menu and the exit sequence.
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "main/program.hpp"
 #include "shared/logo.hpp"
@@ -13,6 +14,34 @@ namespace {
 constexpr std::array<std::string_view, 12> k_month_names = {
     "Tammikuuta"_cp, "Helmikuuta"_cp, "Maaliskuuta"_cp, "Huhtikuuta"_cp, "Toukokuuta"_cp,  "Kesäkuuta"_cp,
     "Heinäkuuta"_cp, "Elokuuta"_cp,   "Syyskuuta"_cp,   "Lokakuuta"_cp,  "Marraskuuta"_cp, "Joulukuuta"_cp,
+};
+
+// A main-menu item: its key as "1." in yellow, then its label in white.
+void draw_item(Console& con, int row, int col, char key, std::string_view label) {
+  const char number[] = {key, '.', 0};
+  put(con, row, col, 14, number);
+  put(con, row, col + 2, 15, label);
+}
+
+MainScreen settings_then_menu(MainProgram& p) {
+  run_settings_screen(p.con);
+  return {show_main_menu};
+}
+
+// The program's own items of the right-hand column; the topics fill the left-hand one.
+struct FunctionItem {
+  char key;
+  int row;
+  std::string_view label;
+  MainScreen::Run run;
+};
+
+constexpr int k_topic_col = 17;
+constexpr int k_function_col = 40;
+constexpr FunctionItem k_function_items[] = {
+    {'6', 12, " Lisätietoja"_cp, information_menu},
+    {'7', 13, " Asetukset", settings_then_menu},
+    {'0', 14, " Poistu", exit_sequence},
 };
 
 }  // namespace
@@ -32,6 +61,14 @@ void run_main_program(MainProgram& p) {
   run_screens(p, MainScreen{show_main_menu});
 }
 
+void run_kysf30() {
+  auto device = open_device("kysf30");
+  Console con(*device, "kysf30");
+  MainProgram program(con);
+  run_main_program(program);
+  con.end_program(0);
+}
+
 void draw_main_menu(MainProgram& p) {
   Console& con = p.con;
   con.select_graphics();
@@ -46,40 +83,28 @@ void draw_main_menu(MainProgram& p) {
   con.print(p.year_text);
   draw_logo(con);
 
-  static constexpr Piece k_pieces[] = {
-      {9, 30, 3, "Versio 3.0"},    {11, 17, 14, "1."}, {11, 19, 15, " Maantieto"},      {12, 17, 14, "2."},
-      {12, 19, 15, " Urheilu"},    {13, 17, 14, "3."}, {13, 19, 15, " Tietotekniikka"}, {14, 17, 14, "4."},
-      {14, 19, 15, " Yleistieto"}, {12, 40, 14, "6."}, {12, 42, 15, " Lisätietoja"_cp}, {13, 40, 14, "7."},
-      {13, 42, 15, " Asetukset"},  {14, 40, 14, "0."}, {14, 42, 15, " Poistu"},         {18, 32, 15, "Valintasi:"},
-  };
-  put_all(con, k_pieces);
+  put(con, 9, 30, 3, "Versio 3.0");
+  for (const Topic& topic : p.topics)
+    draw_item(con, topic.menu_row, k_topic_col, topic.key, " " + std::string(topic.name));
+  for (const FunctionItem& item : k_function_items) draw_item(con, item.row, k_function_col, item.key, item.label);
+  put(con, 18, 32, 15, "Valintasi:");
 }
 
 MainScreen show_main_menu(MainProgram& p) {
   draw_main_menu(p);
-  switch (p.con.choose("123467890")) {
-    case '1':
-      p.topic_code = "maa";
-      return {player_count_prompt};
-    case '2':
-      p.topic_code = "urh";
-      return {player_count_prompt};
-    case '3':
-      p.topic_code = "atk";
-      return {player_count_prompt};
-    case '4':
-      p.topic_code = "yle";
-      return {player_count_prompt};
-    case '6':
-      return {information_menu};
-    case '7':
-      run_settings_screen(p.con);
-      return {show_main_menu};
-    case '0':
-      return {exit_sequence};
-    default:  // "8" and "9" draw the menu anew
-      return {show_main_menu};
+  std::string keys;
+  for (const Topic& topic : p.topics) keys += topic.key;
+  for (const FunctionItem& item : k_function_items) keys += item.key;
+  keys += "89";  // they draw the menu anew
+  const char key = p.con.choose(keys);
+  if (const Topic* topic = find_topic_by_key(p.topics, key)) {
+    p.topic = topic;
+    return {player_count_prompt};
   }
+  for (const FunctionItem& item : k_function_items) {
+    if (item.key == key) return {item.run};
+  }
+  return {show_main_menu};
 }
 
 MainScreen exit_sequence(MainProgram& p) { run_exit_sequence(p.con); }

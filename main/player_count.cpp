@@ -6,22 +6,6 @@
 
 namespace ky {
 
-namespace {
-
-struct TwoPlayerProgram {
-  std::string_view topic_code;
-  std::string_view file;  // found in the current directory regardless of letter case
-};
-
-constexpr TwoPlayerProgram k_two_player_programs[] = {
-    {"maa", "vastaus.dat"},
-    {"urh", "kysymys.dat"},
-    {"atk", "sound.dat"},
-    {"yle", "pcx.dat"},
-};
-
-}  // namespace
-
 MainScreen player_count_prompt(MainProgram& p) {
   Console& con = p.con;
   con.set_colour(14, 1);
@@ -34,11 +18,8 @@ MainScreen player_count_prompt(MainProgram& p) {
 
   const char key = con.choose("120");
   if (key == '1') return {start_single_game};
-  if (key == '2') {
-    for (const TwoPlayerProgram& program : k_two_player_programs) {
-      if (program.topic_code == p.topic_code) con.replace_program(program.file);  // never returns
-    }
-  }
+  // The program file is found in the current directory regardless of letter case.
+  if (key == '2') con.replace_program(p.topic->program_file);  // never returns
   return {show_main_menu};
 }
 

@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/screens.hpp"
 #include "quiz/question.hpp"
+#include "quiz/topics.hpp"
 
 namespace ky {
 
@@ -17,7 +18,9 @@ struct MainProgram {
   std::string day_text;
   std::string month_name;
   std::string year_text;
-  std::string topic_code;  // "maa", "urh", "atk" or "yle"
+  // The topics of the main menu, and the one picked there last.
+  std::span<const Topic> topics = built_in_topics();
+  const Topic* topic = nullptr;
   float score = 0;
   // The single-player game under way.
   const TopicBank* bank = nullptr;
@@ -29,12 +32,14 @@ using MainScreen = Screen<MainProgram>;
 // Start-up: the leave hint and the date texts; then the main menu.
 void start_up(MainProgram& p);
 void run_main_program(MainProgram& p);
+// The whole program kysf30, as its file starts it: its device, its console, its screens.
+[[noreturn]] void run_kysf30();
 
 // The screens.
 MainScreen show_main_menu(MainProgram& p);
 MainScreen exit_sequence(MainProgram& p);
 MainScreen player_count_prompt(MainProgram& p);
-// The single-player game of the topic code, from question 1 with the score 0.
+// The single-player game of the picked topic, from question 1 with the score 0.
 MainScreen start_single_game(MainProgram& p);
 MainScreen question_screen(MainProgram& p);
 MainScreen results_screen(MainProgram& p);

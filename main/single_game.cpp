@@ -2,7 +2,6 @@
 // of an answer leaves through the quit screen.
 #include "main/program.hpp"
 #include "quiz/answer.hpp"
-#include "quiz/banks.hpp"
 #include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
@@ -15,8 +14,7 @@ constexpr int k_questions = 10;
 }  // namespace
 
 MainScreen start_single_game(MainProgram& p) {
-  p.bank = find_bank(p.topic_code);
-  if (p.bank == nullptr) return {show_main_menu};  // the main menu sets only known codes
+  p.bank = p.topic->bank;
   p.score = 0;
   p.question_number = 1;
   return {question_screen};

@@ -16,6 +16,7 @@
 
 #include "console/cp437.hpp"
 #include "quiz/question.hpp"
+#include "quiz/topics.hpp"
 
 namespace ky::bank_texts {
 
@@ -41,8 +42,8 @@ struct UrheiluWording {
 inline TopicBank urheilu_bank(const UrheiluWording& wording) {
   using enum QuestionKind;
   return TopicBank{
-      .code = "urh",
-      .name = "Urheilu",
+      .code = topic_rows::urheilu.code,
+      .name = topic_rows::urheilu.name,
       .kind = typed,
       .title = k_urheilu_title,
       .underline = k_urheilu_underline,
@@ -98,8 +99,8 @@ inline TopicBank urheilu_bank(const UrheiluWording& wording) {
 inline TopicBank maantieto_bank() {
   using enum QuestionKind;
   return TopicBank{
-      .code = "maa",
-      .name = "Maantieto",
+      .code = topic_rows::maantieto.code,
+      .name = topic_rows::maantieto.name,
       .kind = typed,
       .title = k_maantieto_title,
       .underline = k_maantieto_underline,
@@ -152,8 +153,8 @@ inline TopicBank maantieto_bank() {
 inline TopicBank tietotekniikka_bank() {
   using enum QuestionKind;
   return TopicBank{
-      .code = "atk",
-      .name = "Tietotekniikka",
+      .code = topic_rows::tietotekniikka.code,
+      .name = topic_rows::tietotekniikka.name,
       .kind = choice,
       .title = k_tietotekniikka_title,
       .underline = k_tietotekniikka_underline,
@@ -214,8 +215,8 @@ struct YleistietoWording {
 inline TopicBank yleistieto_bank(const YleistietoWording& wording) {
   using enum QuestionKind;
   return TopicBank{
-      .code = "yle",
-      .name = "Yleistieto",
+      .code = topic_rows::yleistieto.code,
+      .name = topic_rows::yleistieto.name,
       .kind = choice,
       .title = k_yleistieto_title,
       .underline = k_yleistieto_underline,

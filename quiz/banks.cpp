@@ -1,6 +1,7 @@
 #include "quiz/banks.hpp"
 
 #include "quiz/bank_texts.hpp"
+#include "quiz/topics.hpp"
 
 namespace ky {
 
@@ -38,10 +39,8 @@ const TopicBank& bank_yleistieto() {
 }
 
 const TopicBank* find_bank(std::string_view code) {
-  for (const TopicBank* bank : {&bank_urheilu(), &bank_maantieto(), &bank_tietotekniikka(), &bank_yleistieto()}) {
-    if (bank->code == code) return bank;
-  }
-  return nullptr;
+  const Topic* topic = find_topic(built_in_topics(), code);
+  return topic == nullptr ? nullptr : topic->bank;
 }
 
 }  // namespace ky

@@ -1,4 +1,5 @@
-// The main program's four single-player banks and their lookup by topic code.
+// The main program's single-player banks, bank_maantieto() and so on, one for each row of
+// quiz/topics.def, and their lookup by topic code.
 #pragma once
 
 #include <string_view>
@@ -7,10 +8,9 @@
 
 namespace ky {
 
-const TopicBank& bank_urheilu();
-const TopicBank& bank_maantieto();
-const TopicBank& bank_tietotekniikka();
-const TopicBank& bank_yleistieto();
+#define KY_TOPIC(key, menu_row, code, name, bank, program) const TopicBank& bank_##bank();
+#include "quiz/topics.def"
+#undef KY_TOPIC
 
 // The bank whose code is "urh", "maa", "atk" or "yle"; nothing for any other text.
 const TopicBank* find_bank(std::string_view code);

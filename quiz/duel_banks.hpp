@@ -1,13 +1,13 @@
-// The two-player programs' banks: each program links the one library of its own topic.
+// The two-player programs' banks, duel_bank_maantieto() and so on, one for each row of
+// quiz/topics.def: each two-player program links the one library of its own topic.
 #pragma once
 
 #include "quiz/question.hpp"
 
 namespace ky {
 
-const TopicBank& duel_bank_maantieto();       // vastaus
-const TopicBank& duel_bank_urheilu();         // kysymys
-const TopicBank& duel_bank_tietotekniikka();  // sound
-const TopicBank& duel_bank_yleistieto();      // pcx
+#define KY_TOPIC(key, menu_row, code, name, bank, program) const TopicBank& duel_bank_##bank();
+#include "quiz/topics.def"
+#undef KY_TOPIC
 
 }  // namespace ky

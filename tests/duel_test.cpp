@@ -8,17 +8,17 @@
 namespace ky::test {
 namespace {
 
-struct Topic {
+// Each topic's main-menu key, two-player program and two-player bank, from the topic table.
+struct DuelTopic {
   char menu_key;
   const char* program;
   const TopicBank& (*bank)();
 };
 
-const Topic k_topics[] = {
-    {'1', "vastaus", duel_bank_maantieto},
-    {'2', "kysymys", duel_bank_urheilu},
-    {'3', "sound", duel_bank_tietotekniikka},
-    {'4', "pcx", duel_bank_yleistieto},
+const DuelTopic k_topics[] = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {key, #program, duel_bank_##bank},
+#include "quiz/topics.def"
+#undef KY_TOPIC
 };
 
 // The keys that answer a question right, and the key that goes on after the feedback.
@@ -48,7 +48,7 @@ class DuelGame : public ::testing::Test {
 };
 
 TEST_F(DuelGame, TheWholeChainForEveryTopic) {
-  for (const Topic& t : k_topics) {
+  for (const DuelTopic& t : k_topics) {
     const TopicBank& bank = t.bank();
     std::string keys(1, t.menu_key);
     keys += "2" + play_game(bank, std::vector<bool>(10, true)) + "{SHOT results}1{SHOT menu}";

@@ -13,21 +13,26 @@
 namespace ky::bank_test {
 
 struct NamedBank {
-  std::string_view label;  // the program and topic, for failure messages
+  std::string label;  // the program and topic, for failure messages
   const TopicBank& (*bank)();
 };
 
+// Both banks of every row of the topic table.
 inline const std::vector<NamedBank>& all_banks() {
-  static const std::vector<NamedBank> banks = {
-      {"kysf30 Urheilu", bank_urheilu},
-      {"kysf30 Maantieto", bank_maantieto},
-      {"kysf30 Tietotekniikka", bank_tietotekniikka},
-      {"kysf30 Yleistieto", bank_yleistieto},
-      {"kysymys", duel_bank_urheilu},
-      {"vastaus", duel_bank_maantieto},
-      {"sound", duel_bank_tietotekniikka},
-      {"pcx", duel_bank_yleistieto},
-  };
+  static const std::vector<NamedBank> banks = [] {
+    std::vector<NamedBank> single = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {"kysf30 " + std::string(name), bank_##bank},
+#include "quiz/topics.def"
+#undef KY_TOPIC
+    };
+    const std::vector<NamedBank> duel = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {#program, duel_bank_##bank},
+#include "quiz/topics.def"
+#undef KY_TOPIC
+    };
+    single.insert(single.end(), duel.begin(), duel.end());
+    return single;
+  }();
   return banks;
 }
 

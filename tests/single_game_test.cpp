@@ -5,12 +5,11 @@
 
 #include <cstdlib>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "quiz/banks.hpp"
+#include "quiz/topics.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {
@@ -22,24 +21,12 @@ using test::Shot;
 constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua.";
 constexpr std::string_view k_prompt = "              Vastaus:";
 
-struct Topic {
-  std::string_view menu_key;
-  std::string_view code;
-  std::string_view two_player_file;
-};
+// The topics as the main menu offers them, from the game's topic table.
+const std::span<const Topic> k_topics = built_in_topics();
 
-constexpr Topic k_topics[] = {
-    {"1", "maa", "vastaus.dat"},
-    {"2", "urh", "kysymys.dat"},
-    {"3", "atk", "sound.dat"},
-    {"4", "yle", "pcx.dat"},
-};
+const TopicBank& bank_of(const Topic& t) { return *t.bank; }
 
-const TopicBank& bank_of(const Topic& t) {
-  const TopicBank* bank = find_bank(t.code);
-  if (bank == nullptr) throw std::runtime_error("no bank " + std::string(t.code));
-  return *bank;
-}
+std::string key_of(const Topic& t) { return std::string(1, t.key); }
 
 // Key script text of a code page 437 text.
 std::string keys(std::string_view cp437) {
@@ -208,7 +195,7 @@ TEST_F(SingleGame, EveryTopicPlayedRightScoresTen) {
   for (const Topic& topic : k_topics) {
     SCOPED_TRACE(topic.code);
     const TopicBank& bank = bank_of(topic);
-    std::string script = std::string(topic.menu_key) + "{SHOT prompt}1";
+    std::string script = key_of(topic) + "{SHOT prompt}1";
     for (int i = 1; i <= 10; ++i) {
       const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
       script += "{SHOT q" + std::to_string(i) + "}" + right_answer(q, i) + "{SHOT right" + std::to_string(i) + "} ";
@@ -232,7 +219,7 @@ TEST_F(SingleGame, EveryTopicPlayedWrongScoresNothingAndShowsTheTypedAnswers) {
   for (const Topic& topic : k_topics) {
     SCOPED_TRACE(topic.code);
     const TopicBank& bank = bank_of(topic);
-    std::string script = std::string(topic.menu_key) + "1";
+    std::string script = key_of(topic) + "1";
     for (int i = 1; i <= 10; ++i) {
       const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
       script += "{SHOT q" + std::to_string(i) + "}" + wrong_answer(q) + "{SHOT wrong" + std::to_string(i) + "}{F1}";
@@ -332,7 +319,7 @@ TEST_F(SingleGame, ZeroOnALaterQuestionShowsTheScoreSoFar) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topic->code);
-    ASSERT_EQ(game.play(std::string(c.topic->menu_key) + "1" + c.answers + "{SHOT quit}0"), 0) << game.output();
+    ASSERT_EQ(game.play(key_of(*c.topic) + "1" + c.answers + "{SHOT quit}0"), 0) << game.output();
     expect_quit_screen(shot("quit"), c.score);
   }
 }
@@ -418,7 +405,7 @@ TEST_F(SingleGame, KeysTypedDuringTheSoundEndTheWaitAfterIt) {
     const Question& q1 = bank.questions[0];
     const Question& q2 = bank.questions[1];
     // The key typed with the answer waits through the melody and ends the key prompt's wait.
-    std::string script = std::string(topic->menu_key) + "1";
+    std::string script = key_of(*topic) + "1";
     if (q1.kind == QuestionKind::typed) {
       script += keys(q1.accepted.front()) + "{ENTER}{AHEAD}z";
     } else {
@@ -449,11 +436,11 @@ TEST_F(SingleGame, TwoPlayersStartTheTopicsOwnProgram) {
     SCOPED_TRACE(topic.code);
     GameDir dir;
     dir.set_settings("SB", "OFF");
-    dir.add_program(topic.two_player_file, "exit 0");
-    ASSERT_EQ(dir.play(std::string(topic.menu_key) + "2"), 0) << dir.output();
+    dir.add_program(topic.program_file, "exit 0");
+    ASSERT_EQ(dir.play(key_of(topic) + "2"), 0) << dir.output();
     const std::vector<std::string> events = dir.events();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), "exec " + std::string(topic.two_player_file));
+    EXPECT_EQ(events.back(), "exec " + std::string(topic.program_file));
   }
 }
 
@@ -479,13 +466,13 @@ TEST_F(SingleGame, TwoPlayerProgramThatCannotBeStartedIsFileNotFound) {
   for (const Topic& topic : k_topics) {
     for (const bool present : {false, true}) {
       SCOPED_TRACE(std::string(topic.code) + (present ? " not startable" : " missing"));
-      game.remove_file(topic.two_player_file);
-      if (present) game.write_file(topic.two_player_file, "not a program\n");
-      ASSERT_EQ(game.play(std::string(topic.menu_key) + "2{SHOT fatal}x"), 1) << game.output();
+      game.remove_file(topic.program_file);
+      if (present) game.write_file(topic.program_file, "not a program\n");
+      ASSERT_EQ(game.play(key_of(topic) + "2{SHOT fatal}x"), 1) << game.output();
       const std::vector<std::string> events = game.events();
       ASSERT_GE(events.size(), 3U);
       if (present) {
-        EXPECT_EQ(events[events.size() - 3], "exec " + std::string(topic.two_player_file));
+        EXPECT_EQ(events[events.size() - 3], "exec " + std::string(topic.program_file));
       }
       EXPECT_EQ(events[events.size() - 2], "fatal File not found");
       EXPECT_EQ(events.back(), "exit 1");

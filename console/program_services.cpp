@@ -1,0 +1,13 @@
+#include "console/program_services.hpp"
+
+namespace ky {
+
+namespace {
+ProgramServices* installed = nullptr;
+}
+
+ProgramServices& program_services() { return installed ? *installed : platform_program_services(); }
+
+void install_program_services(ProgramServices& services) { installed = &services; }
+
+}  // namespace ky

@@ -1,0 +1,200 @@
+#include "launcher/options.hpp"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace ky::launcher {
+
+namespace {
+
+[[noreturn]] void print_help();
+[[noreturn]] void print_version();
+
+int whole_number(const char* option, const char* value, int low, int high) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || errno != 0 || n < low || n > high) {
+    fail(std::string(option) + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+         ", not " + value);
+  }
+  return static_cast<int>(n);
+}
+
+struct OptionRow {
+  const char* name;   // the long name, without the dashes
+  char short_name;    // a one-letter form, or 0
+  const char* value;  // the value's name in --help, or nullptr for a switch
+  const char* help;   // its text in --help; '\n' starts a continuation line
+  void (*apply)(Options&, const char* value);
+};
+
+// In the order of --help.
+constexpr OptionRow k_rows[] = {
+    {"window", 0, nullptr, "play in a window (the default when there is a display)",
+     [](Options& o, const char*) { o.window = true; }},
+    {"terminal", 0, nullptr, "play in this terminal, at least 80x25 (the default without a display)",
+     [](Options& o, const char*) { o.terminal = true; }},
+    {"fullscreen", 0, nullptr, "start the window full screen (Alt+Enter toggles it)",
+     [](Options& o, const char*) { o.fullscreen = true; }},
+    {"scale", 0, "N", "the window's starting size, N times the screen (default: as large as fits)",
+     [](Options& o, const char* v) { o.scale = whole_number("--scale", v, 1, 16); }},
+    {"integer-scale", 0, nullptr, "scale the window only by whole multiples, with sharp pixels",
+     [](Options& o, const char*) { o.integer_scale = true; }},
+    {"no-aspect", 0, nullptr, "square pixels: 640x350 instead of the monitor's 4:3 picture",
+     [](Options& o, const char*) { o.no_aspect = true; }},
+    {"dir", 0, "GAMEDIR",
+     "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
+     "a new one is filled with the shipped files",
+     [](Options& o, const char* v) { o.dir = v; }},
+    {"run", 0, "FILE", "start this program file of the game directory instead of kysf30.exe",
+     [](Options& o, const char* v) { o.run = v; }},
+    {"date", 0, "MM-DD-YYYY", "the date the programs see as today (1980 to 2099)",
+     [](Options& o, const char* v) {
+       if (!valid_dos_date(v)) {
+         fail(std::string("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not ") + v);
+       }
+       o.date = v;
+     }},
+    {"headless", 0, nullptr, "no screen and no sound: keys from --keys, screens to --shots",
+     [](Options& o, const char*) { o.headless = true; }},
+    {"keys", 0, "FILE", "the key script of a headless run", [](Options& o, const char* v) { o.keys = v; }},
+    {"shots", 0, "DIR", "where a headless run records its screens and events.log",
+     [](Options& o, const char* v) { o.shots = v; }},
+    {"help", 'h', nullptr, "this text, then exit", [](Options&, const char*) { print_help(); }},
+    {"version", 0, nullptr, "the version, then exit", [](Options&, const char*) { print_version(); }},
+};
+constexpr int k_row_count = static_cast<int>(std::size(k_rows));
+// getopt_long's value for row i; above every character, so that short options stay apart.
+constexpr int k_first_value = 0x100;
+
+void print_help() {
+  std::string text =
+      "Usage: kysymora [options]\n"
+      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n"
+      "\n";
+  constexpr std::size_t k_help_column = 25;
+  for (const OptionRow& row : k_rows) {
+    std::string left = "  ";
+    if (row.short_name != 0) left += std::string("-") + row.short_name + ", ";
+    left += std::string("--") + row.name;
+    if (row.value != nullptr) left += std::string(" ") + row.value;
+    left.resize(std::max(left.size() + 1, k_help_column), ' ');
+    for (std::string_view help = row.help;;) {
+      const std::size_t end = help.find('\n');
+      text += left;
+      text += help.substr(0, end);
+      text += '\n';
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      left.assign(k_help_column, ' ');
+    }
+  }
+  text +=
+      "\n"
+      "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+      "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
+  std::fputs(text.c_str(), stdout);
+  std::exit(0);
+}
+
+void print_version() {
+  std::fputs("kysymora " KY_VERSION "\n", stdout);
+  std::exit(0);
+}
+
+// The rows whose name begins with this text (what an abbreviation could mean).
+std::string rows_beginning_with(std::string_view prefix, int& count) {
+  std::string names;
+  count = 0;
+  for (const OptionRow& row : k_rows) {
+    if (std::string_view(row.name).substr(0, prefix.size()) != prefix) continue;
+    names += (count++ == 0 ? "--" : ", --");
+    names += row.name;
+  }
+  return names;
+}
+
+}  // namespace
+
+void fail(const std::string& message) {
+  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
+  std::exit(2);
+}
+
+bool valid_dos_date(const std::string& date) {
+  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
+  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    if (date[i] < '0' || date[i] > '9') return false;
+  }
+  auto number = [&](std::size_t at, std::size_t digits) {
+    int n = 0;
+    for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (date[i] - '0');
+    return n;
+  };
+  const int month = number(0, 2);
+  const int day = number(3, 2);
+  const int year = number(6, 4);
+  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
+  constexpr int k_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= k_days[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+Options parse_options(int argc, char** argv) {
+  std::vector<option> long_options;
+  long_options.reserve(k_row_count + 1);
+  std::string short_options = ":";  // ':' first: a missing value is told apart from an unknown option
+  for (int i = 0; i < k_row_count; ++i) {
+    const OptionRow& row = k_rows[i];
+    long_options.push_back({row.name, row.value != nullptr ? required_argument : no_argument, nullptr, k_first_value + i});
+    if (row.short_name != 0) {
+      short_options += row.short_name;
+      if (row.value != nullptr) short_options += ':';
+    }
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  Options o;
+  opterr = 0;  // the messages below, one line each
+  for (;;) {
+    const int c = getopt_long(argc, argv, short_options.c_str(), long_options.data(), nullptr);
+    if (c == -1) break;
+    // What was typed, up to any "=value".
+    const std::string typed = std::string(argv[optind - 1]).substr(0, std::string_view(argv[optind - 1]).find('='));
+    auto row_of = [&](int value) -> const OptionRow* {
+      if (value >= k_first_value && value < k_first_value + k_row_count) return &k_rows[value - k_first_value];
+      for (const OptionRow& row : k_rows) {
+        if (row.short_name != 0 && row.short_name == value) return &row;
+      }
+      return nullptr;
+    };
+    if (c == ':') {
+      const OptionRow* row = row_of(optopt);
+      fail((row != nullptr ? std::string("--") + row->name : typed) + " needs a value (see --help)");
+    }
+    if (c == '?') {
+      if (const OptionRow* row = row_of(optopt); row != nullptr) {
+        fail("--" + std::string(row->name) + " takes no value (see --help)");
+      }
+      if (optopt != 0) fail(std::string("unknown option -") + static_cast<char>(optopt) + " (see --help)");
+      int count = 0;
+      const std::string candidates =
+          typed.size() > 2 && typed.starts_with("--") ? rows_beginning_with(typed.substr(2), count) : std::string();
+      if (count > 1) fail("option " + typed + " is ambiguous: " + candidates + " (see --help)");
+      fail("unknown option " + typed + " (see --help)");
+    }
+    const OptionRow* row = row_of(c);
+    if (row == nullptr) fail("unknown option " + typed + " (see --help)");
+    row->apply(o, optarg);
+  }
+  if (optind < argc) fail(std::string("unexpected argument ") + argv[optind] + " (see --help)");
+  return o;
+}
+
+}  // namespace ky::launcher

@@ -1,0 +1,36 @@
+// The launcher's options: one table (options.cpp) gives each option its name, its value, its
+// line in --help and what it stores, so that the parser and the help text cannot drift apart.
+// A new option is a field here and a row there. Parsing follows the GNU conventions through
+// glibc's getopt_long: --opt=value and --opt value, unambiguous abbreviations, -- ending the
+// options. Every refusal is one line on standard error and exit status 2.
+#pragma once
+
+#include <string>
+
+namespace ky::launcher {
+
+struct Options {
+  bool headless = false;
+  bool window = false;
+  bool terminal = false;
+  bool fullscreen = false;
+  bool integer_scale = false;
+  bool no_aspect = false;
+  int scale = 0;  // 0: as large as fits
+  std::string run;
+  std::string keys;
+  std::string shots;
+  std::string date;  // "mm-dd-yyyy", checked to be a day a DOS clock can hold
+  std::string dir;
+};
+
+// The options of this command line; prints --help or --version and exits, or refuses.
+Options parse_options(int argc, char** argv);
+
+// Prints "kysymora: MESSAGE" and exits with status 2.
+[[noreturn]] void fail(const std::string& message);
+
+// Whether a "mm-dd-yyyy" text names a real calendar day from 1980 to 2099.
+bool valid_dos_date(const std::string& date);
+
+}  // namespace ky::launcher
