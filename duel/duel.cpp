@@ -51,21 +51,22 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   con.set_colour(15, 1);
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 15, "              1 Pelaajan pisteet:");
-  put_number(con, 9, 34, 14, p.scores[0]);
-  put(con, 11, 1, 15, "              2 Pelaajan pisteet:");
-  put_number(con, 11, 34, 14, p.scores[1]);
-  put(con, 13, 1, 15, "              Maksimipisteet");
-  put(con, 13, 30, 14, "5");
-  put(con, 15, 1, 15, "              Paina ");
-  put(con, 15, 21, 14, "0");
-  put(con, 15, 22, 15, ", jos haluat aloittaa kysymykset alusta.");
-  put(con, 16, 1, 15, "              Paina ");
-  put(con, 16, 21, 14, "1");
-  put(con, 16, 22, 15, ", jos haluat palata päämenuun."_cp);
-  put(con, 18, 1, 15, "              Valintasi:");
-
-  if (con.choose("01") == '0') return {duel_new_game};
+  static constexpr Piece k_pieces[] = {
+      {9, 1, 15, "              1 Pelaajan pisteet:"},
+      number_at(9, 34, 14, 0),
+      {11, 1, 15, "              2 Pelaajan pisteet:"},
+      number_at(11, 34, 14, 1),
+      {13, 1, 15, "              Maksimipisteet"},
+      {13, 30, 14, "5"},
+      {15, 1, 15, k_press},
+      {15, 21, 14, "0"},
+      {15, 22, 15, ", jos haluat aloittaa kysymykset alusta."},
+      {16, 1, 15, k_press},
+      {16, 21, 14, "1"},
+      {16, 22, 15, ", jos haluat palata päämenuun."_cp},
+      {18, 1, 15, k_your_choice},
+  };
+  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {duel_new_game};
   return {back_to_main_program};
 }
 
@@ -74,21 +75,22 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
   con.set_colour(15, 1);
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 15, "              1 Pelaaja sai tähän mennessä"_cp);
-  put_number(con, 9, 43, 14, p.scores[0]);
-  put(con, 9, 46, 15, "pistettä"_cp);
-  put(con, 11, 1, 15, "              2 Pelaaja sai tähän mennessä"_cp);
-  put_number(con, 11, 43, 14, p.scores[1]);
-  put(con, 11, 46, 15, "pistettä"_cp);
-  put(con, 13, 1, 15, "              Paina ");
-  put(con, 13, 21, 14, "0");
-  put(con, 13, 22, 15, ", jos haluat poistua kokonaan.");
-  put(con, 14, 1, 15, "              Paina ");
-  put(con, 14, 21, 14, "1");
-  put(con, 14, 22, 15, ", jos haluat poistua päämenuun."_cp);
-  put(con, 16, 1, 15, "              Valintasi:");
-
-  if (con.choose("01") == '0') return {exit_sequence};
+  static constexpr Piece k_pieces[] = {
+      {9, 1, 15, "              1 Pelaaja sai tähän mennessä"_cp},
+      number_at(9, 43, 14, 0),
+      {9, 46, 15, "pistettä"_cp},
+      {11, 1, 15, "              2 Pelaaja sai tähän mennessä"_cp},
+      number_at(11, 43, 14, 1),
+      {11, 46, 15, "pistettä"_cp},
+      {13, 1, 15, k_press},
+      {13, 21, 14, "0"},
+      {13, 22, 15, ", jos haluat poistua kokonaan."},
+      {14, 1, 15, k_press},
+      {14, 21, 14, "1"},
+      {14, 22, 15, ", jos haluat poistua päämenuun."_cp},
+      {16, 1, 15, k_your_choice},
+  };
+  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {exit_sequence};
   return {back_to_main_program};
 }
 
@@ -97,7 +99,7 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   Console con(*device, program);
   DuelProgram p(con, bank);
   con.select_graphics();
-  p.leave_hint = "              Paina 0, jos haluat poistua."_cp;
+  p.leave_hint = k_leave_hint;
   run_screens(p, DuelScreen{duel_new_game});
   con.end_program(0);
 }

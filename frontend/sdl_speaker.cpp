@@ -62,7 +62,7 @@ double blep(double t, double dt) {
   return 0;
 }
 
-class SilentSpeaker final : public SdlSpeaker {
+class SilentSpeaker final : public Speaker {
  public:
   // Holding the audio subsystem that found no device: shutting it down waits for SDL's ALSA
   // device watcher, up to 100 ms, which is better spent at the end than at the start.
@@ -80,7 +80,7 @@ class SilentSpeaker final : public SdlSpeaker {
   bool holds_audio_;
 };
 
-class AudioSpeaker final : public SdlSpeaker {
+class AudioSpeaker final : public Speaker {
  public:
   AudioSpeaker(SDL_AudioDeviceID device, int rate_hz)
       : device_(device), rate_hz_(rate_hz), filter_(k_cutoff_hz, rate_hz) {
@@ -135,14 +135,14 @@ class AudioSpeaker final : public SdlSpeaker {
       double gain = 1;
       const double edge = static_cast<double>(std::min(i, n - 1 - i)) + 0.5;
       if (edge < ramp) gain = 0.5 - 0.5 * std::cos(std::numbers::pi * edge / ramp);
-      samples_.push_back(static_cast<float>(k_level * filter_(square * gain)));
+      samples_.push_back(static_cast<float>(SdlSpeaker::k_level * filter_(square * gain)));
       phase_ += dt;
       if (phase_ >= 1) phase_ -= 1;
     }
   }
 
   void append_silence(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i) samples_.push_back(static_cast<float>(k_level * filter_(0)));
+    for (std::int64_t i = 0; i < n; ++i) samples_.push_back(static_cast<float>(SdlSpeaker::k_level * filter_(0)));
   }
 
   void queue() {
@@ -161,7 +161,7 @@ class AudioSpeaker final : public SdlSpeaker {
 
 }  // namespace
 
-std::unique_ptr<SdlSpeaker> SdlSpeaker::open() {
+std::unique_ptr<Speaker> SdlSpeaker::open() {
   if (!init_sdl_audio()) return std::make_unique<SilentSpeaker>(false);
   SDL_AudioSpec want{};
   want.freq = k_rate_hz;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/keys.hpp"
 
 namespace ky {
 

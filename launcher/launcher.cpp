@@ -19,6 +19,7 @@
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
 #include "console/program_services.hpp"
+#include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 
 namespace fs = std::filesystem;
@@ -26,42 +27,6 @@ using ky::launcher::fail;
 using ky::launcher::Options;
 
 namespace {
-
-// Where the shipped game lies: beside the launcher.
-fs::path shipped_dir() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return (ec ? fs::path(".") : self.parent_path()) / "game";
-}
-
-fs::path default_game_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "kysymora";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
-  fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
-}
-
-// A new game directory gets links to the shipped programs and sounds and its own copy of
-// the settings file, so that writing the settings never changes the shipped one.
-void fill_game_dir(const fs::path& dir) {
-  const fs::path shipped = shipped_dir();
-  std::error_code ec;
-  if (!fs::is_directory(shipped, ec)) fail("the shipped game directory " + shipped.string() + " is missing");
-  fs::create_directories(dir, ec);
-  if (ec) fail("cannot create the game directory " + dir.string() + ": " + ec.message());
-  for (const auto& entry : fs::directory_iterator(shipped, ec)) {
-    const fs::path target = dir / entry.path().filename();
-    const auto cp = ky::cp437_from_utf8(entry.path().filename().string());
-    if (cp && ky::fold_case(*cp) == "KYASETUS.30") {
-      fs::copy_file(entry.path(), target, ec);
-    } else {
-      fs::create_symlink(fs::absolute(entry.path()), target, ec);
-    }
-    if (ec) fail("cannot fill the game directory " + dir.string() + ": " + ec.message());
-  }
-}
-
-// Where the device process lies: beside the launcher.
-fs::path device_program() { return shipped_dir().parent_path() / "kysymora-frontend"; }
 
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -74,10 +39,11 @@ bool has_display() {
 bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
 
 // The window or terminal run: the device process's arguments but for the program file.
-std::vector<std::string> device_arguments(const Options& o) {
+std::vector<std::string> device_arguments(const Options& o, const std::optional<ky::launcher::Installation>& game) {
   if (o.headless + o.window + o.terminal > 1) fail("choose one of --window, --terminal and --headless");
   if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
-  std::vector<std::string> args = {device_program().string()};
+  if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
+  std::vector<std::string> args = {game->front_end.string()};
   if (o.window || (!o.terminal && has_display())) {
     args.emplace_back("--window");
   } else if (o.terminal || on_terminal()) {
@@ -93,7 +59,7 @@ std::vector<std::string> device_arguments(const Options& o) {
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.integer_scale) args.emplace_back("--integer-scale");
   if (o.no_aspect) args.emplace_back("--no-aspect");
-  if (::access(args[0].c_str(), X_OK) != 0) fail("the device program " + args[0] + " is missing");
+  if (::access(args[0].c_str(), X_OK) != 0) fail("the front-end program " + args[0] + " is missing");
   return args;
 }
 
@@ -106,40 +72,58 @@ std::string absolute_or_fail(const std::string& path, const char* what) {
   return absolute.string();
 }
 
-// A regular file, read whole; a directory, FIFO or device is refused before it is read.
-bool read_regular_file(const std::string& path, std::string& text) {
+// A regular file, read whole; a directory, FIFO or device is refused before it is read (the
+// programs of the run read the key script again, each from its start). Gives why it failed.
+std::string read_regular_file(const std::string& path, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return std::strerror(errno);
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  std::string error;
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
+  }
   char buffer[65536];
-  while (ok) {
+  while (error.empty()) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
+    if (n < 0) error = std::strerror(errno);
+    if (n <= 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return ok;
+  return error;
 }
 
 // The key script, read and checked whole before anything starts.
 void check_key_script(const std::string& path) {
   std::string text;
-  if (!read_regular_file(path, text)) fail("cannot read the key script " + path);
+  if (const std::string error = read_regular_file(path, text); !error.empty()) {
+    fail("cannot read the key script " + path + ": " + error);
+  }
   const ky::KeyScript script = ky::parse_key_script(text);
   if (!script.error.empty()) fail(script.error);
+}
+
+// How to mend a game directory that lacks programs.
+std::string mend_hint(const Options& o, const std::optional<ky::launcher::Installation>& game) {
+  if (o.dir.empty()) return ": reinstall the game";
+  std::string hint = ": empty or remove the directory and the next start fills it";
+  if (game) {
+    hint += ", or link the files from " + game->programs.string();
+    if (game->data != game->programs) hint += " and " + game->data.string();
+  }
+  return hint;
 }
 
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
 
+  const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   std::vector<std::string> device_args;
-  if (!o.headless) device_args = device_arguments(o);
+  if (!o.headless) device_args = device_arguments(o, game);
   if (!o.keys.empty()) {
     check_key_script(o.keys);
     o.keys = absolute_or_fail(o.keys, "the key script");
@@ -156,8 +140,8 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-  const fs::path dir = o.dir.empty() ? default_game_dir() : fs::path(o.dir);
-  if (!fs::exists(dir, ec)) fill_game_dir(dir);
+  const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
+  ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
   // The session the programs run in; the front end adds its own device to it.
   ky::Session session;
@@ -174,7 +158,13 @@ int run(int argc, char** argv) {
   } else if (const auto cp = ky::cp437_from_utf8(name)) {
     program = ky::find_file(*cp);
   }
-  if (!program) fail("the game directory " + dir.string() + " has no " + name);
+  if (!program || !fs::exists(*program, ec)) {
+    std::string missing = run_path.empty() ? name : std::string();
+    for (const std::string& file : ky::launcher::missing_files(".")) {
+      if (file != name) missing += (missing.empty() ? "" : ", ") + file;
+    }
+    fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
+  }
   if (o.headless) {
     int err = 0;
     ky::program_services().replace_program(*program, session, &err);

@@ -263,9 +263,7 @@ MainScreen information_menu(MainProgram& p) {
       {18, 12, 15, " Palaa päämenuun"_cp},
       {20, 10, 15, "Valintasi:"},
   };
-  put_all(con, k_pieces);
-
-  switch (con.choose("34560")) {
+  switch (show_choice(con, {k_pieces, "34560"})) {
     case '3':
       return {files_page};
     case '4':

@@ -47,7 +47,7 @@ constexpr FunctionItem k_function_items[] = {
 }  // namespace
 
 void start_up(MainProgram& p) {
-  p.leave_hint = "              Paina 0, jos haluat poistua."_cp;
+  p.leave_hint = k_leave_hint;
   const std::string date = p.con.today();  // "mm-dd-yyyy"
   const int month = std::clamp(static_cast<int>(val(date)), 1, 12);
   p.month_name = k_month_names[static_cast<std::size_t>(month - 1)];

@@ -11,12 +11,13 @@ MainScreen player_count_prompt(MainProgram& p) {
   con.set_colour(14, 1);
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 15, "            Kuinka monta pelaajaa?");
-  put(con, 9, 36, 14, "(1-2)");
-  put(con, 10, 1, 14, "            0");
-  put(con, 10, 15, 15, "palaa päämenuun."_cp);
-
-  const char key = con.choose("120");
+  static constexpr Piece k_pieces[] = {
+      {9, 1, 15, "            Kuinka monta pelaajaa?"},
+      {9, 36, 14, "(1-2)"},
+      {10, 1, 14, "            0"},
+      {10, 15, 15, "palaa päämenuun."_cp},
+  };
+  const char key = show_choice(con, {k_pieces, "120"});
   if (key == '1') return {start_single_game};
   // The program file is found in the current directory regardless of letter case.
   if (key == '2') con.replace_program(p.topic->program_file);  // never returns

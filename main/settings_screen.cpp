@@ -1,10 +1,12 @@
 // The settings screen: shows the sound device and whether sounds are on, and on request
 // asks for both anew and writes them to the settings file.
+#include <string>
 #include <string_view>
 
 #include "console/cp437.hpp"
 #include "main/program.hpp"
 #include "shared/logo.hpp"
+#include "shared/screen.hpp"
 #include "shared/settings.hpp"
 
 namespace ky {
@@ -28,35 +30,34 @@ std::string_view sound_text(std::string_view sound) {
   return {};
 }
 
-// The frame of the two choice screens: the title one row lower than on the first screen,
-// two numbered items and the prompt; the cursor is left behind the prompt.
-char ask(Console& con, std::string_view item_1, std::string_view item_2) {
+// A choice screen: the title one row lower than on the first screen, two numbered items and
+// the prompt, the cursor left behind the prompt.
+struct ChoicePieces {
+  Piece pieces[7];
+};
+
+constexpr ChoicePieces choice_pieces(std::string_view item_1, std::string_view item_2) {
+  return {{
+      {10, 15, 14, k_title},
+      {11, 1, 14, k_underline},
+      {13, 17, 14, "1."},
+      {13, 19, 15, item_1},
+      {14, 17, 14, "2."},
+      {14, 19, 15, item_2},
+      {16, 17, 15, "Valintasi:"},
+  }};
+}
+
+constexpr ChoicePieces k_device_choice = choice_pieces(" Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi");
+constexpr ChoicePieces k_sound_choice = choice_pieces(" Äänet päällä"_cp, " Äänet pois päältä"_cp);
+constexpr KeyWait k_choice_wait = {16, 27, 14};
+
+char ask(Console& con, const ChoicePieces& choice) {
   con.set_colour(14, 1);
   con.clear();
   con.print("");
   draw_logo(con);
-  con.locate(10, 15);
-  con.set_colour(14, 1);
-  con.print(k_title);
-  con.print(k_underline);
-  con.print("");
-  con.locate(13, 17);
-  con.set_colour(14, 1);
-  con.print("1.");
-  con.locate(13, 19);
-  con.set_colour(15, 1);
-  con.print(item_1);
-  con.locate(14, 17);
-  con.set_colour(14, 1);
-  con.print("2.");
-  con.locate(14, 19);
-  con.set_colour(15, 1);
-  con.print(item_2);
-  con.locate(16, 17);
-  con.print("Valintasi:");
-  con.set_colour(14, 1);
-  con.locate(16, 27);
-  return con.choose("12");
+  return show_choice(con, {choice.pieces, "12", k_choice_wait});
 }
 
 }  // namespace
@@ -68,35 +69,25 @@ void run_settings_screen(Console& con) {
   draw_logo(con);
   const Settings current = read_settings(con);
 
-  con.set_colour(14, 1);
-  con.locate(9, 15);
-  con.print(k_title);
-  con.print(k_underline);
-  con.set_colour(15, 1);
-  con.print("");
-  con.print("           Äänet                  Päällä/Pois"_cp);
-  con.set_colour(14, 1);
-  con.print("");
-  con.print_inline("     ");
-  con.print_inline(device_text(current.device));
-  con.print_inline("          ");
-  con.print(sound_text(current.sound));
-  con.set_colour(15, 1);
-  con.print("");
-  con.print("           Haluatko muuttaa asetuksia ");
-  con.set_colour(14, 1);
-  con.locate(16, 39);
-  con.print("(k/e)");
-  con.set_colour(15, 1);
-  con.locate(16, 44);
-  con.print("?");
-  con.set_colour(14, 1);
-  con.locate(16, 45);
-  if (con.choose("KE") == 'E') return;
+  // The device text takes columns 6-27 and the sound text columns 38-48, unless an unknown
+  // code leaves its field empty and what follows moves left.
+  std::string settings_row = "     ";
+  settings_row += device_text(current.device);
+  settings_row += "          ";
+  settings_row += sound_text(current.sound);
+  const Piece pieces[] = {
+      {9, 15, 14, k_title},
+      {10, 1, 14, k_underline},
+      {12, 1, 15, "           Äänet                  Päällä/Pois"_cp},
+      {14, 1, 14, settings_row},
+      {16, 1, 15, "           Haluatko muuttaa asetuksia "},
+      {16, 39, 14, "(k/e)"},
+      {16, 44, 15, "?"},
+  };
+  if (show_choice(con, {pieces, "KE", {16, 45, 14}}) == 'E') return;
 
-  const std::string_view device =
-      ask(con, " Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi") == '1' ? "SB" : "PC";
-  const std::string_view sound = ask(con, " Äänet päällä"_cp, " Äänet pois päältä"_cp) == '1' ? "ON" : "OFF";
+  const std::string_view device = ask(con, k_device_choice) == '1' ? "SB" : "PC";
+  const std::string_view sound = ask(con, k_sound_choice) == '1' ? "ON" : "OFF";
   write_settings(con, device, sound);
 }
 

@@ -48,19 +48,20 @@ MainScreen results_screen(MainProgram& p) {
   Console& con = p.con;
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 15, "              Pisteesi:");
-  put_number(con, 9, 24, 14, p.score);
-  put(con, 11, 1, 15, "              Maksimipisteet");
-  put(con, 11, 30, 14, "10");
-  put(con, 13, 1, 15, "              Paina ");
-  put(con, 13, 21, 14, "0");
-  put(con, 13, 22, 15, ", jos haluat aloittaa kysymykset alusta.");
-  put(con, 14, 1, 15, "              Paina ");
-  put(con, 14, 21, 14, "1");
-  put(con, 14, 22, 15, ", jos haluat palata päämenuun."_cp);
-  put(con, 15, 1, 15, "              Valintasi:");
-
-  if (con.choose("01") == '0') return {player_count_prompt};
+  static constexpr Piece k_pieces[] = {
+      {9, 1, 15, "              Pisteesi:"},
+      number_at(9, 24, 14, 0),
+      {11, 1, 15, "              Maksimipisteet"},
+      {11, 30, 14, "10"},
+      {13, 1, 15, k_press},
+      {13, 21, 14, "0"},
+      {13, 22, 15, ", jos haluat aloittaa kysymykset alusta."},
+      {14, 1, 15, k_press},
+      {14, 21, 14, "1"},
+      {14, 22, 15, ", jos haluat palata päämenuun."_cp},
+      {15, 1, 15, k_your_choice},
+  };
+  if (show_choice(con, {k_pieces, "01"}, {{p.score}}) == '0') return {player_count_prompt};
   return {show_main_menu};
 }
 
@@ -68,18 +69,19 @@ MainScreen quit_screen(MainProgram& p) {
   Console& con = p.con;
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 15, "              Sait tähän mennessä "_cp);
-  put_number(con, 9, 34, 14, p.score);
-  put(con, 9, 38, 15, "pistettä."_cp);
-  put(con, 11, 1, 15, "              Paina ");
-  put(con, 11, 21, 14, "0");
-  put(con, 11, 22, 15, ", jos haluat poistua kokonaan.");
-  put(con, 12, 1, 15, "              Paina ");
-  put(con, 12, 21, 14, "1");
-  put(con, 12, 22, 15, ", jos haluat poistua päämenuun."_cp);
-  put(con, 13, 1, 15, "              Valintasi:");
-
-  if (con.choose("01") == '0') return {exit_sequence};
+  static constexpr Piece k_pieces[] = {
+      {9, 1, 15, "              Sait tähän mennessä "_cp},
+      number_at(9, 34, 14, 0),
+      {9, 38, 15, "pistettä."_cp},
+      {11, 1, 15, k_press},
+      {11, 21, 14, "0"},
+      {11, 22, 15, ", jos haluat poistua kokonaan."},
+      {12, 1, 15, k_press},
+      {12, 21, 14, "1"},
+      {12, 22, 15, ", jos haluat poistua päämenuun."_cp},
+      {13, 1, 15, k_your_choice},
+  };
+  if (show_choice(con, {k_pieces, "01"}, {{p.score}}) == '0') return {exit_sequence};
   return {show_main_menu};
 }
 

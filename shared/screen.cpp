@@ -14,6 +14,26 @@ void put_number(Console& con, int row, int col, int fg, float value) {
   con.print_number(value);
 }
 
+void put_all(Console& con, std::span<const Piece> pieces, std::span<const float> numbers) {
+  for (const Piece& piece : pieces) {
+    const auto slot = static_cast<std::size_t>(piece.number);
+    if (piece.number < 0) {
+      put(con, piece.row, piece.col, piece.fg, piece.text);
+    } else if (slot < numbers.size()) {
+      put_number(con, piece.row, piece.col, piece.fg, numbers[slot]);
+    }
+  }
+}
+
+char show_choice(Console& con, const ChoiceScreen& screen, std::span<const float> numbers) {
+  put_all(con, screen.pieces, numbers);
+  if (screen.wait.row > 0) {
+    con.set_colour(screen.wait.fg, 1);
+    con.locate(screen.wait.row, screen.wait.col);
+  }
+  return con.choose(screen.keys);
+}
+
 void run_exit_sequence(Console& con) {
   con.select_text();
   con.set_colour(7, 0);

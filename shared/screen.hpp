@@ -1,26 +1,54 @@
 // What the blue screens of every program are made of.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/cp437.hpp"
 
 namespace ky {
+
+// The texts that several screens share.
+// Printed under every question, in the main program and in the two-player programs alike.
+inline constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua."_cp;
+// The closing lines of the results and quit screens: "Paina", the key, what it does; then the
+// prompt, printed as a whole line.
+inline constexpr std::string_view k_press = "              Paina ";
+inline constexpr std::string_view k_your_choice = "              Valintasi:";
 
 // A text at its row and column in colour fg on the background 1, ending the line.
 void put(Console& con, int row, int col, int fg, std::string_view text);
 // A number (" 5 ") at its row and column in colour fg on the background 1.
 void put_number(Console& con, int row, int col, int fg, float value);
 
-// A screen's texts as a table, printed in order.
+// One piece of a screen's table: a text, or the number in a slot of the values that the
+// screen is drawn with (a score), at its row and column in colour fg on the background 1.
 struct Piece {
   int row, col, fg;
   std::string_view text;
+  int number = -1;  // the slot, when the piece is a number
 };
-template <std::size_t N>
-void put_all(Console& con, const Piece (&pieces)[N]) {
-  for (const Piece& piece : pieces) put(con, piece.row, piece.col, piece.fg, piece.text);
-}
+constexpr Piece number_at(int row, int col, int fg, int slot) { return {row, col, fg, {}, slot}; }
+
+// The pieces in order, each ending its line; a number piece prints numbers[slot].
+void put_all(Console& con, std::span<const Piece> pieces, std::span<const float> numbers = {});
+
+// Where the cursor waits for the key, and in which colour (row 0: where the last piece left it).
+struct KeyWait {
+  int row = 0, col = 0, fg = 0;
+};
+
+// A screen of pieces that waits for one of its keys.
+struct ChoiceScreen {
+  std::span<const Piece> pieces;
+  std::string_view keys;
+  KeyWait wait{};
+};
+
+// Draws the screen's pieces over whatever is there (the caller clears and draws the logo
+// first), then gives the key chosen, upper-cased.
+char show_choice(Console& con, const ChoiceScreen& screen, std::span<const float> numbers = {});
 
 // The way out of every program: the text mode, colour 7 on 0, an empty screen, status 0.
 [[noreturn]] void run_exit_sequence(Console& con);

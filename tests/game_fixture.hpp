@@ -180,7 +180,7 @@ inline std::vector<std::string> sound_events(const std::vector<std::string>& eve
 }
 
 // Runs a program with arguments (args[0] is its path) and the environment additions
-// ("NAME=value"), its standard input empty and its output and errors into output_file, and
+// ("NAME=value", which replace the test process's values of NAME), its standard input empty and its output and errors into output_file, and
 // waits for it. Gives its exit status, 128 + the signal when a signal ended it, -1 when it
 // could not be started.
 inline int run_program(std::vector<std::string> args, const fs::path& output_file,
@@ -188,9 +188,15 @@ inline int run_program(std::vector<std::string> args, const fs::path& output_fil
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.insert(env_strings.end(), env_extra.begin(), env_extra.end());
+  // The additions replace what the test process has under the same names.
+  std::vector<std::string> env_strings = env_extra;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(env_extra.begin(), env_extra.end(), [&](const std::string& x) { return x.starts_with(name); })) {
+      env_strings.emplace_back(entry);
+    }
+  }
   std::vector<char*> envp;
   for (std::string& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);

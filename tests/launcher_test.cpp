@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {
@@ -138,12 +140,9 @@ TEST(Launcher, RelativeKeyScriptFromADeletedDirectoryIsRefused) {
   EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
 }
 
-TEST(Launcher, NewGameDirectoryGetsLinksAndItsOwnSettingsFile) {
-  TempDir tmp;
-  const fs::path dir = tmp.path() / "a" / "new game";
-  const fs::path keys = tmp.path() / "keys.txt";
-  write_bytes(keys, "0");
-  EXPECT_EQ(launch({"--headless", "--dir", dir.string(), "--keys", keys.string()}).status, 0);
+// Whether `dir` holds the shipped files as a new game directory does: links to the shipped
+// programs and sounds, and its own copy of kyasetus.30.
+void expect_shipped_files(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(shipped_game_dir())) {
     const fs::path made = dir / entry.path().filename();
     if (entry.path().filename() == "kyasetus.30") {
@@ -154,6 +153,88 @@ TEST(Launcher, NewGameDirectoryGetsLinksAndItsOwnSettingsFile) {
       EXPECT_TRUE(fs::equivalent(made, entry.path())) << made;
     }
   }
+}
+
+// The names beside a game directory that the launcher made, where its temporary directories
+// would show.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Launcher, NewOrEmptyGameDirectoryGetsLinksAndItsOwnSettingsFile) {
+  TempDir tmp;
+  const fs::path keys = tmp.path() / "keys.txt";
+  write_bytes(keys, "0");
+  const fs::path empty = tmp.path() / "empty";
+  fs::create_directories(empty);
+  fs::permissions(empty, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const fs::path elsewhere = tmp.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, tmp.path() / "link");
+  for (const fs::path& dir : {tmp.path() / "a" / "new game", empty, tmp.path() / "link"}) {
+    EXPECT_EQ(launch({"--headless", "--dir", dir.string(), "--keys", keys.string()}).status, 0) << dir;
+    expect_shipped_files(dir);
+  }
+  EXPECT_EQ(fs::status(empty).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_TRUE(fs::is_symlink(tmp.path() / "link"));
+  EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"a", "elsewhere", "empty", "keys.txt", "link"}));
+  EXPECT_EQ(names_in(tmp.path() / "a"), std::vector<std::string>{"new game"});
+}
+
+// A directory that the launcher makes is filled under another name and renamed into place, so
+// that launchers starting together all find it whole.
+TEST(Launcher, LaunchersStartingTogetherOnANewDirectoryAllPlay) {
+  TempDir tmp;
+  const fs::path keys = tmp.path() / "keys.txt";
+  write_bytes(keys, "{SHOT menu}0");
+  const fs::path dir = tmp.path() / "game";
+  constexpr int k_launchers = 20;
+  std::vector<LaunchResult> runs(k_launchers);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < k_launchers; ++i) {
+    threads.emplace_back([&, i] {
+      runs[static_cast<std::size_t>(i)] = launch({"--headless", "--dir", dir.string(), "--keys", keys.string(),
+                                                  "--shots", (tmp.path() / ("shots" + std::to_string(i))).string()});
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const LaunchResult& run : runs) EXPECT_EQ(run.status, 0) << run.output;
+  expect_shipped_files(dir);
+  for (const std::string& name : names_in(tmp.path())) {
+    EXPECT_TRUE(name == "game" || name == "keys.txt" || name.starts_with("shots")) << name;
+  }
+}
+
+// The per-user directory is the launcher's: its links are pointed at the programs of the
+// launcher that runs and missing ones come back, while the player's own files stay, the
+// settings file above all, whatever the case of its name.
+TEST(Launcher, PerUserDirectoryIsMendedAndKeepsThePlayersFiles) {
+  TempDir tmp;
+  const fs::path keys = tmp.path() / "keys.txt";
+  write_bytes(keys, "{SHOT menu}0");
+  const fs::path dir = tmp.path() / "kysymora";
+  fs::create_directories(dir);
+  fs::create_symlink("/nonexistent/old-installation/kysf30.exe", dir / "kysf30.exe");
+  fs::create_symlink(shipped_game_dir() / "pcx.dat", dir / "sound.dat");  // another installation's
+  write_bytes(dir / "KYASETUS.30", "PC\r\nOFF\r\n");
+  write_bytes(dir / "kyplay", "my own player");
+  write_bytes(dir / "notes.txt", "mine");
+  const LaunchResult run = launch({"--headless", "--keys", keys.string(), "--shots", (tmp.path() / "shots").string()},
+                                  {"XDG_DATA_HOME=" + tmp.path().string()});
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* name : {"kysf30.exe", "sound.dat", "vastaus.dat", "kysymys.dat", "pcx.dat", "oikein.wav"}) {
+    EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(fs::read_symlink(dir / name), shipped_game_dir() / name) << name;
+  }
+  EXPECT_EQ(read_bytes(dir / "KYASETUS.30"), "PC\r\nOFF\r\n");
+  EXPECT_FALSE(fs::exists(dir / "kyasetus.30") && !fs::equivalent(dir / "kyasetus.30", dir / "KYASETUS.30"));
+  EXPECT_EQ(read_bytes(dir / "kyplay"), "my own player");
+  EXPECT_EQ(read_bytes(dir / "notes.txt"), "mine");
+  EXPECT_TRUE(read_shot(tmp.path() / "shots" / "menu.txt").has_value());
+  EXPECT_EQ(names_in(dir).size(), 10U);  // the nine shipped names and notes.txt, no temporary left
 }
 
 TEST(Launcher, ExistingGameDirectoryIsUsedAsItIs) {
@@ -176,10 +257,30 @@ TEST(Launcher, DefaultGameDirectoryIsPerUser) {
   EXPECT_TRUE(fs::exists(tmp.path() / "kysymora" / "kyasetus.30"));
 }
 
-TEST(Launcher, MissingMainProgramIsACleanError) {
-  GameDir game(GameDir::Contents::empty);
-  EXPECT_EQ(game.play("0"), 2);
-  EXPECT_NE(game.output().find("kysf30.exe"), std::string::npos);
+// A directory named with --dir that holds files is used as it is, so that what it lacks is
+// named, with how to mend it.
+TEST(Launcher, MissingProgramsAreNamedWithHowToMendThem) {
+  GameDir only_settings(GameDir::Contents::empty);
+  only_settings.write_file("kyasetus.30", "SB\r\nON\r\n");
+  GameDir moved_build;
+  moved_build.remove_file("kysf30.exe");
+  fs::create_symlink("/nonexistent/build/game/kysf30.exe", moved_build.file("kysf30.exe"));
+  moved_build.remove_file("väärin.wav");
+  const struct {
+    GameDir* game;
+    const char* lacks;
+  } cases[] = {
+      {&only_settings, "lacks kysf30.exe, vastaus.dat, kysymys.dat, sound.dat, pcx.dat, kyplay, oikein.wav, väärin.wav:"},
+      {&moved_build, "lacks kysf30.exe, väärin.wav:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.game->play("0"), 2);
+    const std::string& said = c.game->output();
+    EXPECT_NE(said.find(c.lacks), std::string::npos) << said;
+    EXPECT_NE(said.find("empty or remove the directory"), std::string::npos) << said;
+    EXPECT_NE(said.find(shipped_game_dir().string()), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/host.hpp"
 #include "console/session.hpp"
+#include "frontend/front_end.hpp"
 #include "tests/front_end_fixture.hpp"
 
 namespace ky::test {

@@ -56,7 +56,7 @@ class ScopedEnv {
   std::optional<std::string> saved_;
 };
 
-void queue_melody(SdlSpeaker& speaker, MusicState& state, std::string_view music) {
+void queue_melody(Speaker& speaker, MusicState& state, std::string_view music) {
   const auto notes = parse_music(state, music);
   ASSERT_TRUE(notes) << music;
   for (const Note& n : *notes) {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "frontend/host.hpp"
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
-#include "frontend/sdl_speaker.hpp"
+#include "frontend/front_end.hpp"
+#include "frontend/speaker.hpp"
 
 namespace ky {
 
@@ -119,7 +119,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  std::string open(const HostOptions& options) {
+  std::string open(const FrontEndOptions& options) {
     install_end_handlers(nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -161,16 +161,16 @@ class WindowFrontEnd final : public FrontEnd {
     return {};
   }
 
-  HostEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
     std::thread reader([&] { read_packets(program, speaker); });
-    const HostEnd end = loop(program);
-    if (end != HostEnd::program_ended) program.kill();
+    const RunEnd end = loop(program);
+    if (end != RunEnd::program_ended) program.kill();
     reader.join();
     return end;
   }
 
  private:
-  void read_packets(const ProgramLink& program, SdlSpeaker& speaker) {
+  void read_packets(const ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
       const long n = program.receive(buf.data(), buf.size(), true);
@@ -200,7 +200,7 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_PushEvent(&ev);
   }
 
-  HostEnd loop(const ProgramLink& program) {
+  RunEnd loop(const ProgramLink& program) {
     const auto epoch = std::chrono::steady_clock::now();
     bool blink_visible = true;
     while (true) {
@@ -214,8 +214,8 @@ class WindowFrontEnd final : public FrontEnd {
       bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout_ms) != 0;
       bool redraw = false;
       while (got) {
-        if (ev.type == end_event_) return HostEnd::program_ended;
-        if (ev.type == SDL_QUIT) return HostEnd::closed;
+        if (ev.type == end_event_) return RunEnd::program_ended;
+        if (ev.type == SDL_QUIT) return RunEnd::closed;
         if (ev.type == frame_event_) {
           frame_pending_ = false;
           {
@@ -298,7 +298,7 @@ class WindowFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_window(const HostOptions& options, std::string& error) {
+std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error) {
   auto front = std::make_unique<WindowFrontEnd>();
   error = front->open(options);
   if (!error.empty()) return nullptr;

@@ -1,11 +1,12 @@
-// The device process (build/kysymora-frontend): it owns the window or the terminal and the
-// speaker, starts the first program of the game with its end of a socket, and serves that
-// program and every program that replaces it until the last one ends.
+// The front end (build/kysymora-frontend): the process that owns the window or the terminal
+// and the speaker, starts the first program of the game with its end of a socket, and serves
+// that program and every program that replaces it until the last one ends.
 #pragma once
 
 #include <sys/types.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,10 @@
 
 namespace ky {
 
-class SdlSpeaker;
+class Speaker;
 
-struct HostOptions {
-  enum class Screen { window, terminal };
-  Screen screen = Screen::window;
+struct FrontEndOptions {
+  std::string front_end;  // the name of its row in front_end_kinds()
   bool fullscreen = false;
   int scale = 0;  // the window's starting size as a multiple of the screen; 0: as large as fits
   bool integer_scale = false;
@@ -63,7 +63,7 @@ void install_end_handlers(void (*restore)());
 std::string save_screenshot(const VideoMemory& vm);
 
 // How a front end's run ended.
-enum class HostEnd {
+enum class RunEnd {
   program_ended,  // the last program of the chain ended by itself
   closed,         // the player closed the window
   interrupted,    // the player pressed Ctrl+C in the terminal
@@ -77,11 +77,22 @@ class FrontEnd {
   virtual ~FrontEnd() = default;
   // Shows the program's screens, plays its notes and types the player's keys until the
   // program ends or the player closes the game.
-  virtual HostEnd run(ProgramLink& program, SdlSpeaker& speaker) = 0;
+  virtual RunEnd run(ProgramLink& program, Speaker& speaker) = 0;
 };
 
-// Null, with the reason in error, when there is no display or no usable terminal.
-std::unique_ptr<FrontEnd> open_window(const HostOptions& options, std::string& error);
-std::unique_ptr<FrontEnd> open_terminal(const HostOptions& options, std::string& error);
+// One way of showing the game. The launcher chooses one and names it by its option, --NAME.
+struct FrontEndKind {
+  std::string_view name;
+  // Null, with the reason in error, when it cannot be used here (no display, no usable
+  // terminal).
+  std::unique_ptr<FrontEnd> (*open)(const FrontEndOptions& options, std::string& error);
+};
+
+// Every front end of this build: a new one is one more row (frontend/front_end_kinds.cpp).
+std::span<const FrontEndKind> front_end_kinds();
+const FrontEndKind* find_front_end(std::string_view name);
+
+std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error);
+std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error);
 
 }  // namespace ky

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/host.hpp"
+#include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace {
@@ -15,14 +15,12 @@ namespace {
   std::exit(2);
 }
 
-ky::HostOptions parse(int argc, char** argv) {
-  ky::HostOptions o;
-  bool screen_given = false;
+ky::FrontEndOptions parse(int argc, char** argv) {
+  ky::FrontEndOptions o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--window" || arg == "--terminal") {
-      o.screen = arg == "--window" ? ky::HostOptions::Screen::window : ky::HostOptions::Screen::terminal;
-      screen_given = true;
+    if (arg.rfind("--", 0) == 0 && ky::find_front_end(arg.substr(2)) != nullptr && o.front_end.empty()) {
+      o.front_end = arg.substr(2);
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
     } else if (arg == "--integer-scale") {
@@ -37,20 +35,18 @@ ky::HostOptions parse(int argc, char** argv) {
       fail("unexpected argument " + arg + " for kysymora-frontend");
     }
   }
-  if (!screen_given || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
+  if (o.front_end.empty() || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
   return o;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ky::HostOptions options = parse(argc, argv);
+  const ky::FrontEndOptions options = parse(argc, argv);
   std::string error;
-  std::unique_ptr<ky::FrontEnd> front = options.screen == ky::HostOptions::Screen::window
-                                            ? ky::open_window(options, error)
-                                            : ky::open_terminal(options, error);
+  std::unique_ptr<ky::FrontEnd> front = ky::find_front_end(options.front_end)->open(options, error);
   if (!front) fail(error);
-  std::unique_ptr<ky::SdlSpeaker> speaker = ky::SdlSpeaker::open();
+  std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
   error = program.start(options.program);
@@ -59,17 +55,17 @@ int main(int argc, char** argv) {
     front.reset();
     fail(error);
   }
-  const ky::HostEnd end = front->run(program, *speaker);
-  if (end != ky::HostEnd::program_ended) program.kill();
+  const ky::RunEnd end = front->run(program, *speaker);
+  if (end != ky::RunEnd::program_ended) program.kill();
   const int status = program.wait();
   speaker.reset();
   front.reset();
   switch (end) {
-    case ky::HostEnd::program_ended:
+    case ky::RunEnd::program_ended:
       return status;
-    case ky::HostEnd::closed:
+    case ky::RunEnd::closed:
       return 0;
-    case ky::HostEnd::interrupted:
+    case ky::RunEnd::interrupted:
       return 130;
   }
   return status;

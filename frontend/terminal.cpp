@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/console.hpp"
-#include "frontend/host.hpp"
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
-#include "frontend/sdl_speaker.hpp"
+#include "frontend/front_end.hpp"
+#include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
 
@@ -114,7 +114,7 @@ class TerminalFrontEnd final : public FrontEnd {
     return {};
   }
 
-  HostEnd run(ProgramLink& program, SdlSpeaker& speaker) override {
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
     std::vector<char> packet(remote::k_max_packet);
     std::vector<std::string> keys;
@@ -131,13 +131,13 @@ class TerminalFrontEnd final : public FrontEnd {
       }
       pollfd fds[3] = {{program.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
       const int ready = ::poll(fds, 3, timeout_ms);
-      if (ready < 0 && errno != EINTR) return HostEnd::closed;
+      if (ready < 0 && errno != EINTR) return RunEnd::closed;
 
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         // Everything that has arrived, then one paint.
         while (true) {
           const long n = program.receive(packet.data(), packet.size(), false);
-          if (n == 0) return HostEnd::program_ended;
+          if (n == 0) return RunEnd::program_ended;
           if (n < 0) break;
           const std::string_view p(packet.data(), static_cast<std::size_t>(n));
           if (const auto tone = remote::read_tone(p)) {
@@ -155,7 +155,7 @@ class TerminalFrontEnd final : public FrontEnd {
       if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         char bytes[256];
         const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return HostEnd::closed;  // the terminal is gone
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return RunEnd::closed;  // the terminal is gone
         if (n > 0) {
           decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys);
           if (decoder_.pending())
@@ -165,7 +165,7 @@ class TerminalFrontEnd final : public FrontEnd {
         decoder_.flush(keys);
       }
       for (const std::string& key : keys) {
-        if (key.size() == 1 && key[0] == k_ctrl_c) return HostEnd::interrupted;
+        if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
         if (key == keys::extended(keys::k_f12)) {
           save_screenshot(receiver_.screen());
         } else if (large_enough()) {
@@ -229,7 +229,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_terminal(const HostOptions&, std::string& error) {
+std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions&, std::string& error) {
   auto front = std::make_unique<TerminalFrontEnd>();
   error = front->open();
   if (!error.empty()) return nullptr;

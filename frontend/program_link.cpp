@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "frontend/host.hpp"
 #include "console/png.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "console/session.hpp"
+#include "frontend/front_end.hpp"
 
 extern char** environ;
 

@@ -1,0 +1,245 @@
+#include "launcher/game_dir.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <system_error>
+
+#include "console/cp437.hpp"
+#include "console/files.hpp"
+#include "launcher/options.hpp"
+
+namespace fs = std::filesystem;
+
+namespace ky::launcher {
+
+namespace {
+
+enum class From { programs, data };
+enum class How { link, copy };
+
+struct ShippedFile {
+  const char* name;
+  From from;
+  How how;
+};
+
+// Everything a game directory holds as shipped. kyasetus.30 is a copy, so that saving the
+// settings never changes the shipped file or another player's.
+constexpr ShippedFile k_shipped[] = {
+    {"kysf30.exe", From::programs, How::link}, {"vastaus.dat", From::programs, How::link},
+    {"kysymys.dat", From::programs, How::link}, {"sound.dat", From::programs, How::link},
+    {"pcx.dat", From::programs, How::link},     {"kyplay", From::programs, How::link},
+    {"oikein.wav", From::data, How::link},      {"väärin.wav", From::data, How::link},
+    {"kyasetus.30", From::data, How::copy},
+};
+
+fs::path source_of(const ShippedFile& file, const Installation& game) {
+  return (file.from == From::programs ? game.programs : game.data) / file.name;
+}
+
+std::string fold(const std::string& utf8_name) {
+  const auto cp = cp437_from_utf8(utf8_name);
+  return cp ? fold_case(*cp) : utf8_name;
+}
+
+// The directory's names by their folded form: the programs find their files regardless of
+// case, so "KYASETUS.30" is the settings file as much as "kyasetus.30" is.
+std::map<std::string, std::string> names_by_folded(const fs::path& dir) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    names.emplace(fold(name), name);
+  }
+  return names;
+}
+
+// A unique name beside `path` for a file being made, hidden from the player.
+fs::path temporary_name(const fs::path& path, int attempt) {
+  return path.parent_path() /
+         ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt));
+}
+
+// Puts a link at `path` to `target`, replacing a link that is there in one step.
+bool place_link(const fs::path& target, const fs::path& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = temporary_name(path, attempt);
+    if (::symlink(target.c_str(), temp.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+    const int err = errno;
+    ::unlink(temp.c_str());
+    errno = err;
+    return false;
+  }
+  return false;
+}
+
+// Copies `source` to `path` unless something is there by then: an existing settings file is
+// never replaced, even one that a running game has just written.
+bool place_copy(const fs::path& source, const fs::path& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temp = temporary_name(path, attempt);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(temp, ec))) continue;
+    if (!fs::copy_file(source, temp, ec)) return false;
+    const bool placed = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    const int err = errno;
+    ::unlink(temp.c_str());
+    errno = err;
+    return placed;
+  }
+  return false;
+}
+
+// Fills `dir` with the shipped files; gives the name of the first that failed, with errno set.
+std::optional<std::string> fill(const fs::path& dir, const Installation& game) {
+  for (const ShippedFile& file : k_shipped) {
+    const fs::path source = source_of(file, game);
+    const fs::path target = dir / file.name;
+    const bool ok = file.how == How::link ? ::symlink(source.c_str(), target.c_str()) == 0 : place_copy(source, target);
+    if (!ok) return std::string(file.name);
+  }
+  return std::nullopt;
+}
+
+// An empty directory, or a link to one.
+bool is_empty_directory(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec) && !ec;
+}
+
+[[noreturn]] void fail_no_installation() {
+  fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
+}
+
+// Makes a whole new game directory at `dir`, which is absent or an empty directory. Another
+// launcher may be doing the same at this moment: whichever renames first wins, and the others
+// use its directory.
+void make_game_dir(const fs::path& dir, const Installation& game) {
+  const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) fail("cannot create the game directory " + dir.string() + ": " + ec.message());
+  std::string pattern = (parent / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    fail("cannot create the game directory " + dir.string() + ": " + std::strerror(errno));
+  }
+  const fs::path temp = pattern;
+  if (fs::is_symlink(fs::symlink_status(dir, ec))) {
+    // A link to an empty directory elsewhere stays a link: filled where it points.
+    fs::remove(temp, ec);
+    if (const auto failed = fill(dir, game)) {
+      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + std::strerror(errno));
+    }
+    return;
+  }
+  auto give_up = [&](const std::string& why) {
+    fs::remove_all(temp, ec);
+    fail("cannot fill the game directory " + dir.string() + ": " + why);
+  };
+  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + std::strerror(errno));
+  // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
+  // of the empty directory it takes the place of.
+  struct stat st {};
+  mode_t mode = 0;
+  if (::lstat(dir.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0777 & ~mask;
+  }
+  ::chmod(temp.c_str(), mode);
+  if (::rename(temp.c_str(), dir.c_str()) == 0) return;
+  const int err = errno;
+  fs::remove_all(temp, ec);
+  if (err == ENOTEMPTY || err == EEXIST) return;  // another launcher was first: its directory is whole
+  if (is_empty_directory(dir)) {
+    // An empty directory that cannot be replaced (a mount point, a parent that the player may
+    // not write): filled where it is.
+    if (const auto failed = fill(dir, game)) {
+      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + std::strerror(errno));
+    }
+    return;
+  }
+  fail("cannot create the game directory " + dir.string() + ": " + std::strerror(err));
+}
+
+// Points the per-user directory's links at this launcher's files and puts back what is
+// missing. A file that is not a link is the player's and stays; so does any kyasetus.30.
+void mend_game_dir(const fs::path& dir, const Installation& game) {
+  const std::map<std::string, std::string> names = names_by_folded(dir);
+  for (const ShippedFile& file : k_shipped) {
+    const fs::path source = source_of(file, game);
+    const auto found = names.find(fold(file.name));
+    const fs::path path = dir / (found != names.end() ? found->second : std::string(file.name));
+    bool ok = true;
+    if (file.how == How::copy) {
+      if (found == names.end()) ok = place_copy(source, path);
+    } else if (found == names.end()) {
+      ok = place_link(source, path);
+    } else {
+      std::error_code ec;
+      if (!fs::is_symlink(fs::symlink_status(path, ec))) continue;
+      if (fs::read_symlink(path, ec) == source) continue;
+      ok = place_link(source, path);
+    }
+    if (!ok) fail("cannot mend the game directory " + dir.string() + ": " + file.name + ": " + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+std::optional<Installation> find_installation() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const fs::path here = self.parent_path();
+  if (const fs::path programs = (here / KY_PROGRAMS_FROM_LAUNCHER).lexically_normal();
+      fs::is_directory(programs, ec)) {
+    return Installation{programs, (here / KY_DATA_FROM_LAUNCHER).lexically_normal(), programs / "kysymora-frontend"};
+  }
+  if (fs::is_directory(here / "game", ec)) return Installation{here / "game", here / "game", here / "kysymora-frontend"};
+  return std::nullopt;
+}
+
+fs::path default_game_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kysymora";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
+  fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
+}
+
+void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
+  std::error_code ec;
+  const bool absent = !fs::exists(fs::symlink_status(dir, ec));
+  if (absent || is_empty_directory(dir)) {
+    if (!game) fail_no_installation();
+    make_game_dir(dir, *game);
+  }
+  if (managed && fs::is_directory(dir, ec)) {
+    if (!game) fail_no_installation();
+    mend_game_dir(dir, *game);
+  }
+}
+
+std::vector<std::string> missing_files(const fs::path& dir) {
+  const std::map<std::string, std::string> names = names_by_folded(dir);
+  std::vector<std::string> missing;
+  for (const ShippedFile& file : k_shipped) {
+    const auto found = names.find(fold(file.name));
+    std::error_code ec;
+    if (found == names.end() || !fs::exists(dir / found->second, ec)) missing.emplace_back(file.name);
+  }
+  return missing;
+}
+
+}  // namespace ky::launcher

@@ -1,0 +1,107 @@
+// The installed game, as a player who never built anything meets it: installed into a prefix,
+// started from elsewhere with a home of its own, while the build's game directory is gone.
+// These tests run alone (RUN_SERIAL), since they hide the build's game directory meanwhile.
+#include <gtest/gtest.h>
+
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+// Puts the build's game directory out of reach for as long as it lives.
+class BuildGameDirHidden {
+ public:
+  BuildGameDirHidden() { fs::rename(shipped_game_dir(), away_); }
+  BuildGameDirHidden(const BuildGameDirHidden&) = delete;
+  BuildGameDirHidden& operator=(const BuildGameDirHidden&) = delete;
+  ~BuildGameDirHidden() {
+    std::error_code ec;
+    fs::rename(away_, shipped_game_dir(), ec);
+    if (ec) ADD_FAILURE() << "cannot put back " << shipped_game_dir() << ": " << ec.message();
+  }
+
+ private:
+  fs::path away_ = build_dir() / "game.hidden-by-install-test";
+};
+
+class InstalledGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home_a_);
+    fs::create_directories(home_b_);
+    install(prefix_);
+    write_bytes(keys_, "{SHOT menu}0");
+  }
+
+  static void install(const fs::path& prefix) {
+    TempDir out;
+    const int status =
+        run_program({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()}, out.path() / "log");
+    ASSERT_EQ(status, 0) << read_bytes(out.path() / "log");
+  }
+
+  // Plays the main menu and leaves, as a player with this home, from the temporary directory.
+  int play(const fs::path& prefix, const fs::path& home, const std::string& xdg_data_home = "") {
+    fs::remove_all(shots_);
+    const ScopedCurrentDir elsewhere(tmp_.path());
+    const int status = run_program({(prefix / "bin/kysymora").string(), "--headless", "--keys", keys_.string(),
+                                    "--shots", shots_.string(), "--date", "12-24-1996"},
+                                   output_, {"HOME=" + home.string(), "XDG_DATA_HOME=" + xdg_data_home});
+    const std::optional<Shot> menu = read_shot(shots_ / "menu.txt");
+    if (!menu || menu->row(11).find("Maantieto") == std::string::npos) ADD_FAILURE() << "no main menu";
+    return status;
+  }
+
+  // Every shipped file of the per-user directory is a link into this prefix, but kyasetus.30.
+  static void expect_links_into(const fs::path& game_dir, const fs::path& prefix) {
+    for (const char* program : {"kysf30.exe", "vastaus.dat", "kysymys.dat", "sound.dat", "pcx.dat", "kyplay"}) {
+      EXPECT_EQ(fs::read_symlink(game_dir / program), prefix / "lib/kysymora" / program) << program;
+    }
+    for (const char* sound : {"oikein.wav", "väärin.wav"}) {
+      EXPECT_EQ(fs::read_symlink(game_dir / sound), prefix / "share/kysymora" / sound) << sound;
+    }
+    EXPECT_FALSE(fs::is_symlink(game_dir / "kyasetus.30"));
+  }
+
+  TempDir tmp_;
+  fs::path prefix_ = tmp_.path() / "prefix";
+  fs::path home_a_ = tmp_.path() / "home-a";
+  fs::path home_b_ = tmp_.path() / "home-b";
+  fs::path keys_ = tmp_.path() / "keys.txt";
+  fs::path shots_ = tmp_.path() / "shots";
+  fs::path output_ = tmp_.path() / "output.txt";
+};
+
+TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
+  const BuildGameDirHidden hidden;
+  const fs::path game_a = home_a_ / ".local/share/kysymora";
+
+  // The first start makes the per-user directory.
+  EXPECT_EQ(play(prefix_, home_a_), 0) << read_bytes(output_);
+  expect_links_into(game_a, prefix_);
+  EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), read_bytes(prefix_ / "share/kysymora/kyasetus.30"));
+
+  // The player's settings survive the next start.
+  const std::string mine = settings_file_bytes("PC", "OFF");
+  write_bytes(game_a / "kyasetus.30", mine);
+  EXPECT_EQ(play(prefix_, home_a_), 0) << read_bytes(output_);
+  EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), mine);
+
+  // The installation moves (or a second one starts): the links follow the launcher that runs.
+  const fs::path moved = tmp_.path() / "moved";
+  fs::rename(prefix_, moved);
+  EXPECT_EQ(play(moved, home_a_), 0) << read_bytes(output_);
+  expect_links_into(game_a, moved);
+  EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), mine);
+
+  // Another player, with XDG_DATA_HOME set, has settings of their own.
+  const fs::path data_b = home_b_ / "data";
+  EXPECT_EQ(play(moved, home_b_, data_b.string()), 0) << read_bytes(output_);
+  expect_links_into(data_b / "kysymora", moved);
+  EXPECT_EQ(read_bytes(data_b / "kysymora/kyasetus.30"), read_bytes(moved / "share/kysymora/kyasetus.30"));
+  EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), mine);
+  EXPECT_FALSE(fs::exists(home_b_ / ".local"));
+}
+
+}  // namespace
+}  // namespace ky::test
