@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "console/cp437.hpp"
@@ -17,18 +15,6 @@ namespace ky {
 
 namespace {
 constexpr std::size_t k_longest_line = 255;
-}
-
-std::optional<std::string> ItemReader::next() {
-  if (pos_ >= bytes_.size()) return std::nullopt;
-  ScannedItem item = scan_item(bytes_, pos_);
-  // Whatever follows a closing quote up to the end of the item is passed over.
-  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
-  if (pos_ < bytes_.size()) {
-    if (bytes_[pos_] == '\r' && pos_ + 1 < bytes_.size() && bytes_[pos_ + 1] == '\n') ++pos_;
-    ++pos_;
-  }
-  return std::move(item.text);
 }
 
 Console::Console(Device& device, std::string_view program) : device_(device) {
@@ -161,6 +147,8 @@ std::string Console::read_line(std::string_view prompt) {
     print_inline(prompt);
     std::string line;
     echo_.clear();
+    vm_.cursor_shown = true;
+    changed();
     while (true) {
       const std::string key = wait_key();
       if (key.size() != 1) continue;  // function and cursor keys do not edit the line
@@ -185,13 +173,17 @@ std::string Console::read_line(std::string_view prompt) {
       if (ch < ' ' && ch != keys::k_tab) continue;
       if (line.size() >= k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
+      // A Tab is typed as the blank it shows, so the line holds what the player sees.
+      const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
       echo_.emplace_back(vm_.cursor_row, vm_.cursor_col);
-      line += static_cast<char>(ch);
-      put_char(ch == keys::k_tab ? ' ' : ch);
+      line += typed;
+      put_char(static_cast<unsigned char>(typed));
       changed();
     }
     echo_.clear();
+    vm_.cursor_shown = false;
     line_end();
+    changed();
     LineItem item = line_item(line);
     if (!item.refused) return std::move(item.item);
     line_end();
@@ -200,6 +192,8 @@ std::string Console::read_line(std::string_view prompt) {
 }
 
 // Sound.
+
+void Console::bell() { device_.bell(); }
 
 void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);
@@ -229,9 +223,15 @@ std::string Console::today() {
 ItemReader Console::open_input(std::string_view name) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) fatal("File not found");
-  return ItemReader(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  std::unique_ptr<ByteSource> source = open_regular_file(*path);
+  if (!source) fatal("File not found");
+  return ItemReader(std::move(source));
+}
+
+std::string Console::input_item(ItemReader& in) {
+  std::optional<std::string> item = in.next();
+  if (!item) fatal(stop_message(in.stop()));
+  return std::move(*item);
 }
 
 void Console::delete_file(std::string_view name) {
@@ -243,20 +243,8 @@ void Console::delete_file(std::string_view name) {
 void Console::replace_file(std::string_view name, std::string_view bytes) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");
-  // The new file is written whole beside the old one and then renamed over it.
-  std::filesystem::path temp = *path;
-  temp += ".new";
-  std::error_code ec;
-  if (!write_durably(temp, bytes)) {
-    std::filesystem::remove(temp, ec);
-    fatal("Disk full");
-  }
-  std::filesystem::rename(temp, *path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    fatal("Permission denied");
-  }
-  sync_directory(path->parent_path());
+  const int error = replace_file_whole(*path, bytes);
+  if (error != 0) fatal(write_error_message(error));
 }
 
 // Programs.

@@ -14,6 +14,7 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/draw.hpp"
+#include "console/item_reader.hpp"
 #include "console/keys.hpp"
 #include "console/music.hpp"
 #include "console/text.hpp"
@@ -21,17 +22,6 @@
 
 namespace ky {
 
-// A sequential text file opened for reading items.
-class ItemReader {
- public:
-  explicit ItemReader(std::string bytes) : bytes_(std::move(bytes)) {}
-  // The next item, or nothing at the end of the file.
-  std::optional<std::string> next();
-
- private:
-  std::string bytes_;
-  std::size_t pos_ = 0;
-};
 
 class Console {
  public:
@@ -63,13 +53,19 @@ class Console {
 
   // Sound.
   void play(std::string_view music);
+  // Rings the bell of the player's terminal where the player asked for it; nothing else.
+  void bell();
 
   // Date and files.
   std::string today();  // "mm-dd-yyyy"
+  // A text file opened for reading items: fatal when it cannot be opened or is no regular file.
   ItemReader open_input(std::string_view name);
+  // The next item of the file: fatal when there is none, it is too long or reading failed.
+  std::string input_item(ItemReader& in);
   void delete_file(std::string_view name);
   // Writes a file anew under a name matched regardless of letter case, so that at every
-  // moment the directory holds the old file or the new one whole. Fatal when none exists.
+  // moment the directory holds the old file or the new one whole. Fatal when none exists or
+  // the write fails, with the failure's cause.
   void replace_file(std::string_view name, std::string_view bytes);
 
   // Programs.

@@ -1,5 +1,6 @@
 #include "console/files.hpp"
 
+#include <cerrno>
 #include <system_error>
 
 #include "console/cp437.hpp"
@@ -53,11 +54,32 @@ std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
   const std::filesystem::path exact = fs_name(cp437_name);
   if (std::filesystem::exists(exact, ec)) return exact;
   const std::string wanted = fold_case(cp437_name);
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    const auto name = cp437_from_utf8(entry.path().filename().string());
-    if (name && fold_case(*name) == wanted) return entry.path().filename();
+  // Stepped with an error code: a directory that cannot be read on is as one without the file.
+  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    const auto name = cp437_from_utf8(it->path().filename().string());
+    if (name && fold_case(*name) == wanted) return it->path().filename();
   }
   return std::nullopt;
+}
+
+std::string_view write_error_message(int error) {
+  switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return "Disk full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "Permission denied";
+    case ENOENT:
+      return "File not found";
+    default:
+      // A failing disk, a name the file system refuses and the like: the old system's word
+      // for a file operation that failed for a reason of its own.
+      return "Path/File access error";
+  }
 }
 
 }  // namespace ky

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/item_reader.hpp"
 
 namespace ky {
 
@@ -17,10 +20,21 @@ std::string fold_case(std::string_view cp437_name);
 // The entry of the current directory whose name matches regardless of case.
 std::optional<std::filesystem::path> find_file(std::string_view cp437_name);
 
-// Durable writes, provided per platform.
-// Writes the bytes to the path and flushes them to the disk; false on any failure.
-bool write_durably(const std::filesystem::path& path, std::string_view bytes);
-// Flushes a directory's entries (a rename in it) to the disk.
+// File services, provided per platform.
+// A regular file opened for reading; nothing when it cannot be opened or is anything else
+// (a directory, a FIFO, a device), which is refused without waiting for a writer.
+std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file);
+// Replaces a regular file whole with the bytes: a new file is written beside it under a name
+// of its own, flushed to the disk and renamed over it, so that a reader at any moment finds
+// the old file or the new one, and two writers at once never meet. The file keeps its
+// permission bits; a link is written through to the file it points at, and stays a link. A
+// file that nobody may write is refused. Gives 0, or the errno of what failed (ENOENT when
+// the file is missing or not a regular file); nothing is left behind on a failure.
+int replace_file_whole(const std::filesystem::path& file, std::string_view bytes);
+// Makes a directory's entries (a rename in it) last: flushed to the disk, or to whatever
+// storage the platform keeps its files in.
 void sync_directory(const std::filesystem::path& dir);
+// The fatal error of a write that failed with the errno.
+std::string_view write_error_message(int error);
 
 }  // namespace ky

@@ -1,5 +1,5 @@
 // The desktop platform: its program services (the session in the environment, commands as
-// child processes, program replacement by exec) and durable writes, on a POSIX system.
+// child processes, program replacement by exec) and the flush of a directory, on a POSIX system.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -178,23 +178,6 @@ void export_session(const Session& s) {
 ProgramServices& platform_program_services() {
   static PosixServices services;
   return services;
-}
-
-bool write_durably(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
 }
 
 void sync_directory(const std::filesystem::path& dir) {

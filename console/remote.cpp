@@ -77,6 +77,8 @@ void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   sleep_through(sound_ms + silence_ms);
 }
 
+void RemoteDevice::bell() { send(remote::bell_packet()); }
+
 void RemoteDevice::rest(double ms) {
   send(remote::rest_packet(ms));
   sleep_through(ms);

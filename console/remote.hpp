@@ -23,6 +23,7 @@ class RemoteDevice final : public Device {
   std::string wait_key(const VideoMemory& vm) override;
   void tone(int freq_hz, double sound_ms, double silence_ms) override;
   void rest(double ms) override;
+  void bell() override;
 
  private:
   void send(const std::string& packet);

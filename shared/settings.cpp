@@ -17,23 +17,23 @@ constexpr std::size_t k_zone_width = 14;
 // column reached, so an item of 14 or more characters pushes the next one a zone further.
 void pad_to_next_zone(std::string& line) { line.append(k_zone_width - line.size() % k_zone_width, ' '); }
 
-std::string next_item(Console& con, ItemReader& in) {
-  std::optional<std::string> item = in.next();
-  if (!item) con.fatal("Input past end of file");
-  return std::move(*item);
-}
-
 }  // namespace
+
+SettingsRead read_settings_items(ItemReader& in) {
+  // Line 1 reads as one item, and line 2 begins with an empty one; neither is used.
+  std::optional<std::string> items[4];
+  for (auto& item : items) {
+    item = in.next();
+    if (!item) return {{}, stop_message(in.stop())};
+  }
+  return {{std::move(*items[2]), std::move(*items[3])}, {}};
+}
 
 Settings read_settings(Console& con) {
   ItemReader in = con.open_input(k_file_name);
-  // Line 1 reads as one item, and line 2 begins with an empty one; neither is used.
-  next_item(con, in);
-  next_item(con, in);
-  Settings s;
-  s.device = next_item(con, in);
-  s.sound = next_item(con, in);
-  return s;
+  SettingsRead read = read_settings_items(in);
+  if (!read.error.empty()) con.fatal(read.error);
+  return std::move(read.settings);
 }
 
 std::string settings_file_bytes(std::string_view device, std::string_view sound) {

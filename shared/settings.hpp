@@ -13,6 +13,12 @@ struct Settings {
   std::string sound;   // "ON" or "OFF"
 };
 
+// The two codes from the items of a settings file, or the fatal error that reading them meets.
+struct SettingsRead {
+  Settings settings;
+  std::string_view error;  // empty when the codes were read
+};
+SettingsRead read_settings_items(ItemReader& in);
 // Reads kyasetus.30; a missing file or one with fewer than four items is a fatal error.
 Settings read_settings(Console& con);
 // Writes kyasetus.30 anew with the two codes.

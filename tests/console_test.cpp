@@ -109,6 +109,101 @@ TEST(FileItems, ReadAcrossLines) {
   EXPECT_EQ(empty_line.next(), std::nullopt);
 }
 
+// Items of every length up to the longest line, across many lines, come back as written,
+// whatever the reads of the file deliver at a time; one character more is too long.
+TEST(FileItems, UpToTheLongestLineAndNoFurther) {
+  const std::size_t longest = ItemReader::k_longest_line;
+  struct Case {
+    std::string what, bytes;
+    std::vector<std::string> items;
+    ItemReader::Stop stop;
+  };
+  const std::string full(longest, 'a');
+  const std::vector<Case> cases = {
+      {"a whole line and its CR LF", full + "\r\nb", {full, "b"}, ItemReader::Stop::end},
+      {"a whole line and a comma", full + ",b", {full, "b"}, ItemReader::Stop::end},
+      {"a whole line at the end of the file", full, {full}, ItemReader::Stop::end},
+      {"a quoted item filling the line", "\"" + full.substr(2) + "\"\r\n", {full.substr(2)}, ItemReader::Stop::end},
+      {"a quoted item across a line end", "\"a\r\nb\",c", {"a\r\nb", "c"}, ItemReader::Stop::end},
+      {"one character more", full + "a\r\n", {}, ItemReader::Stop::too_long},
+      {"one character more at the end", full + "a", {}, ItemReader::Stop::too_long},
+      {"blanks after a closing quote", "\"x\"" + std::string(longest, ' ') + "\r\n", {}, ItemReader::Stop::too_long},
+      {"a quote that never closes", "x,\"" + std::string(100000, 'q'), {"x"}, ItemReader::Stop::too_long},
+      {"a line end after a long one", "x\r\n" + full + "a\r\n", {"x"}, ItemReader::Stop::too_long},
+  };
+  for (const Case& c : cases) {
+    ItemReader r(c.bytes);
+    std::vector<std::string> items;
+    while (auto item = r.next()) items.push_back(*item);
+    EXPECT_EQ(items, c.items) << c.what;
+    EXPECT_EQ(r.stop(), c.stop) << c.what;
+    EXPECT_EQ(r.next(), std::nullopt) << c.what;
+  }
+
+  // Lines of every length up to the longest, read back in order.
+  std::string bytes;
+  std::vector<std::string> written;
+  for (std::size_t n = 0; n <= longest; ++n) {
+    written.push_back(std::string(n, static_cast<char>('a' + n % 26)));
+    bytes += written.back() + (n % 3 == 0 ? "," : "\r\n");
+  }
+  ItemReader r(bytes);
+  std::vector<std::string> items;
+  while (auto item = r.next()) items.push_back(*item);
+  EXPECT_EQ(items, written);
+  EXPECT_EQ(r.stop(), ItemReader::Stop::end);
+}
+
+// A file that never ends is read only as far as the items asked for, or one line beyond the
+// longest; a read that fails stops the reader.
+TEST(FileItems, ReadOnlyAsFarAsNeeded) {
+  // An endless file of one pattern, counting what was taken from it.
+  class Endless : public ByteSource {
+   public:
+    Endless(std::string pattern, std::size_t& taken) : pattern_(std::move(pattern)), taken_(taken) {}
+    std::ptrdiff_t read(char* buf, std::size_t n) override {
+      for (std::size_t i = 0; i < n; ++i) buf[i] = pattern_[(taken_ + i) % pattern_.size()];
+      taken_ += n;
+      return static_cast<std::ptrdiff_t>(n);
+    }
+
+   private:
+    std::string pattern_;
+    std::size_t& taken_;
+  };
+  const std::size_t bound = 2 * (ItemReader::k_longest_line + 2);
+
+  std::size_t taken = 0;
+  ItemReader lines(std::make_unique<Endless>("x\r\n", taken));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines.next(), "x");
+  EXPECT_LE(taken, bound);
+
+  taken = 0;
+  ItemReader zeros(std::make_unique<Endless>(std::string(1, '\0'), taken));
+  EXPECT_EQ(zeros.next(), std::nullopt);
+  EXPECT_EQ(zeros.stop(), ItemReader::Stop::too_long);
+  EXPECT_EQ(stop_message(zeros.stop()), "Line buffer overflow");
+  EXPECT_LE(taken, bound);
+
+  // Two items, then the disk fails.
+  class Failing : public ByteSource {
+   public:
+    std::ptrdiff_t read(char* buf, std::size_t n) override {
+      if (done_ || n < 4) return -1;
+      done_ = true;
+      std::copy_n("a,b,", 4, buf);
+      return 4;
+    }
+
+   private:
+    bool done_ = false;
+  };
+  ItemReader failing(std::make_unique<Failing>());
+  EXPECT_EQ(failing.next(), std::nullopt) << "an item is read only from a whole line";
+  EXPECT_EQ(failing.stop(), ItemReader::Stop::failed);
+  EXPECT_EQ(stop_message(failing.stop()), "File not found");
+}
+
 TEST(Printing, LineEndsWrapAndScroll) {
   Typed t("");
   Console& con = t.con;
@@ -258,6 +353,18 @@ TEST(LineInput, EchoBackspaceAndRefusal) {
   EXPECT_EQ(row_text(con.video(), 11), "");
   EXPECT_EQ(row_text(con.video(), 12), "Redo from start");
   EXPECT_EQ(row_text(con.video(), 13), "Vastaus:\"q\"");
+}
+
+TEST(LineInput, TabIsTheBlankItShows) {
+  // Inside the line and inside quotes, where a blank counts, the line holds what the screen shows.
+  Typed t("Sri{TAB}Lanka\n\"{TAB}q{TAB}\"\n");
+  Console& con = t.con;
+  con.select_text();
+  con.clear();
+  EXPECT_EQ(con.read_line("Vastaus:"), "Sri Lanka");
+  EXPECT_EQ(row_text(con.video(), 1), "Vastaus:Sri Lanka");
+  EXPECT_EQ(con.read_line(""), " q ");
+  EXPECT_EQ(row_text(con.video(), 2), "\" q \"");
 }
 
 TEST(LineInput, LongestLineAndEditingKeys) {

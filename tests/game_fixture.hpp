@@ -286,11 +286,16 @@ class GameDir {
     std::error_code ec;
     fs::remove_all(shots_, ec);
     fs::create_directories(shots_);
+    if (!wrapper_.empty()) fs::permissions(shots_, fs::perms::all);
     const fs::path key_file = temp_.path() / "keys.txt";
     const fs::path output_file = temp_.path() / "output.txt";
     write_bytes(key_file, keys);
-    std::vector<std::string> args = {launcher_path().string(), "--headless", "--keys",     key_file.string(), "--shots",
-                                     shots_.string(),          "--dir",      dir_.string()};
+    std::vector<std::string> args = wrapper_;
+    for (const std::string& arg :
+         {launcher_path().string(), std::string("--headless"), std::string("--keys"), key_file.string(),
+          std::string("--shots"), shots_.string(), std::string("--dir"), dir_.string()}) {
+      args.push_back(arg);
+    }
     if (!date.empty()) {
       args.emplace_back("--date");
       args.emplace_back(date);
@@ -299,6 +304,9 @@ class GameDir {
     output_ = read_bytes(output_file);
     return status;
   }
+  // Starts the launcher through a command from now on, for instance one that runs it as
+  // another user; the shots directory is then open to everybody.
+  void run_through(std::vector<std::string> wrapper) { wrapper_ = std::move(wrapper); }
   // What the launcher and the programs printed on their standard output and error.
   [[nodiscard]] const std::string& output() const { return output_; }
 
@@ -314,6 +322,7 @@ class GameDir {
   TempDir temp_;
   fs::path dir_;
   fs::path shots_;
+  std::vector<std::string> wrapper_;
   std::string output_;
 };
 

@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/files.hpp"
 #include "shared/settings.hpp"
 #include "tests/game_fixture.hpp"
 
@@ -138,6 +147,115 @@ TEST(SettingsFile, WritingRenamesAWholeNewFileOverTheOldOne) {
   EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"kyasetus.30"});
 }
 
+// What the player set up around the file survives a save: its permission bits, a link to
+// where the player keeps it; and a link planted at some temporary name is never followed.
+TEST(SettingsFile, SavingKeepsTheFilesModeAndLinksAndFollowsNoOtherLink) {
+  const std::string old_bytes = settings_file_bytes("SB", "ON");
+  const std::string new_bytes = settings_file_bytes("PC", "OFF");
+  {
+    InProcessGame game("", GameDir::Contents::empty);
+    game.dir().write_file("kyasetus.30", old_bytes);
+    fs::permissions(game.dir().file("kyasetus.30"), fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace);
+    write_settings(game.con(), "PC", "OFF");
+    EXPECT_EQ(fs::status(game.dir().file("kyasetus.30")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(game.dir().read_file("kyasetus.30"), new_bytes);
+  }
+  {
+    InProcessGame game("", GameDir::Contents::empty);
+    const fs::path kept = game.dir().dir().parent_path() / "dotfiles" / "kyasetus.30";
+    fs::create_directories(kept.parent_path());
+    test::write_bytes(kept, old_bytes);
+    fs::create_symlink(kept, game.dir().file("kyasetus.30"));
+    write_settings(game.con(), "PC", "OFF");
+    EXPECT_TRUE(fs::is_symlink(game.dir().file("kyasetus.30")));
+    EXPECT_EQ(fs::read_symlink(game.dir().file("kyasetus.30")), kept);
+    EXPECT_EQ(test::read_bytes(kept), new_bytes);
+    EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"kyasetus.30"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(kept.parent_path()), fs::directory_iterator()), 1);
+  }
+  {
+    InProcessGame game("", GameDir::Contents::empty);
+    game.dir().write_file("kyasetus.30", old_bytes);
+    const fs::path victim = game.dir().dir().parent_path() / "victim.txt";
+    test::write_bytes(victim, "keep me");
+    for (const std::string name : {"kyasetus.30.new", "KYASETUS.30.new"}) {
+      fs::create_symlink(victim, game.dir().file(name));
+    }
+    write_settings(game.con(), "PC", "OFF");
+    EXPECT_EQ(test::read_bytes(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(game.dir().file("kyasetus.30")));
+    EXPECT_EQ(game.dir().read_file("kyasetus.30"), new_bytes);
+    EXPECT_EQ(game.dir().file_names(), (std::vector<std::string>{"KYASETUS.30.new", "kyasetus.30", "kyasetus.30.new"}));
+  }
+}
+
+// Two games on one game directory (two windows) save at once while a third reads: every save
+// replaces the file whole, and the reader always finds the old file or the new one.
+TEST(SettingsFile, GamesSavingAtOnceNeverFailNorTear) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "kyasetus.30";
+  const std::string versions[2] = {settings_file_bytes("SB", "ON"), settings_file_bytes("PC", "OFF")};
+  test::write_bytes(file, versions[0]);
+  constexpr int k_games = 6;
+  constexpr int k_saves = 100;
+  std::vector<pid_t> games;
+  for (int g = 0; g < k_games; ++g) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < k_saves; ++i) {
+        if (replace_file_whole(file, versions[(g + i) % 2]) != 0) ++failed;
+      }
+      ::_exit(std::min(failed, 100));
+    }
+    games.push_back(pid);
+  }
+  int reads = 0;
+  int torn = 0;
+  int failed = 0;
+  std::size_t running = games.size();
+  while (running > 0) {
+    const std::string bytes = test::read_bytes(file);
+    ++reads;
+    if (bytes != versions[0] && bytes != versions[1]) ++torn;
+    for (pid_t& pid : games) {
+      int status = 0;
+      if (pid == 0 || ::waitpid(pid, &status, WNOHANG) != pid) continue;
+      failed += WIFEXITED(status) ? WEXITSTATUS(status) : k_saves;
+      pid = 0;
+      --running;
+    }
+  }
+  std::printf("%d saves by %d games at once: %d failed; %d reads meanwhile: %d torn or missing\n", k_games * k_saves,
+              k_games, failed, reads, torn);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "a file left behind";
+}
+
+// A save that fails says why, in the old system's words.
+TEST(SettingsFile, WriteErrorsKeepTheirCause) {
+  struct Case {
+    int error;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {ENOSPC, "Disk full"},
+      {EDQUOT, "Disk full"},
+      {EACCES, "Permission denied"},
+      {EPERM, "Permission denied"},
+      {EROFS, "Permission denied"},
+      {ENOENT, "File not found"},
+      {EIO, "Path/File access error"},
+      {ENAMETOOLONG, "Path/File access error"},
+      {EFBIG, "Path/File access error"},
+      {ELOOP, "Path/File access error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(write_error_message(c.error), c.message) << std::strerror(c.error);
+}
+
 // Through the whole program: the settings screen (main menu key 7) is the file's one writer.
 TEST(SettingsFileInTheGame, TheSettingsScreenWritesThePlayersChoice) {
   GameDir game;
@@ -202,6 +320,138 @@ TEST_F(SettingsFatal, FewerThanFourItemsIsInputPastEndOfFile) {
     game.dir().write_file("kyasetus.30", bytes);
     EXPECT_EXIT(read_settings(game.con()), testing::ExitedWithCode(1), "") << bytes;
     expect_fatal(game, "Input past end of file");
+  }
+}
+
+// Whatever stands under the file's name, reading it neither waits nor reads without end: a
+// directory, a FIFO without a writer and an endless device are all as a missing file.
+TEST_F(SettingsFatal, AnythingButARegularFileIsFileNotFound) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a directory", [](const fs::path& f) { fs::create_directory(f); }},
+      {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+      {"a link to an endless device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+  };
+  for (const Case& c : cases) {
+    InProcessGame game("x");
+    game.dir().remove_file("kyasetus.30");
+    c.make(game.dir().file("kyasetus.30"));
+    // The alarm ends a reader that hangs.
+    EXPECT_EXIT(
+        {
+          ::alarm(30);
+          read_settings(game.con());
+        },
+        testing::ExitedWithCode(1), "")
+        << c.what;
+    expect_fatal(game, "File not found");
+  }
+}
+
+TEST_F(SettingsFatal, AnItemLongerThanALineIsLineBufferOverflow) {
+  for (const std::string& bytes :
+       {std::string(10'000'000, ' '), std::string(256, ' ') + "\r\n\"\",\"SB\",\"ON\",\"\"\r\n"}) {
+    InProcessGame game("x");
+    game.dir().write_file("kyasetus.30", bytes);
+    EXPECT_EXIT(read_settings(game.con()), testing::ExitedWithCode(1), "") << bytes.size();
+    expect_fatal(game, "Line buffer overflow");
+  }
+}
+
+// A file made read-only stays as it is, also for the superuser; a save that fails leaves
+// nothing beside the file.
+TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> before;
+    std::string message;  // empty where the failure also keeps the log from being written
+  };
+  const std::vector<Case> cases = {
+      {"a read-only file",
+       [](const fs::path& f) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                         fs::perm_options::replace);
+       },
+       "Permission denied"},
+      // The file the link points at has a name with no room for a temporary name beside it.
+      {"a name too long for a temporary file",
+       [](const fs::path& f) {
+         const fs::path target = f.parent_path() / std::string(250, 'k');
+         fs::rename(f, target);
+         fs::create_symlink(target.filename(), f);
+       },
+       "Path/File access error"},
+      // The file size limit stops the write halfway, and every other write of the process.
+      {"a write that stops halfway",
+       [](const fs::path&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{10, 10};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    InProcessGame game("x", GameDir::Contents::empty);
+    const std::string old_bytes = settings_file_bytes("SB", "ON");
+    game.dir().write_file("kyasetus.30", old_bytes);
+    EXPECT_EXIT(
+        {
+          c.before(game.dir().file("kyasetus.30"));
+          write_settings(game.con(), "PC", "OFF");
+        },
+        testing::ExitedWithCode(1), "")
+        << c.what;
+    if (!c.message.empty()) expect_fatal(game, c.message);
+    EXPECT_EQ(game.dir().read_file("kyasetus.30"), old_bytes) << c.what;
+    std::vector<std::string> names = game.dir().file_names();
+    names.erase(std::remove(names.begin(), names.end(), std::string(250, 'k')), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"kyasetus.30"}) << c.what;
+  }
+}
+
+// A player who may not write the game directory, as a player meets it on the settings screen.
+// Tests run as root in CI, who may write anywhere: the game then runs as the user nobody.
+TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
+  GameDir game;
+  const fs::path setpriv = "/usr/bin/setpriv";
+  if (::geteuid() == 0) {
+    if (!fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
+    game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  }
+  const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec;
+  fs::permissions(game.dir().parent_path(), readable);
+  fs::permissions(game.dir(), readable & ~fs::perms::owner_write);
+  const std::string old_bytes = game.read_file("kyasetus.30");
+
+  const int status = game.play("7k21x");
+  fs::permissions(game.dir(), readable);
+  EXPECT_EQ(status, 1) << game.output();
+  const auto events = game.events();
+  EXPECT_NE(std::find(events.begin(), events.end(), "fatal Permission denied"), events.end()) << game.output();
+  EXPECT_EQ(game.read_file("kyasetus.30"), old_bytes);
+  for (const std::string& name : game.file_names()) EXPECT_EQ(name.find("kyasetus.30."), std::string::npos) << name;
+}
+
+// As a player meets it: the settings screen and the feedback after an answer read the file.
+TEST(SettingsFileInTheGame, ADirectoryInItsPlaceIsFileNotFound) {
+  for (const std::string keys : {"7x", "31ax"}) {
+    GameDir game;
+    game.remove_file("kyasetus.30");
+    fs::create_directory(game.file("kyasetus.30"));
+    EXPECT_EQ(game.play(keys), 1) << keys << ": " << game.output();
+    const auto events = game.events();
+    EXPECT_NE(std::find(events.begin(), events.end(), "fatal File not found"), events.end()) << keys;
+    const auto shot = game.shot("exit");
+    ASSERT_TRUE(shot) << keys;
+    bool shown = false;
+    for (int r = 1; r < k_rows; ++r) {
+      if (shot->row(r) == "File not found" && shot->row(r + 1) == "Hit any key to return to system") shown = true;
+    }
+    EXPECT_TRUE(shown) << keys;
   }
 }
 

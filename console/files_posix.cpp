@@ -1,0 +1,98 @@
+// Reading and replacing files on a POSIX system (the desktop, and the web page's file system).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "console/files.hpp"
+
+namespace ky {
+
+namespace {
+
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  FdSource(const FdSource&) = delete;
+  FdSource& operator=(const FdSource&) = delete;
+  ~FdSource() override { ::close(fd_); }
+  std::ptrdiff_t read(char* buf, std::size_t n) override {
+    while (true) {
+      const ssize_t got = ::read(fd_, buf, n);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<FdSource>(fd);
+}
+
+int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
+  // The file itself, not a link to it: the link stays, and its target gets the new bytes.
+  char* real = ::realpath(file.c_str(), nullptr);
+  if (real == nullptr) return errno;
+  const std::string target = real;
+  std::free(real);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return ENOENT;
+  // Whoever may not write the file may not replace it either; a file that nobody may write
+  // was made read-only on purpose, and stays as it is even for the superuser.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = target.substr(0, slash == 0 ? 1 : slash);
+  // A name of its own for every save, created only where nothing stands: a link planted at
+  // some name is never followed, and two games saving at once never share a file.
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  int error = 0;
+  // The owner where the user may set it (the superuser saving a player's file), and the
+  // permission bits always.
+  (void)::fchown(fd, st.st_uid, st.st_gid);
+  if (::fchmod(fd, st.st_mode & 07777) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    return error;
+  }
+  sync_directory(std::filesystem::path(dir));
+  return 0;
+}
+
+}  // namespace ky
