@@ -1,6 +1,6 @@
 // What the console needs from the machine around it: a place to show the video memory, a
 // keyboard queue and a speaker. One implementation per way of playing: headless (tests and
-// automation), terminal and window.
+// automation) and remote (the window or the terminal of the front end).
 #pragma once
 
 #include <memory>

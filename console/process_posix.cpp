@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,12 @@ class PosixServices final : public ProgramServices {
       out.keys_waiting = env(e::k_keys_waiting);
       const std::string fd = env(e::k_device_fd);
       out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+      const std::string packs = env(e::k_packs);
+      for (std::size_t start = 0; start < packs.size();) {
+        const std::size_t end = std::min(packs.find('\n', start), packs.size());
+        if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
+        start = end + 1;
+      }
       return out;
     }();
     return s;
@@ -173,6 +180,9 @@ void export_session(const Session& s) {
   set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
   set_or_unset(e::k_keys_waiting, s.keys_waiting);
   set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
+  std::string packs;
+  for (const std::string& file : s.pack_files) packs += file + "\n";
+  set_or_unset(e::k_packs, packs);
 }
 
 ProgramServices& platform_program_services() {

@@ -1,5 +1,5 @@
 // The device of a program played in a window or a terminal: the screen, the keys and the
-// speaker are in the device process at the other end of a socket (console/remote_protocol.hpp),
+// speaker are in the front end at the other end of a socket (console/remote_protocol.hpp),
 // which outlives the programs that replace each other.
 #pragma once
 

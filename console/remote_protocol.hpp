@@ -1,13 +1,13 @@
-// The socket between a program and the device process that shows its screen, plays its
+// The socket between a program and the front end that shows its screen, plays its
 // notes and types its keys. It is a SOCK_SEQPACKET pair: every packet arrives whole and
 // alone, its first byte telling its kind. Both ends are on the same machine, so numbers
 // travel in the machine's own byte order.
 //
-// Program to device: pixel rows, a frame (everything else of the screen, the hardware
+// Program to front end: pixel rows, a frame (everything else of the screen, the hardware
 // cursor among it; it completes a screen), tones and rests, the bell, and notes: lines
 // for whoever debugs the game, which the front end writes on its standard error (a command
 // the program runs, such as the WAV player, shares the program's socket and sends them
-// too). Device to program: keys, one per packet, so that a program never takes more of the
+// too). Front end to program: keys, one per packet, so that a program never takes more of the
 // queue than the key it asked for and whatever it leaves waiting stays in the socket for
 // the next program of the chain.
 #pragma once
@@ -40,7 +40,7 @@ inline constexpr std::size_t k_max_packet = 4 + static_cast<std::size_t>(k_rows_
 // pixel rows that changed.
 class ScreenSender {
  public:
-  // The packets that bring the device's copy of the screen up to vm: the changed pixel rows
+  // The packets that bring the front end's copy of the screen up to vm: the changed pixel rows
   // (every row the first time) and then the frame.
   std::vector<std::string> packets(const VideoMemory& vm);
 
@@ -48,7 +48,7 @@ class ScreenSender {
   std::vector<std::uint8_t> sent_;  // the pixels as last sent; empty before the first frame
 };
 
-// The device side: the screen as the packets build it.
+// The front end's side: the screen as the packets build it.
 class ScreenReceiver {
  public:
   // Takes a pixel or frame packet; true when it completed a frame, false for a pixel packet

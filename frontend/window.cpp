@@ -1,4 +1,4 @@
-// The window front end of the device process (SDL2, software renderer). A reader thread
+// The window front end (SDL2, software renderer). A reader thread
 // takes the program's packets from the socket, hands the sound to the speaker at once and
 // wakes the event loop when a frame is complete, so the window idles in SDL_WaitEvent.
 //
