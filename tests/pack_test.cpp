@@ -259,6 +259,21 @@ TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
             std::string::npos);
 }
 
+// The complete example of the README, which pack authors copy.
+TEST(Pack, TheReadmeExampleIsAGoodPack) {
+  const std::string readme = test::read_bytes(std::string(KY_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("## Own questions");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```toml\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```", start + 8);
+  const PackReading r = read_pack(readme.substr(start + 8, end - start - 8));
+  ASSERT_TRUE(r.pack) << describe_faults("README.md", r.faults);
+  const Question& q = r.pack->single.questions[0];
+  EXPECT_EQ(utf8(q.lines[0]), "Missä maanosassa Kiina on?");
+  EXPECT_EQ(utf8_list(q.accepted), (std::vector<std::string>{"Aasiassa", "aasiassa", "AASIASSA"}));
+}
+
 TEST(Pack, FilesThatAreNoPack) {
   test::TempDir dir;
   const auto big = dir.path() / "big.toml";
