@@ -21,6 +21,7 @@
 #include "console/program_services.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
+#include "launcher/packs.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -141,6 +142,9 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
+  const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
+  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
+  if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   std::vector<std::string> front_end_args;
@@ -161,7 +165,9 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-  const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
+  const fs::path dir = game_dir();
+  // Checked before anything is made or started; the programs read them from the session.
+  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
   // The session the programs run in; the front end adds its own device to it.
@@ -170,6 +176,7 @@ int run(int argc, char** argv) {
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
+  session.pack_files = packs;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
