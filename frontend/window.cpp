@@ -18,6 +18,7 @@
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/speaker.hpp"
+#include "shared/icon.hpp"
 
 namespace ky {
 
@@ -144,6 +145,7 @@ class WindowFrontEnd final : public FrontEnd {
     window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k_width * scale,
                                logical_h * scale, flags);
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
+    set_icon();
     SDL_SetWindowMinimumSize(window_, k_width / 2, logical_h / 2);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
@@ -170,6 +172,16 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
  private:
+  void set_icon() {
+    constexpr int k_icon_size = 64;
+    std::vector<std::uint8_t> icon = icon_rgba(k_icon_size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), k_icon_size, k_icon_size, 32,
+                                                              k_icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;  // no icon is no reason to stop
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
   void read_packets(const ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
