@@ -63,18 +63,19 @@ Letter first_letter() {
   return k;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> icon_rgba(int size) {
-  const Letter k = first_letter();
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
-  const double unit = k.side / size;  // one icon pixel, in screen-pixel widths
-  // Each icon pixel is the average of the screen pixels under it, weighted by how much of it
-  // each covers: sharp where the icon is large, smooth where it is small.
-  for (int j = 0; j < size; ++j) {
-    const double y_lo = k.y0 + j * unit, y_hi = y_lo + unit;
-    for (int i = 0; i < size; ++i) {
-      const double x_lo = k.x0 + i * unit, x_hi = x_lo + unit;
+// The picture under a rectangle of the 4:3 monitor (x0, y0, width and height in screen-pixel
+// widths) at out_w x out_h. Each output pixel is the average of the screen pixels under it,
+// weighted by how much of it each covers: sharp where the output is large, smooth where small.
+template <typename ColourAt>
+std::vector<std::uint8_t> resample(const ColourAt& colour_at, double x0, double y0, double width, double height,
+                                   int out_w, int out_h) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(out_h) * 4);
+  const double unit_x = width / out_w;
+  const double unit_y = height / out_h;
+  for (int j = 0; j < out_h; ++j) {
+    const double y_lo = y0 + j * unit_y, y_hi = y_lo + unit_y;
+    for (int i = 0; i < out_w; ++i) {
+      const double x_lo = x0 + i * unit_x, x_hi = x_lo + unit_x;
       std::array<double, 3> sum{};
       for (int y = static_cast<int>(y_lo / k_pixel_height) - 1; y <= static_cast<int>(y_hi / k_pixel_height); ++y) {
         const double cover_y = std::min(y_hi, (y + 1) * k_pixel_height) - std::max(y_lo, y * k_pixel_height);
@@ -82,18 +83,37 @@ std::vector<std::uint8_t> icon_rgba(int size) {
         for (int x = static_cast<int>(x_lo) - 1; x <= static_cast<int>(x_hi); ++x) {
           const double cover = cover_y * (std::min(x_hi, x + 1.0) - std::max(x_lo, static_cast<double>(x)));
           if (cover <= 0) continue;
-          const std::uint32_t rgb = k_ega_rgb[static_cast<std::size_t>(k.colour(x, y))];
+          const std::uint32_t rgb = k_ega_rgb[static_cast<std::size_t>(colour_at(x, y))];
           sum[0] += cover * static_cast<double>((rgb >> 16) & 0xFF);
           sum[1] += cover * static_cast<double>((rgb >> 8) & 0xFF);
           sum[2] += cover * static_cast<double>(rgb & 0xFF);
         }
       }
-      std::uint8_t* p = &out[(static_cast<std::size_t>(j) * static_cast<std::size_t>(size) + static_cast<std::size_t>(i)) * 4];
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::clamp(sum[c] / (unit * unit) + 0.5, 0.0, 255.0));
+      std::uint8_t* p =
+          &out[(static_cast<std::size_t>(j) * static_cast<std::size_t>(out_w) + static_cast<std::size_t>(i)) * 4];
+      for (int c = 0; c < 3; ++c) {
+        p[c] = static_cast<std::uint8_t>(std::clamp(sum[c] / (unit_x * unit_y) + 0.5, 0.0, 255.0));
+      }
       p[3] = 255;
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> icon_rgba(int size) {
+  const Letter k = first_letter();
+  return resample([&](int x, int y) { return k.colour(x, y); }, k.x0, k.y0, k.side, k.side, size, size);
+}
+
+std::vector<std::uint8_t> screen_rgba(const std::uint8_t* indices, int out_w, int out_h) {
+  auto colour_at = [&](int x, int y) {
+    x = std::clamp(x, 0, k_width - 1);
+    y = std::clamp(y, 0, k_height - 1);
+    return indices[static_cast<std::size_t>(y * k_width + x)] & 15;
+  };
+  return resample(colour_at, 0, 0, k_width, k_height * k_pixel_height, out_w, out_h);
 }
 
 std::string icon_svg() {
