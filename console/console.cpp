@@ -147,6 +147,8 @@ std::string Console::read_line(std::string_view prompt) {
     print_inline(prompt);
     std::string line;
     echo_.clear();
+    vm_.cursor_shown = true;
+    changed();
     while (true) {
       const std::string key = wait_key();
       if (key.size() != 1) continue;  // function and cursor keys do not edit the line
@@ -171,13 +173,17 @@ std::string Console::read_line(std::string_view prompt) {
       if (ch < ' ' && ch != keys::k_tab) continue;
       if (line.size() >= k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
+      // A Tab is typed as the blank it shows, so the line holds what the player sees.
+      const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
       echo_.emplace_back(vm_.cursor_row, vm_.cursor_col);
-      line += static_cast<char>(ch);
-      put_char(ch == keys::k_tab ? ' ' : ch);
+      line += typed;
+      put_char(static_cast<unsigned char>(typed));
       changed();
     }
     echo_.clear();
+    vm_.cursor_shown = false;
     line_end();
+    changed();
     LineItem item = line_item(line);
     if (!item.refused) return std::move(item.item);
     line_end();
@@ -186,6 +192,8 @@ std::string Console::read_line(std::string_view prompt) {
 }
 
 // Sound.
+
+void Console::bell() { device_.bell(); }
 
 void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);

@@ -53,6 +53,8 @@ class Console {
 
   // Sound.
   void play(std::string_view music);
+  // Rings the bell of the player's terminal where the player asked for it; nothing else.
+  void bell();
 
   // Date and files.
   std::string today();  // "mm-dd-yyyy"

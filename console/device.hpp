@@ -1,6 +1,6 @@
 // What the console needs from the machine around it: a place to show the video memory, a
 // keyboard queue and a speaker. One implementation per way of playing: headless (tests and
-// automation), terminal and window.
+// automation) and remote (the window or the terminal of the front end).
 #pragma once
 
 #include <memory>
@@ -29,6 +29,9 @@ class Device {
   // The speaker: a tone for sound_ms, then silence for silence_ms; returns when both are over.
   virtual void tone(int freq_hz, double sound_ms, double silence_ms) = 0;
   virtual void rest(double ms) = 0;
+  // The bell of the player's terminal, where the player asked for it in place of sound that
+  // plays far away; nothing elsewhere.
+  virtual void bell() {}
   // A line of the program's life: "start kysf30", "run kyplay oikein.wav", "exec vastaus.dat",
   // "fatal File not found", "exit 0". Text is UTF-8.
   virtual void event(std::string_view line) { (void)line; }

@@ -16,9 +16,9 @@ namespace {
 // the end of the one before starts a new melody at the moment it comes.
 constexpr std::chrono::milliseconds k_melody_slack{10};
 
-// The device process is gone (its window was closed, or it was killed): as when the
+// The front end is gone (its window was closed, or it was killed): as when the
 // machine is switched off, the program just stops.
-[[noreturn]] void device_gone() { std::_Exit(1); }
+[[noreturn]] void front_end_gone() { std::_Exit(1); }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool RemoteDevice::is_open(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0
 
 void RemoteDevice::send(const std::string& packet) {
   while (::send(fd_, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
-    if (errno != EINTR) device_gone();
+    if (errno != EINTR) front_end_gone();
   }
 }
 
@@ -45,9 +45,9 @@ std::string RemoteDevice::receive_key(bool wait) {
       if (auto key = remote::read_key(std::string_view(buf, static_cast<std::size_t>(n)))) return *key;
       continue;  // not a key: nothing else comes this way
     }
-    if (n == 0) device_gone();
+    if (n == 0) front_end_gone();
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) device_gone();
+    if (errno != EAGAIN && errno != EWOULDBLOCK) front_end_gone();
     if (!wait) return {};
     pollfd p{fd_, POLLIN, 0};
     while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
@@ -70,12 +70,14 @@ void RemoteDevice::sleep_through(double ms) {
   std::this_thread::sleep_until(melody_end_);
 }
 
-// The device queues the sound and returns at once; the note's time passes here, so that
+// The front end queues the sound and returns at once; the note's time passes here, so that
 // "play" returns when the last note has sounded.
 void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   send(remote::tone_packet(freq_hz, sound_ms, silence_ms));
   sleep_through(sound_ms + silence_ms);
 }
+
+void RemoteDevice::bell() { send(remote::bell_packet()); }
 
 void RemoteDevice::rest(double ms) {
   send(remote::rest_packet(ms));

@@ -1,5 +1,5 @@
 // The device of a program played in a window or a terminal: the screen, the keys and the
-// speaker are in the device process at the other end of a socket (console/remote_protocol.hpp),
+// speaker are in the front end at the other end of a socket (console/remote_protocol.hpp),
 // which outlives the programs that replace each other.
 #pragma once
 
@@ -23,6 +23,7 @@ class RemoteDevice final : public Device {
   std::string wait_key(const VideoMemory& vm) override;
   void tone(int freq_hz, double sound_ms, double silence_ms) override;
   void rest(double ms) override;
+  void bell() override;
 
  private:
   void send(const std::string& packet);

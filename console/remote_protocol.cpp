@@ -7,7 +7,7 @@ namespace ky::remote {
 namespace {
 
 constexpr std::size_t k_pixel_header = 4;  // kind, first row (2 bytes), row count
-constexpr std::size_t k_frame_header = 4;  // kind, mode, cursor row, cursor column
+constexpr std::size_t k_frame_header = 5;  // kind, mode, cursor row, cursor column, cursor shown
 constexpr std::size_t k_frame_size = k_frame_header + 16 + static_cast<std::size_t>(k_rows * k_cols * 3);
 
 void pack_rows(const VideoMemory& vm, int first_row, int count, std::string& out) {
@@ -68,6 +68,7 @@ std::vector<std::string> ScreenSender::packets(const VideoMemory& vm) {
   frame.push_back(vm.mode == Mode::graphics ? 'g' : 't');
   frame.push_back(static_cast<char>(vm.cursor_row));
   frame.push_back(static_cast<char>(vm.cursor_col));
+  frame.push_back(vm.cursor_shown ? 1 : 0);
   for (const std::uint8_t p : vm.palette) frame.push_back(static_cast<char>(p));
   for (const Cell& c : vm.cells) {
     frame.push_back(static_cast<char>(c.ch));
@@ -100,6 +101,7 @@ bool ScreenReceiver::apply(std::string_view packet) {
   vm_.mode = packet[1] == 'g' ? Mode::graphics : Mode::text;
   vm_.cursor_row = byte(2);
   vm_.cursor_col = byte(3);
+  vm_.cursor_shown = byte(4) != 0;
   std::size_t at = k_frame_header;
   for (std::uint8_t& p : vm_.palette) p = byte(at++) & 15;
   for (Cell& c : vm_.cells) {
@@ -133,6 +135,19 @@ std::optional<Tone> read_tone(std::string_view packet) {
   }
   if (packet.size() == 1 + sizeof(double) && packet[0] == k_rest) return Tone{0, 0, take<double>(packet, 1)};
   return std::nullopt;
+}
+
+std::string bell_packet() { return std::string(1, k_bell); }
+
+bool is_bell(std::string_view packet) { return packet.size() == 1 && packet[0] == k_bell; }
+
+std::string note_packet(std::string_view utf8) {
+  return std::string(1, k_note) + std::string(utf8.substr(0, k_max_note));
+}
+
+std::optional<std::string> read_note(std::string_view packet) {
+  if (packet.empty() || packet[0] != k_note || packet.size() > 1 + k_max_note) return std::nullopt;
+  return std::string(packet.substr(1));
 }
 
 std::string key_packet(std::string_view key) { return std::string(1, k_key) + std::string(key); }

@@ -1,12 +1,15 @@
-// The socket between a program and the device process that shows its screen, plays its
+// The socket between a program and the front end that shows its screen, plays its
 // notes and types its keys. It is a SOCK_SEQPACKET pair: every packet arrives whole and
 // alone, its first byte telling its kind. Both ends are on the same machine, so numbers
 // travel in the machine's own byte order.
 //
-// Program to device: pixel rows, a frame (everything else of the screen; it completes a
-// screen), tones and rests. Device to program: keys, one per packet, so that a program
-// never takes more of the queue than the key it asked for and whatever it leaves waiting
-// stays in the socket for the next program of the chain.
+// Program to front end: pixel rows, a frame (everything else of the screen, the hardware
+// cursor among it; it completes a screen), tones and rests, the bell, and notes: lines
+// for whoever debugs the game, which the front end writes on its standard error (a command
+// the program runs, such as the WAV player, shares the program's socket and sends them
+// too). Front end to program: keys, one per packet, so that a program never takes more of the
+// queue than the key it asked for and whatever it leaves waiting stays in the socket for
+// the next program of the chain.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,8 @@ inline constexpr char k_frame = 'F';
 inline constexpr char k_tone = 'T';
 inline constexpr char k_rest = 'R';
 inline constexpr char k_key = 'K';
+inline constexpr char k_bell = 'B';
+inline constexpr char k_note = 'N';
 
 // Pixel rows travel two pixels a byte, at most this many rows a packet (about 20 KB).
 inline constexpr int k_rows_per_packet = 64;
@@ -35,7 +40,7 @@ inline constexpr std::size_t k_max_packet = 4 + static_cast<std::size_t>(k_rows_
 // pixel rows that changed.
 class ScreenSender {
  public:
-  // The packets that bring the device's copy of the screen up to vm: the changed pixel rows
+  // The packets that bring the front end's copy of the screen up to vm: the changed pixel rows
   // (every row the first time) and then the frame.
   std::vector<std::string> packets(const VideoMemory& vm);
 
@@ -43,7 +48,7 @@ class ScreenSender {
   std::vector<std::uint8_t> sent_;  // the pixels as last sent; empty before the first frame
 };
 
-// The device side: the screen as the packets build it.
+// The front end's side: the screen as the packets build it.
 class ScreenReceiver {
  public:
   // Takes a pixel or frame packet; true when it completed a frame, false for a pixel packet
@@ -68,6 +73,16 @@ std::string tone_packet(int freq_hz, double sound_ms, double silence_ms);
 std::string rest_packet(double ms);
 // A tone or rest packet read back; nothing for any other packet.
 std::optional<Tone> read_tone(std::string_view packet);
+
+// The bell: a sound that a player far from the machine can hear, where the front end has
+// been asked to ring it.
+std::string bell_packet();
+bool is_bell(std::string_view packet);
+
+// A note of at most k_max_note bytes of UTF-8 text; longer text is cut.
+inline constexpr std::size_t k_max_note = 1000;
+std::string note_packet(std::string_view utf8);
+std::optional<std::string> read_note(std::string_view packet);
 
 std::string key_packet(std::string_view key);
 // The key of a key packet (one byte, or 0 and a scan code); nothing for any other packet.

@@ -1,5 +1,6 @@
 #include "console/render.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -68,6 +69,21 @@ void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible
       const auto fg = hidden ? bg : static_cast<std::uint8_t>(c.fg & 15);
       draw_cell(out + (row - 1) * k_cell_h * k_width + (col - 1) * k_cell_w, c.ch, fg, bg);
     }
+  }
+}
+
+void draw_cursor(const VideoMemory& vm, std::uint8_t* out) {
+  // The scan lines the EGA card's cursor takes in a 14-line cell by default.
+  constexpr int k_cursor_first_line = 11;
+  constexpr int k_cursor_last_line = 12;
+  if (!vm.cursor_shown) return;
+  const int row = std::clamp(vm.cursor_row, 1, k_rows);
+  const int col = std::clamp(vm.cursor_col, 1, k_cols);
+  const Cell& c = vm.cell(row, col);
+  const std::uint8_t colour = vm.mode == Mode::graphics ? vm.palette[c.fg & 15] : static_cast<std::uint8_t>(c.fg & 15);
+  for (int line = k_cursor_first_line; line <= k_cursor_last_line; ++line) {
+    std::uint8_t* p = out + ((row - 1) * k_cell_h + line) * k_width + (col - 1) * k_cell_w;
+    std::fill(p, p + k_cell_w, colour);
   }
 }
 

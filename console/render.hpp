@@ -11,6 +11,11 @@ namespace ky {
 // row. Blinking text cells show their characters only while blink_visible.
 void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible);
 
+// The hardware cursor over a picture that render_indices made, where vm shows it: the
+// display adapter's underline in the two scan lines near the cell's foot, in the cell's
+// foreground colour. Only the front ends draw it, and only in the blink's shown half.
+void draw_cursor(const VideoMemory& vm, std::uint8_t* out);
+
 // Graphics mode: draws character ch into the pixels of the cell at row, col (from 1), glyph
 // pixels in colour fg and the rest of the cell in palette entry 0, the background. Cells
 // outside the screen are left alone.

@@ -42,6 +42,10 @@ struct VideoMemory {
   std::array<std::uint8_t, 16> palette{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   int cursor_row = 1;
   int cursor_col = 1;
+  // The display adapter's hardware cursor, shown at the cursor position while a line is
+  // read. The front ends draw it over the picture: it is no part of the pixels or the cells,
+  // so shots never show it.
+  bool cursor_shown = false;
   int fg = 7;
   int bg = 0;
   // Bumped on every change, so that a device can tell whether to present again.

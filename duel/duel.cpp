@@ -1,7 +1,12 @@
 #include "duel/duel.hpp"
 
+#include <memory>
+#include <vector>
+
 #include "console/cp437.hpp"
+#include "pack/pack.hpp"
 #include "quiz/answer.hpp"
+#include "quiz/topics.hpp"
 #include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
@@ -12,6 +17,13 @@ namespace {
 DuelScreen back_to_main_program(DuelProgram& p) { p.con.replace_program("kysf30.exe"); }
 
 DuelScreen exit_sequence(DuelProgram& p) { run_exit_sequence(p.con); }
+
+// The topic rows without their banks: a two-player program carries its own bank only.
+constexpr Topic k_topics[] = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) topic_rows::bank,
+#include "quiz/topics.def"
+#undef KY_TOPIC
+};
 
 }  // namespace
 
@@ -95,9 +107,17 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
 }
 
 void run_duel_program(std::string_view program, const TopicBank& bank) {
+  // A question pack in this program's topic's place brings its two-player bank instead.
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs();
+  const TopicBank* played = &bank;
+  for (const auto& pack : packs) {
+    for (const Topic& topic : k_topics) {
+      if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
+    }
+  }
   auto device = open_device(program);
   Console con(*device, program);
-  DuelProgram p(con, bank);
+  DuelProgram p(con, *played);
   con.select_graphics();
   p.leave_hint = k_leave_hint;
   run_screens(p, DuelScreen{duel_new_game});

@@ -1,4 +1,4 @@
-// The device process's side of the program: starting it, the socket, ending it.
+// The front end's side of the program: starting it, the socket, ending it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

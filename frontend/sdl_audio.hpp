@@ -1,4 +1,4 @@
-// SDL audio for the speaker of the device process and for the WAV player kyplay.
+// SDL audio for the front end's speaker and for the WAV player kyplay.
 #pragma once
 
 namespace ky {

@@ -1,6 +1,6 @@
-// The terminal front end of the device process: raw keys in, the screen out as text, colours
-// and block characters, on the terminal's alternate screen. The terminal is given back as
-// it was however the device ends.
+// The terminal front end: raw keys in, the screen out as text, colours and block
+// characters, on the terminal's alternate screen. The terminal is given back as it was
+// however the front end ends.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -97,7 +97,7 @@ class TerminalFrontEnd final : public FrontEnd {
       return std::string("cannot use the terminal: ") + std::strerror(errno);
     }
     write_all(STDOUT_FILENO, k_enter_screen);
-    // Nothing but the game may write on the screen now; what the device itself has to say
+    // Nothing but the game may write on the screen now; what the front end itself has to say
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
       saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);

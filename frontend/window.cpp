@@ -1,11 +1,17 @@
-// The window front end of the device process (SDL2, software renderer). A reader thread
+// The window front end (SDL2, software renderer). A reader thread
 // takes the program's packets from the socket, hands the sound to the speaker at once and
 // wakes the event loop when a frame is complete, so the window idles in SDL_WaitEvent.
+//
+// The picture is scaled the way frontend/window_layout.hpp decides: sharp bilinear by
+// default (nearest neighbour to a whole multiple at or above the picture's size, then
+// linear down to it), or whole source pixels of N by M screen pixels with --integer-scale.
 #include <SDL.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -17,16 +23,23 @@
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
+#include "frontend/notes.hpp"
 #include "frontend/speaker.hpp"
+#include "frontend/window_layout.hpp"
 #include "shared/icon.hpp"
 
 namespace ky {
 
 namespace {
 
-// The text mode's blink: the EGA card toggled it every 16 frames of its 60 Hz picture.
+// The text mode's blink and the cursor's: the EGA card toggled them every 16 frames of its
+// 60 Hz picture.
 constexpr std::chrono::milliseconds k_blink_half_period{267};
-constexpr int k_aspect_height = 480;
+// The pointer is hidden once it has rested this long over the window.
+constexpr std::chrono::milliseconds k_pointer_rest{1500};
+// Room for the window's frame before the window manager tells its real size: a title bar,
+// and side borders thin enough to leave out.
+constexpr Size k_frame_guess{0, 32};
 
 // The keys that bring no text, and their console codes.
 struct SpecialKey {
@@ -114,6 +127,7 @@ class WindowFrontEnd final : public FrontEnd {
  public:
   WindowFrontEnd() = default;
   ~WindowFrontEnd() override {
+    if (step_ != nullptr) SDL_DestroyTexture(step_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -130,30 +144,47 @@ class WindowFrontEnd final : public FrontEnd {
     if (std::string error = init_video(); !error.empty()) return error;
     video_ = true;
 
-    const int logical_h = options.aspect ? k_aspect_height : k_height;
-    int scale = options.scale;
-    if (scale <= 0) {
-      // As large as fits the desktop with some room to spare.
-      scale = 1;
-      SDL_Rect usable{};
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::max(1, std::min(usable.w * 9 / 10 / k_width, usable.h * 9 / 10 / logical_h));
+    integer_scale_ = options.integer_scale;
+    aspect_ = options.aspect;
+    const Size picture = picture_size(options.aspect);
+    SDL_Rect bounds{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+    const Size usable{bounds.w, bounds.h};
+    Size size = known ? first_window_size(usable, k_frame_guess, picture) : picture;
+    if (options.scale > 0) {
+      const int scale = known ? fitted_scale(options.scale, usable, k_frame_guess, picture) : options.scale;
+      if (scale != options.scale) {
+        std::fprintf(stderr, "kysymora: --scale %d does not fit the screen (%dx%d); using --scale %d\n", options.scale,
+                     usable.w, usable.h, scale);
       }
+      size = {picture.w * scale, picture.h * scale};
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, k_width * scale,
-                               logical_h * scale, flags);
+    window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
     set_icon();
-    SDL_SetWindowMinimumSize(window_, k_width / 2, logical_h / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_SetWindowMinimumSize(window_, picture.w / 2, picture.h / 2);
+    // Once the window is up its frame is known: a larger one than guessed may want a smaller
+    // window.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (known && options.scale <= 0 && !options.fullscreen &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+      const Size frame{left + right, top + bottom};
+      const Size fitted = first_window_size(usable, frame, picture);
+      if ((frame.w > k_frame_guess.w || frame.h > k_frame_guess.h) && fitted != size) {
+        SDL_SetWindowSize(window_, fitted.w, fitted.h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      }
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
-    SDL_RenderSetLogicalSize(renderer_, k_width, logical_h);
-    SDL_RenderSetIntegerScale(renderer_, options.integer_scale ? SDL_TRUE : SDL_FALSE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, k_width, k_height);
     if (texture_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
-    SDL_SetTextureScaleMode(texture_, options.integer_scale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     frame_event_ = SDL_RegisterEvents(2);
     if (frame_event_ == static_cast<Uint32>(-1)) return std::string("cannot use SDL events: ") + SDL_GetError();
     end_event_ = frame_event_ + 1;
@@ -188,6 +219,11 @@ class WindowFrontEnd final : public FrontEnd {
       const long n = program.receive(buf.data(), buf.size(), true);
       if (n <= 0) break;
       const std::string_view p(buf.data(), static_cast<std::size_t>(n));
+      if (const auto note = remote::read_note(p)) {
+        note_once(*note);
+        continue;
+      }
+      if (remote::is_bell(p)) continue;  // the window's player hears the sound itself
       if (const auto tone = remote::read_tone(p)) {
         if (tone->freq_hz > 0) {
           speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
@@ -213,14 +249,21 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   RunEnd loop(const ProgramLink& program) {
-    const auto epoch = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto epoch = Clock::now();
     bool blink_visible = true;
+    // The pointer is hidden once it rests: from the start, and after every move.
+    auto pointer_deadline = epoch + k_pointer_rest;
+    bool pointer_shown = true;
     while (true) {
+      const auto now = Clock::now();
+      auto wake = Clock::time_point::max();
+      if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
+      if (pointer_shown) wake = std::min(wake, pointer_deadline);
       int timeout_ms = -1;
-      if (blinking_) {
-        const auto since = std::chrono::steady_clock::now() - epoch;
-        const auto next = (since / k_blink_half_period + 1) * k_blink_half_period;
-        timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - since).count()) + 1;
+      if (wake != Clock::time_point::max()) {
+        timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
+        timeout_ms = std::max(timeout_ms, 0);
       }
       SDL_Event ev;
       bool got = timeout_ms < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, timeout_ms) != 0;
@@ -238,6 +281,10 @@ class WindowFrontEnd final : public FrontEnd {
           redraw = true;
         } else if (ev.type == SDL_WINDOWEVENT) {
           redraw = true;
+        } else if (ev.type == SDL_MOUSEMOTION) {
+          if (!pointer_shown) SDL_ShowCursor(SDL_ENABLE);
+          pointer_shown = true;
+          pointer_deadline = Clock::now() + k_pointer_rest;
         } else if (ev.type == SDL_KEYDOWN) {
           key_down(ev.key, program);
         } else if (ev.type == SDL_TEXTINPUT) {
@@ -245,8 +292,13 @@ class WindowFrontEnd final : public FrontEnd {
         }
         got = SDL_PollEvent(&ev) != 0;
       }
-      const bool visible = !blinking_ || ((std::chrono::steady_clock::now() - epoch) / k_blink_half_period) % 2 == 0;
-      if (visible != blink_visible) redraw = true;
+      const auto after = Clock::now();
+      if (pointer_shown && after >= pointer_deadline) {
+        SDL_ShowCursor(SDL_DISABLE);
+        pointer_shown = false;
+      }
+      const bool visible = ((after - epoch) / k_blink_half_period) % 2 == 0;
+      if ((blinking_ || shown_.cursor_shown) && visible != blink_visible) redraw = true;
       blink_visible = visible;
       if (redraw) draw(blink_visible);
     }
@@ -275,8 +327,10 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
+  // blink_visible: the blink's shown half, in which blinking text and the cursor show.
   void draw(bool blink_visible = true) {
     render_indices(shown_, indices_.data(), blink_visible);
+    if (blink_visible) draw_cursor(shown_, indices_.data());
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -287,16 +341,50 @@ class WindowFrontEnd final : public FrontEnd {
       }
       SDL_UnlockTexture(texture_);
     }
+    Size window;
+    if (SDL_GetRendererOutputSize(renderer_, &window.w, &window.h) != 0) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    const Size pixel_scale = integer_scale_ ? whole_pixel_scale(window, aspect_) : Size{};
+    if (pixel_scale.w > 0) {
+      const Rect r = whole_scale_picture(window, pixel_scale);
+      const SDL_Rect dest{r.x, r.y, r.w, r.h};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    } else {
+      const Rect r = fit_picture(window, picture_size(aspect_));
+      const SDL_Rect dest{r.x, r.y, r.w, r.h};
+      const Size step = sharp_step({r.w, r.h});
+      if (step == Size{r.w, r.h} || !step_texture(step)) {
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+      } else {
+        SDL_SetRenderTarget(renderer_, step_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, step_, nullptr, &dest);
+      }
+    }
     SDL_RenderPresent(renderer_);
+  }
+
+  // The texture of sharp bilinear scaling's first step, made anew when its size changes.
+  bool step_texture(Size size) {
+    if (step_ != nullptr && step_size_ == size) return true;
+    if (step_ != nullptr) SDL_DestroyTexture(step_);
+    step_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+    if (step_ == nullptr) return false;
+    SDL_SetTextureScaleMode(step_, SDL_ScaleModeLinear);
+    step_size_ = size;
+    return true;
   }
 
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* step_ = nullptr;
+  Size step_size_;
+  bool integer_scale_ = false;
+  bool aspect_ = true;
   Uint32 frame_event_ = 0;
   Uint32 end_event_ = 0;
   std::vector<std::uint8_t> indices_;

@@ -1,7 +1,7 @@
-// kysymora: the launcher. It prepares the game directory, sets up the device for the whole
+// kysymora: the launcher. It prepares the game directory, sets up the session for the whole
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
-// for a headless run, else by the device process (kysymora-frontend), which shows the window
-// or takes the terminal and starts kysf30.exe.
+// for a headless run, else by the front end (kysymora-frontend), which shows the window or
+// takes the terminal and starts kysf30.exe.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +21,7 @@
 #include "console/program_services.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
+#include "launcher/packs.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -38,20 +39,40 @@ bool has_display() {
 
 bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
 
-// The window or terminal run: the device process's arguments but for the program file.
-std::vector<std::string> device_arguments(const Options& o, const std::optional<ky::launcher::Installation>& game) {
+// The front ends in the order they are tried: the first one usable here, unless an option
+// chooses one. A front end chosen by its option is started even where it looks unusable,
+// and tells itself why it cannot run, unless it has a refusal of its own here.
+struct FrontEndChoice {
+  const char* name;  // its option --NAME, for the launcher and the front end alike
+  bool Options::*chosen;
+  bool (*usable)();
+  const char* refusal;  // when chosen but not usable, or null
+};
+constexpr FrontEndChoice k_front_ends[] = {
+    {"window", &Options::window, has_display, nullptr},
+    {"terminal", &Options::terminal, on_terminal, "--terminal needs a terminal on standard input and output"},
+};
+
+const FrontEndChoice& choose_front_end(const Options& o) {
+  for (const FrontEndChoice& f : k_front_ends) {
+    if (o.*f.chosen) {
+      if (f.refusal != nullptr && !f.usable()) fail(f.refusal);
+      return f;
+    }
+  }
+  for (const FrontEndChoice& f : k_front_ends) {
+    if (f.usable()) return f;
+  }
+  fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
+}
+
+// The window or terminal run: the front end's arguments but for the program file.
+std::vector<std::string> front_end_arguments(const Options& o, const std::optional<ky::launcher::Installation>& game) {
   if (o.headless + o.window + o.terminal > 1) fail("choose one of --window, --terminal and --headless");
   if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
   if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
   std::vector<std::string> args = {game->front_end.string()};
-  if (o.window || (!o.terminal && has_display())) {
-    args.emplace_back("--window");
-  } else if (o.terminal || on_terminal()) {
-    if (!on_terminal()) fail("--terminal needs a terminal on standard input and output");
-    args.emplace_back("--terminal");
-  } else {
-    fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
-  }
+  args.push_back(std::string("--") + choose_front_end(o).name);
   if (o.scale != 0) {
     args.emplace_back("--scale");
     args.emplace_back(std::to_string(o.scale));
@@ -120,10 +141,13 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
+  const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
+  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
+  if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
-  std::vector<std::string> device_args;
-  if (!o.headless) device_args = device_arguments(o, game);
+  std::vector<std::string> front_end_args;
+  if (!o.headless) front_end_args = front_end_arguments(o, game);
   if (!o.keys.empty()) {
     check_key_script(o.keys);
     o.keys = absolute_or_fail(o.keys, "the key script");
@@ -140,7 +164,9 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-  const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
+  const fs::path dir = game_dir();
+  // Checked before anything is made or started; the programs read them from the session.
+  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
   // The session the programs run in; the front end adds its own device to it.
@@ -149,6 +175,7 @@ int run(int argc, char** argv) {
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
+  session.pack_files = packs;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -175,12 +202,12 @@ int run(int argc, char** argv) {
   // reads them from the environment (a player's own choice stays).
   ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
-  device_args.push_back(program->string());
+  front_end_args.push_back(program->string());
   std::vector<char*> cargs;
-  for (std::string& a : device_args) cargs.push_back(a.data());
+  for (std::string& a : front_end_args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   ::execv(cargs[0], cargs.data());
-  fail("cannot start " + device_args[0] + ": " + std::strerror(errno));
+  fail("cannot start " + front_end_args[0] + ": " + std::strerror(errno));
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ void wrong_feedback(Console& con) {
   print_empty_lines(con, 2);
   const Settings settings = read_settings(con);
   for (const std::string_view line : k_wrong_banner) con.print(line);
+  if (settings.sound != "OFF") con.bell();
   make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
 }
 

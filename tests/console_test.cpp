@@ -355,6 +355,18 @@ TEST(LineInput, EchoBackspaceAndRefusal) {
   EXPECT_EQ(row_text(con.video(), 13), "Vastaus:\"q\"");
 }
 
+TEST(LineInput, TabIsTheBlankItShows) {
+  // Inside the line and inside quotes, where a blank counts, the line holds what the screen shows.
+  Typed t("Sri{TAB}Lanka\n\"{TAB}q{TAB}\"\n");
+  Console& con = t.con;
+  con.select_text();
+  con.clear();
+  EXPECT_EQ(con.read_line("Vastaus:"), "Sri Lanka");
+  EXPECT_EQ(row_text(con.video(), 1), "Vastaus:Sri Lanka");
+  EXPECT_EQ(con.read_line(""), " q ");
+  EXPECT_EQ(row_text(con.video(), 2), "\" q \"");
+}
+
 TEST(LineInput, LongestLineAndEditingKeys) {
   std::string keys(300, 'k');
   keys += "{LEFT}{F1}\n";

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "console/console.hpp"
 #include "console/remote.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/video.hpp"
@@ -27,6 +29,7 @@ std::unique_ptr<VideoMemory> sample_screen() {
   vm->palette[0] = 1;
   vm->cursor_row = 19;
   vm->cursor_col = 33;
+  vm->cursor_shown = true;
   return vm;
 }
 
@@ -35,6 +38,7 @@ void expect_same_screen(const VideoMemory& got, const VideoMemory& want) {
   EXPECT_EQ(got.palette, want.palette);
   EXPECT_EQ(got.cursor_row, want.cursor_row);
   EXPECT_EQ(got.cursor_col, want.cursor_col);
+  EXPECT_EQ(got.cursor_shown, want.cursor_shown);
   EXPECT_TRUE(got.pixels == want.pixels);
   for (std::size_t i = 0; i < want.cells.size(); ++i) {
     ASSERT_EQ(got.cells[i].ch, want.cells[i].ch) << i;
@@ -109,6 +113,11 @@ TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
     EXPECT_EQ(remote::read_key(remote::key_packet(key)), key);
   }
   EXPECT_FALSE(remote::read_key(remote::rest_packet(1)));
+  EXPECT_TRUE(remote::is_bell(remote::bell_packet()));
+  EXPECT_FALSE(remote::is_bell(remote::key_packet("B")));
+  EXPECT_EQ(remote::read_note(remote::note_packet("kyplay: ääni")), "kyplay: ääni");
+  EXPECT_EQ(remote::read_note(remote::note_packet(std::string(5000, 'x')))->size(), remote::k_max_note);
+  EXPECT_FALSE(remote::read_note(remote::key_packet("a")));
 }
 
 // A socket pair: the program's end (a RemoteDevice on it) and the device process's end.
@@ -164,6 +173,30 @@ TEST_F(RemoteLink, PresentSendsTheScreenOnlyWhenItChanged) {
   const auto packets = arrived();
   ASSERT_EQ(packets.size(), 1U);
   EXPECT_EQ(packets[0][0], remote::k_frame);
+}
+
+TEST_F(RemoteLink, TheCursorShowsWhileALineIsRead) {
+  type("a");
+  type(std::string(1, keys::k_enter));
+  RemoteDevice device(program_fd());
+  Console con(device, "test");
+  con.select_text();
+  con.locate(7, 15);
+  EXPECT_EQ(con.read_line("Vastaus:"), "a");
+  con.print("");
+  device.present(con.video());
+  // The screens the front end was sent: at each key wait the cursor behind what was typed;
+  // once the line is read, none.
+  remote::ScreenReceiver receiver;
+  std::vector<std::tuple<bool, int, int>> frames;
+  for (const std::string& p : arrived()) {
+    if (receiver.apply(p)) {
+      const VideoMemory& vm = receiver.screen();
+      frames.emplace_back(vm.cursor_shown, vm.cursor_row, vm.cursor_col);
+    }
+  }
+  const std::vector<std::tuple<bool, int, int>> want = {{true, 7, 23}, {true, 7, 24}, {false, 9, 1}};
+  EXPECT_EQ(frames, want);
 }
 
 TEST_F(RemoteLink, KeysAreTakenOneAtATimeAndTheRestWaitsForTheNextProgram) {

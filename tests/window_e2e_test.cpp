@@ -174,7 +174,7 @@ class Window : public testing::Test {
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     ::fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
     xvfb_ = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
-                                                               "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
+                                                               "-nolisten", "tcp", "-screen", "0", screen_},
                                       environment_with({}), scratch_.path() / "xvfb.txt");
     ::close(fds[1]);
     std::string number;
@@ -251,6 +251,14 @@ class Window : public testing::Test {
   }
   void type(const std::string& utf8) const { EXPECT_EQ(tool({"xdotool", "type", "--delay", "30", utf8}).status, 0); }
 
+  // The window's size as WxH.
+  std::string geometry() const {
+    const ToolRun r = tool({"xdotool", "getwindowgeometry", std::to_string(window_)});
+    const std::size_t at = r.output.find("Geometry: ");
+    if (at == std::string::npos) return r.output;
+    return r.output.substr(at + 10, r.output.find('\n', at) - at - 10);
+  }
+
   std::optional<Picture> photograph() const {
     const fs::path file = scratch_.path() / "window.xwd";
     if (tool({"xwd", "-silent", "-id", std::to_string(window_), "-out", file.string()}).status != 0)
@@ -278,6 +286,7 @@ class Window : public testing::Test {
                           : std::string("no picture"));
   }
 
+  std::string screen_ = "1280x1024x24";
   TempDir scratch_;
   std::unique_ptr<Process> xvfb_;
   std::string display_;
@@ -400,6 +409,101 @@ TEST_F(Window, BlinkingTextBlinks) {
   expect_screen(headless.shots() / "banner.png");
 }
 
+// The pixels of the window that differ from the picture, as (x, y).
+std::vector<std::pair<int, int>> differences(const Picture& got, const Picture& want) {
+  std::vector<std::pair<int, int>> out;
+  if (got.width != want.width || got.height != want.height) return {{-1, -1}};
+  for (int y = 0; y < got.height; ++y) {
+    for (int x = 0; x < got.width; ++x) {
+      const auto i = static_cast<std::size_t>(y * got.width + x);
+      if (got.rgb[i] != want.rgb[i]) out.emplace_back(x, y);
+    }
+  }
+  return out;
+}
+
+TEST_F(Window, ACursorBlinksWhereTheAnswerIsTyped) {
+  GameDir headless;
+  headless.play(k_to_first_question + "ab{SHOT typed}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  type("ab");
+  // Between blinks the window shows the screen exactly as the shot has it: the cursor is no
+  // part of it.
+  expect_screen(headless.shots() / "typed.png");
+  const auto shot = headless.shot("typed");
+  const auto want = read_png_file(headless.shots() / "typed.png");
+  ASSERT_TRUE(shot && want);
+  // In the other half of the blink, the underline in the cell's two scan lines near its foot,
+  // in the cell's colour, and nothing else.
+  const int x0 = (shot->cursor_col - 1) * k_cell_w;
+  const int y0 = (shot->cursor_row - 1) * k_cell_h;
+  std::vector<std::pair<int, int>> underline;
+  for (int y = y0 + 11; y <= y0 + 12; ++y) {
+    for (int x = x0; x < x0 + k_cell_w; ++x) underline.emplace_back(x, y);
+  }
+  const std::uint32_t colour = k_ega_rgb[static_cast<std::size_t>(shot->fg_at(shot->cursor_row, shot->cursor_col) & 15)];
+  std::optional<Picture> got;
+  EXPECT_TRUE(eventually([&] {
+    got = photograph();
+    return got && differences(*got, *want) == underline &&
+           got->rgb[static_cast<std::size_t>((y0 + 11) * got->width + x0)] == colour;
+  })) << "the cursor never showed at " << shot->cursor_row << "," << shot->cursor_col;
+  expect_screen(headless.shots() / "typed.png");
+}
+
+// XFixes' picture of the pointer where it is now: true when every pixel is transparent.
+std::optional<bool> pointer_hidden(const std::string& display) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  void* xfixes = ::dlopen("libXfixes.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr || xfixes == nullptr) return std::nullopt;
+  struct CursorImage {
+    short x, y;
+    unsigned short width, height;
+    unsigned short xhot, yhot;
+    unsigned long cursor_serial;
+    unsigned long* pixels;
+  };
+  using OpenDisplay = void* (*)(const char*);
+  using CloseDisplay = int (*)(void*);
+  using Free = int (*)(void*);
+  using GetCursorImage = CursorImage* (*)(void*);
+  auto open_display = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto close_display = reinterpret_cast<CloseDisplay>(::dlsym(x11, "XCloseDisplay"));
+  auto x_free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+  auto get_image = reinterpret_cast<GetCursorImage>(::dlsym(xfixes, "XFixesGetCursorImage"));
+  if (!open_display || !close_display || !x_free || !get_image) return std::nullopt;
+  void* dpy = open_display(display.c_str());
+  if (dpy == nullptr) return std::nullopt;
+  std::optional<bool> hidden;
+  if (CursorImage* image = get_image(dpy)) {
+    hidden = true;
+    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
+      if ((image->pixels[i] >> 24) != 0) hidden = false;
+    }
+    x_free(image);
+  }
+  close_display(dpy);
+  return hidden;
+}
+
+TEST_F(Window, ThePointerHidesWhileItRestsOverTheWindow) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  ASSERT_EQ(tool({"xdotool", "mousemove", "--sync", "300", "200"}).status, 0);
+  ASSERT_TRUE(pointer_hidden(display_).has_value()) << "no XFixes";
+  EXPECT_TRUE(eventually([&] { return pointer_hidden(display_) == true; }));
+  // Moved, it shows again; outside the window it is the desktop's own.
+  ASSERT_EQ(tool({"xdotool", "mousemove", "--sync", "310", "210"}).status, 0);
+  EXPECT_TRUE(eventually([&] { return pointer_hidden(display_) == false; }));
+  ASSERT_EQ(tool({"xdotool", "mousemove", "--sync", "1000", "900"}).status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(pointer_hidden(display_), false);
+}
+
 TEST_F(Window, F12SavesTheScreenIntoTheGameDirectory) {
   GameDir headless;
   headless.play("{SHOT menu}");
@@ -439,14 +543,139 @@ TEST_F(Window, AProgramStartedOnItsOwnOpensTheWindow) {
   // As from the game directory's command line: the launcher takes over with its defaults,
   // the 4:3 window among them.
   start({"/bin/sh", "-c", "cd '" + game.dir().string() + "' && exec ./kysf30.exe"});
-  const ToolRun geometry = tool({"xdotool", "getwindowgeometry", std::to_string(window_)});
-  EXPECT_NE(geometry.output.find("Geometry: 640x480"), std::string::npos) << geometry.output;
+  // As large as a whole multiple fits on the 1280x1024 screen.
+  EXPECT_EQ(geometry(), "1280x960");
   ASSERT_TRUE(eventually([&] {
     const auto got = photograph();
     // The main menu's blue background has come.
-    return got && got->rgb.size() == 640U * 480U && (got->rgb[640U * 470U] & 0xFFFF00) == 0 &&
-           (got->rgb[640U * 470U] & 0xFF) > 0x80;
+    return got && got->rgb.size() == 1280U * 960U && (got->rgb[1280U * 940U] & 0xFFFF00) == 0 &&
+           (got->rgb[1280U * 940U] & 0xFF) > 0x80;
   }));
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+// A 1920x1080 desktop with a 26-pixel panel at its foot, as the window manager tells it to
+// the windows (there is none under Xvfb to do it).
+class WideDesktop : public Window {
+ protected:
+  void SetUp() override {
+    screen_ = "1920x1080x24";
+    Window::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!find_tool("xprop")) GTEST_SKIP() << "not installed: xprop";
+    ASSERT_EQ(tool({"xprop", "-root", "-format", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", "0,0,1920,1054"}).status,
+              0);
+  }
+
+  // The window's picture: the headless shot's pixels, each x by y window pixels, centred in
+  // a window of this size.
+  static Picture scaled(const Picture& shot, int window_w, int window_h, int x, int y) {
+    Picture p{window_w, window_h, std::vector<std::uint32_t>(static_cast<std::size_t>(window_w * window_h), 0)};
+    const int left = (window_w - shot.width * x) / 2;
+    const int top = (window_h - shot.height * y) / 2;
+    for (int py = 0; py < shot.height * y; ++py) {
+      for (int px = 0; px < shot.width * x; ++px) {
+        p.rgb[static_cast<std::size_t>((top + py) * window_w + left + px)] =
+            shot.rgb[static_cast<std::size_t>((py / y) * shot.width + px / x)];
+      }
+    }
+    return p;
+  }
+};
+
+TEST_F(WideDesktop, TheWindowOpensAtTheLargestWholeMultipleThatFits) {
+  GameDir game;
+  start(launcher_args(game, {"--window"}));
+  EXPECT_EQ(geometry(), "1280x960");
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+TEST_F(WideDesktop, AScaleTooLargeIsKeptToWhatFitsWithANotice) {
+  GameDir game;
+  start(launcher_args(game, {"--window", "--scale", "3"}));
+  EXPECT_EQ(geometry(), "1280x960");
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+  const std::string said = game_->output();
+  EXPECT_NE(said.find("--scale 3 does not fit"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(WideDesktop, IntegerScaleGivesWholeSourcePixelsClosestToFourByThree) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const auto menu = read_png_file(headless.shots() / "menu.png");
+  ASSERT_TRUE(menu);
+  GameDir game;
+  start(launcher_args(game, {"--window", "--integer-scale"}));
+  const struct {
+    int w, h;  // the window
+    int x, y;  // screen pixels a source pixel
+  } cases[] = {{1280, 1050, 2, 3}, {1280, 960, 2, 2}, {1919, 1049, 2, 2}};
+  for (const auto& c : cases) {
+    const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+    SCOPED_TRACE(size);
+    ASSERT_EQ(tool({"xdotool", "windowsize", "--sync", std::to_string(window_), std::to_string(c.w), std::to_string(c.h)})
+                  .status,
+              0);
+    const Picture want = scaled(*menu, c.w, c.h, c.x, c.y);
+    std::optional<Picture> got;
+    EXPECT_TRUE(eventually([&] {
+      got = photograph();
+      return got && *got == want;
+    })) << (got ? std::to_string(differences(*got, want).size()) + " pixels differ" : "no picture");
+  }
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+TEST_F(WideDesktop, SharpBilinearKeepsWholeMultiplesCrispAndSoftensOnlyTheSeams) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const auto menu = read_png_file(headless.shots() / "menu.png");
+  ASSERT_TRUE(menu);
+  GameDir game;
+  start(launcher_args(game, {"--window"}));
+  ASSERT_EQ(geometry(), "1280x960");
+  // 640 columns to 1280 are a whole multiple: every column pair is the source column.
+  // 350 rows to 960 are not: a window row is a source row, except at the seams between two,
+  // where it is a mix of the two and of nothing else.
+  int exact_rows = 0;
+  std::string why;
+  ASSERT_TRUE(eventually([&] {
+    const auto got = photograph();
+    if (!got || got->width != 1280 || got->height != 960) return false;
+    exact_rows = 0;
+    why.clear();
+    for (int y = 0; y < 960 && why.empty(); ++y) {
+      // The rows of the 1280x1050 step around this window row, and their source rows.
+      const double step_row = (y + 0.5) * 1050 / 960 - 0.5;
+      const int above = std::clamp(static_cast<int>(step_row), 0, 1049) / 3;
+      const int below = std::clamp(static_cast<int>(step_row) + 1, 0, 1049) / 3;
+      bool exact = true;
+      for (int x = 0; x < 1280 && why.empty(); ++x) {
+        const std::uint32_t p = got->rgb[static_cast<std::size_t>(y * 1280 + x)];
+        const std::uint32_t a = menu->rgb[static_cast<std::size_t>(above * 640 + x / 2)];
+        const std::uint32_t b = menu->rgb[static_cast<std::size_t>(below * 640 + x / 2)];
+        exact = exact && p == a;
+        for (const int shift : {16, 8, 0}) {
+          const int c = static_cast<int>((p >> shift) & 0xFF);
+          const int ca = static_cast<int>((a >> shift) & 0xFF);
+          const int cb = static_cast<int>((b >> shift) & 0xFF);
+          if (c < std::min(ca, cb) - 1 || c > std::max(ca, cb) + 1)
+            why = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is no mix of the source rows around it";
+        }
+        if (x % 2 == 1 && p != got->rgb[static_cast<std::size_t>(y * 1280 + x - 1)])
+          why = "columns " + std::to_string(x - 1) + " and " + std::to_string(x) + " differ in row " + std::to_string(y);
+      }
+      exact_rows += exact ? 1 : 0;
+    }
+    return why.empty();
+  })) << why;
+  // Three step rows to a source row, 960 window rows to 1050 step rows: most rows are whole.
+  EXPECT_GT(exact_rows, 960 / 2) << exact_rows;
   keys({"0"});
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
