@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 # What the build, the game and the tests need from Debian.
 packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
   console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi
-  libtomlplusplus-dev clang libclang-rt-14-dev"
+  libtomlplusplus-dev clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev"
 
 missing=""
 for p in $packages; do
