@@ -80,6 +80,7 @@ std::vector<std::string> front_end_arguments(const Options& o, const std::option
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.integer_scale) args.emplace_back("--integer-scale");
   if (o.no_aspect) args.emplace_back("--no-aspect");
+  if (o.bell) args.emplace_back("--bell");
   if (::access(args[0].c_str(), X_OK) != 0) fail("the front-end program " + args[0] + " is missing");
   return args;
 }
@@ -198,6 +199,10 @@ int run(int argc, char** argv) {
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
   ky::export_session(session);
+  // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
+  // reads them from the environment (a player's own choice stays).
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
   front_end_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : front_end_args) cargs.push_back(a.data());

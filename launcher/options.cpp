@@ -48,9 +48,12 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char*) { o.integer_scale = true; }},
     {"no-aspect", 0, nullptr, "square pixels: 640x350 instead of the monitor's 4:3 picture",
      [](Options& o, const char*) { o.no_aspect = true; }},
+    {"bell", 0, nullptr, "the terminal's bell rings at a wrong answer (the sound plays\n"
+     "on the machine the game runs on, not at the end of an SSH link)",
+     [](Options& o, const char*) { o.bell = true; }},
     {"dir", 0, "GAMEDIR",
      "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
-     "a new one is filled with the shipped files",
+     "a new or empty one is filled with the shipped files",
      [](Options& o, const char* v) { o.dir = v; }},
     {"run", 0, "FILE", "start this program file of the game directory instead of kysf30.exe",
      [](Options& o, const char* v) { o.run = v; }},

@@ -447,7 +447,9 @@ TEST(QuestionBanks, NoTextRepeatsAWordSaveTheOneOldSlip) {
     for (std::size_t n = 0; n < bank.questions.size(); ++n) {
       // The single-player Yleistieto question 5 has always read "on on".
       if (&bank == &bank_yleistieto() && n == 4) continue;
-      const std::vector<std::string_view> w = words(join(bank.questions[n].lines, " "));
+      // The words are views into the joined text, which must outlive them.
+      const std::string text = join(bank.questions[n].lines, " ");
+      const std::vector<std::string_view> w = words(text);
       for (std::size_t i = 1; i < w.size(); ++i) {
         EXPECT_NE(bank_test::lower(w[i - 1]), bank_test::lower(w[i])) << label << " question " << n + 1;
       }
