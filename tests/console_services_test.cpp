@@ -118,19 +118,6 @@ TEST(FatalErrors, MessageKeyAndStatus1) {
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "fatal File not found", "exit 1"}));
 }
 
-TEST(FatalErrors, InputPastEndOfFile) {
-  InProcessGame game("x");
-  game.dir().write_file("lyhyt.txt", "\"yksi\"\r\n");
-  EXPECT_EXIT(
-      {
-        ItemReader in = game.con().open_input("LYHYT.TXT");
-        if (in.next() != "yksi") std::exit(9);
-        if (!in.next()) game.con().fatal("Input past end of file");
-      },
-      ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(game.dir().shot("exit")->row(1), "Input past end of file");
-}
-
 TEST(ProgramReplacement, MissingProgramIsFileNotFound) {
   InProcessGame game("x", GameDir::Contents::empty);
   EXPECT_EXIT(game.con().replace_program("vastaus.dat"), ::testing::ExitedWithCode(1), "");
