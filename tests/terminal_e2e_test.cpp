@@ -203,6 +203,25 @@ TEST_F(Terminal, ShowsTheScreensAsTextAndTheLogoAsBlocks) {
   expect_ended_and_restored(0);
 }
 
+// The installed game, as a player who never built it starts it: the launcher from bin/ finds
+// its front end and programs in lib/kysymora and makes the player's directory in their home.
+TEST_F(Terminal, TheInstalledGamePlays) {
+  const fs::path prefix = scratch_.path() / "prefix";
+  const ToolRun install = run_tool({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()},
+                                   environment_with({}), scratch_.path());
+  ASSERT_EQ(install.status, 0) << install.output;
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const fs::path home = scratch_.path() / "home";
+  fs::create_directories(home);
+  start("'" + (prefix / "bin/kysymora").string() + "' --terminal --date 12-24-1996", 80, 25,
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  EXPECT_EQ(fs::read_symlink(home / ".local/share/kysymora/kysf30.exe"), prefix / "lib/kysymora/kysf30.exe");
+}
+
 TEST_F(Terminal, LettersAndEditingKeysArriveAsTyped) {
   GameDir headless;
   headless.play(k_to_first_question + "äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
