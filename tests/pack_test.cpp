@@ -131,6 +131,11 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
       {"not TOML", "menu_key = 1\nname = \"Maanosat\n",
        "p.toml:2:17: not TOML: Error while parsing string: unescaped control characters other than TAB (U+0009) are "
        "explicitly prohibited\n"},
+      // Finnish letters where the parser looks for blanks or a key's next character.
+      {"a Finnish letter in a field's name", "nimiö = 1\n",
+       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'\n"},
+      {"a Finnish letter after a value", "menu_key = 1 ä\n",
+       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'\n"},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
