@@ -64,21 +64,11 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   con.clear();
   draw_logo(con);
   static constexpr Piece k_pieces[] = {
-      {9, 1, 15, "              1 Pelaajan pisteet:"},
-      number_at(9, 34, 14, 0),
-      {11, 1, 15, "              2 Pelaajan pisteet:"},
-      number_at(11, 34, 14, 1),
-      {13, 1, 15, "              Maksimipisteet"},
-      {13, 30, 14, "5"},
-      {15, 1, 15, k_press},
-      {15, 21, 14, "0"},
-      {15, 22, 15, ", jos haluat aloittaa kysymykset alusta."},
-      {16, 1, 15, k_press},
-      {16, 21, 14, "1"},
-      {16, 22, 15, ", jos haluat palata päämenuun."_cp},
-      {18, 1, 15, k_your_choice},
+      {9, 1, 15, "              1 Pelaajan pisteet:"},  number_at(9, 34, 14, 0),
+      {11, 1, 15, "              2 Pelaajan pisteet:"}, number_at(11, 34, 14, 1),
+      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, "5"},
   };
-  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {duel_new_game};
+  if (show_zero_or_one(con, k_pieces, results_keys(15, 18), p.scores) == '0') return {duel_new_game};
   return {back_to_main_program};
 }
 
@@ -94,15 +84,8 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
       {11, 1, 15, "              2 Pelaaja sai tähän mennessä"_cp},
       number_at(11, 43, 14, 1),
       {11, 46, 15, "pistettä"_cp},
-      {13, 1, 15, k_press},
-      {13, 21, 14, "0"},
-      {13, 22, 15, ", jos haluat poistua kokonaan."},
-      {14, 1, 15, k_press},
-      {14, 21, 14, "1"},
-      {14, 22, 15, ", jos haluat poistua päämenuun."_cp},
-      {16, 1, 15, k_your_choice},
   };
-  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {exit_sequence};
+  if (show_zero_or_one(con, k_pieces, quit_keys(13, 16), p.scores) == '0') return {exit_sequence};
   return {back_to_main_program};
 }
 

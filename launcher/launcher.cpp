@@ -198,6 +198,10 @@ int run(int argc, char** argv) {
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
   ky::export_session(session);
+  // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
+  // reads them from the environment (a player's own choice stays).
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
   front_end_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : front_end_args) cargs.push_back(a.data());

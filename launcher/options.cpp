@@ -50,7 +50,7 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char*) { o.no_aspect = true; }},
     {"dir", 0, "GAMEDIR",
      "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
-     "a new one is filled with the shipped files",
+     "a new or empty one is filled with the shipped files",
      [](Options& o, const char* v) { o.dir = v; }},
     {"run", 0, "FILE", "start this program file of the game directory instead of kysf30.exe",
      [](Options& o, const char* v) { o.run = v; }},
