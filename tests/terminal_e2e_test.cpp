@@ -424,6 +424,20 @@ TEST_F(Terminal, BlinkingTextBlinksAsTheTerminalDoes) {
   EXPECT_NE(with_attributes.find("\x1b[5m"), std::string::npos) << with_attributes;
 }
 
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
+  std::string pasted;
+  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  GameDir headless;
+  headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  // tmux pastes the line feed as the Enter key.
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  expect_screen(headless, "answered");
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
