@@ -203,6 +203,25 @@ TEST_F(Terminal, ShowsTheScreensAsTextAndTheLogoAsBlocks) {
   expect_ended_and_restored(0);
 }
 
+// The installed game, as a player who never built it starts it: the launcher from bin/ finds
+// its front end and programs in lib/kysymora and makes the player's directory in their home.
+TEST_F(Terminal, TheInstalledGamePlays) {
+  const fs::path prefix = scratch_.path() / "prefix";
+  const ToolRun install = run_tool({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()},
+                                   environment_with({}), scratch_.path());
+  ASSERT_EQ(install.status, 0) << install.output;
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const fs::path home = scratch_.path() / "home";
+  fs::create_directories(home);
+  start("'" + (prefix / "bin/kysymora").string() + "' --terminal --date 12-24-1996", 80, 25,
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  EXPECT_EQ(fs::read_symlink(home / ".local/share/kysymora/kysf30.exe"), prefix / "lib/kysymora/kysf30.exe");
+}
+
 TEST_F(Terminal, LettersAndEditingKeysArriveAsTyped) {
   GameDir headless;
   headless.play(k_to_first_question + "äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
@@ -403,6 +422,20 @@ TEST_F(Terminal, BlinkingTextBlinksAsTheTerminalDoes) {
   expect_screen(headless, "banner");
   const std::string with_attributes = tmux({"capture-pane", "-p", "-e", "-t", "game"}).output;
   EXPECT_NE(with_attributes.find("\x1b[5m"), std::string::npos) << with_attributes;
+}
+
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
+  std::string pasted;
+  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  GameDir headless;
+  headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  // tmux pastes the line feed as the Enter key.
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  expect_screen(headless, "answered");
 }
 
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
