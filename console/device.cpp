@@ -1,7 +1,6 @@
 #include "console/device.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -15,7 +14,7 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
   std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
+  leave_program(2);
 }
 
 }  // namespace
@@ -35,15 +34,9 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   KeyScript script;
   if (!s.keys_path.empty()) {
     std::ifstream in(s.keys_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "kysymora: cannot read the key script %s\n", s.keys_path.c_str());
-      std::exit(2);
-    }
+    if (!in) refuse("cannot read the key script " + s.keys_path);
     script = parse_key_script(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (!script.error.empty()) {
-      std::fprintf(stderr, "kysymora: %s\n", script.error.c_str());
-      std::exit(2);
-    }
+    if (!script.error.empty()) refuse(script.error);
   }
   return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,
                                           HeadlessDevice::decode_hex(s.keys_waiting));
