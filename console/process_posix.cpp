@@ -1,14 +1,19 @@
 // The desktop platform: its program services (the session in the environment, commands as
 // child processes, program replacement by exec) and the flush of a directory, on a POSIX system.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "console/cp437.hpp"
@@ -29,9 +34,28 @@ int exec_program(const std::filesystem::path& file) {
   return errno;
 }
 
-std::string run_and_capture(const std::vector<std::string>& argv, bool& found) {
-  found = false;
-  if (argv.empty()) return {};
+// What the screen can show of a command's output and more: a command that prints without end
+// costs no more memory than this. The end is kept, as the screen would show it.
+constexpr std::size_t k_output_kept = 64 * 1024;
+
+void keep_output(std::string& output, const char* bytes, std::size_t n) {
+  output.append(bytes, n);
+  if (output.size() > 2 * k_output_kept) output.erase(0, output.size() - k_output_kept);
+}
+
+// Whether the child has ended, reaping it.
+bool ended(pid_t pid) {
+  int status = 0;
+  pid_t got = 0;
+  while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  return got != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> run_command_within(const std::vector<std::string>& argv, int limit_ms) {
+  if (argv.empty()) return std::nullopt;
   // Like the old command interpreter: the current directory first, regardless of case,
   // then the search path.
   std::string program = argv[0];
@@ -45,7 +69,7 @@ std::string run_and_capture(const std::vector<std::string>& argv, bool& found) {
     }
   }
   int out_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return {};
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
@@ -61,29 +85,61 @@ std::string run_and_capture(const std::vector<std::string>& argv, bool& found) {
                           : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
-  std::string output;
   if (rc != 0) {
     ::close(out_pipe[0]);
-    return output;
+    return std::nullopt;
   }
-  found = true;
+  // The output until it ends, the command's end, or the deadline. The command stays in the
+  // program's process group, so that whatever ends the program ends the command too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  std::string output;
   char buf[4096];
-  while (true) {
-    const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
-    if (n > 0) {
-      output.append(buf, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
+  bool reaped = false;
+  while (!reaped) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out_pipe[0], POLLIN, 0};
+    // Between outputs, look whether the command has ended: something it left running in the
+    // background may hold the output open.
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+      reaped = ended(pid);
       continue;
-    } else {
-      break;
+    }
+    const ssize_t n = ready < 0 ? -1 : ::read(out_pipe[0], buf, sizeof buf);
+    if (n > 0) {
+      keep_output(output, buf, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      // The output has ended, so the command is ending.
+      while (!(reaped = ended(pid)) && std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, 2'000'000};
+        ::nanosleep(&pause, nullptr);
+      }
     }
   }
-  ::close(out_pipe[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // What it printed just before it ended, when it ended between two looks.
+  // Only so much of it: what it left in the background may go on printing.
+  std::size_t drained = 0;
+  for (pollfd p{out_pipe[0], POLLIN, 0}; reaped && drained<k_output_kept&& ::poll(&p, 1, 0)> 0;) {
+    const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+    if (n <= 0) break;
+    keep_output(output, buf, static_cast<std::size_t>(n));
+    drained += static_cast<std::size_t>(n);
   }
+  ::close(out_pipe[0]);
+  if (!reaped) {
+    // Far longer than any sound: the command hangs. End it, and go on as after its end.
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (output.size() > k_output_kept) output.erase(0, output.size() - k_output_kept);
   return output;
 }
+
+namespace {
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -118,16 +174,19 @@ class PosixServices final : public ProgramServices {
       out.keys_waiting = env(e::k_keys_waiting);
       const std::string fd = env(e::k_device_fd);
       out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+      const std::string packs = env(e::k_packs);
+      for (std::size_t start = 0; start < packs.size();) {
+        const std::size_t end = std::min(packs.find('\n', start), packs.size());
+        if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
+        start = end + 1;
+      }
       return out;
     }();
     return s;
   }
 
   std::optional<std::string> run_command(const std::vector<std::string>& argv) override {
-    bool found = false;
-    std::string output = run_and_capture(argv, found);
-    if (!found) return std::nullopt;
-    return output;
+    return run_command_within(argv, k_command_limit_ms);
   }
 
   Replacement replace_program(const std::filesystem::path& file, const Session& next, int* error) override {
@@ -173,6 +232,9 @@ void export_session(const Session& s) {
   set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
   set_or_unset(e::k_keys_waiting, s.keys_waiting);
   set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
+  std::string packs;
+  for (const std::string& file : s.pack_files) packs += file + "\n";
+  set_or_unset(e::k_packs, packs);
 }
 
 ProgramServices& platform_program_services() {

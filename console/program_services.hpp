@@ -69,6 +69,13 @@ void install_program_services(ProgramServices& services);
 // The platform's default, defined by the platform file the build links.
 ProgramServices& platform_program_services();
 
+// The desktop's run_command: a child process, its output (the last 64 KiB of it) and its end
+// waited for, but no longer than limit_ms; a command still running then is ended, and the
+// program goes on as after its end. Nothing when it could not be started.
+std::optional<std::string> run_command_within(const std::vector<std::string>& argv, int limit_ms);
+// The desktop's bound: the sounds the game starts last a second or two.
+inline constexpr int k_command_limit_ms = 60'000;
+
 // Thrown by the console to leave the running program on a platform where replacing or ending
 // it returns (see above); nothing in the programs catches it.
 struct ProgramLeft {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ky {
 
@@ -17,6 +18,9 @@ struct Session {
   std::size_t key_pos = 0;   // headless: how far earlier programs read the script
   std::string keys_waiting;  // headless: keys typed ahead and not yet taken, hex
   int device_fd = -1;        // remote: the socket to the front end
+  // The question packs that take the place of topics (absolute paths, at most four), checked
+  // by the launcher; every program that plays a topic reads them again at its start.
+  std::vector<std::string> pack_files;
 };
 
 // On the desktop the session travels in these environment variables: the platform file
@@ -29,6 +33,7 @@ inline constexpr const char* k_date = "KYSYMORA_DATE";
 inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
 inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
 inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";
+inline constexpr const char* k_packs = "KYSYMORA_PACKS";  // the pack files, one a line
 }  // namespace session_env
 
 // Writes the session into this process's environment, for the programs it starts (desktop

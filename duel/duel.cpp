@@ -1,7 +1,12 @@
 #include "duel/duel.hpp"
 
+#include <memory>
+#include <vector>
+
 #include "console/cp437.hpp"
+#include "pack/pack.hpp"
 #include "quiz/answer.hpp"
+#include "quiz/topics.hpp"
 #include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
@@ -12,6 +17,13 @@ namespace {
 DuelScreen back_to_main_program(DuelProgram& p) { p.con.replace_program("kysf30.exe"); }
 
 DuelScreen exit_sequence(DuelProgram& p) { run_exit_sequence(p.con); }
+
+// The topic rows without their banks: a two-player program carries its own bank only.
+constexpr Topic k_topics[] = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) topic_rows::bank,
+#include "quiz/topics.def"
+#undef KY_TOPIC
+};
 
 }  // namespace
 
@@ -52,21 +64,11 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   con.clear();
   draw_logo(con);
   static constexpr Piece k_pieces[] = {
-      {9, 1, 15, "              1 Pelaajan pisteet:"},
-      number_at(9, 34, 14, 0),
-      {11, 1, 15, "              2 Pelaajan pisteet:"},
-      number_at(11, 34, 14, 1),
-      {13, 1, 15, "              Maksimipisteet"},
-      {13, 30, 14, "5"},
-      {15, 1, 15, k_press},
-      {15, 21, 14, "0"},
-      {15, 22, 15, ", jos haluat aloittaa kysymykset alusta."},
-      {16, 1, 15, k_press},
-      {16, 21, 14, "1"},
-      {16, 22, 15, ", jos haluat palata päämenuun."_cp},
-      {18, 1, 15, k_your_choice},
+      {9, 1, 15, "              1 Pelaajan pisteet:"},  number_at(9, 34, 14, 0),
+      {11, 1, 15, "              2 Pelaajan pisteet:"}, number_at(11, 34, 14, 1),
+      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, "5"},
   };
-  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {duel_new_game};
+  if (show_zero_or_one(con, k_pieces, results_keys(15, 18), p.scores) == '0') return {duel_new_game};
   return {back_to_main_program};
 }
 
@@ -82,22 +84,23 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
       {11, 1, 15, "              2 Pelaaja sai tähän mennessä"_cp},
       number_at(11, 43, 14, 1),
       {11, 46, 15, "pistettä"_cp},
-      {13, 1, 15, k_press},
-      {13, 21, 14, "0"},
-      {13, 22, 15, ", jos haluat poistua kokonaan."},
-      {14, 1, 15, k_press},
-      {14, 21, 14, "1"},
-      {14, 22, 15, ", jos haluat poistua päämenuun."_cp},
-      {16, 1, 15, k_your_choice},
   };
-  if (show_choice(con, {k_pieces, "01"}, p.scores) == '0') return {exit_sequence};
+  if (show_zero_or_one(con, k_pieces, quit_keys(13, 16), p.scores) == '0') return {exit_sequence};
   return {back_to_main_program};
 }
 
 void run_duel_program(std::string_view program, const TopicBank& bank) {
+  // A question pack in this program's topic's place brings its two-player bank instead.
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs();
+  const TopicBank* played = &bank;
+  for (const auto& pack : packs) {
+    for (const Topic& topic : k_topics) {
+      if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
+    }
+  }
   auto device = open_device(program);
   Console con(*device, program);
-  DuelProgram p(con, bank);
+  DuelProgram p(con, *played);
   con.select_graphics();
   p.leave_hint = k_leave_hint;
   run_screens(p, DuelScreen{duel_new_game});

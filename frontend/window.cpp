@@ -26,6 +26,7 @@
 #include "frontend/notes.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
+#include "shared/icon.hpp"
 
 namespace ky {
 
@@ -162,6 +163,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
+    set_icon();
     SDL_SetWindowMinimumSize(window_, picture.w / 2, picture.h / 2);
     // Once the window is up its frame is known: a larger one than guessed may want a smaller
     // window.
@@ -201,6 +203,16 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
  private:
+  void set_icon() {
+    constexpr int k_icon_size = 64;
+    std::vector<std::uint8_t> icon = icon_rgba(k_icon_size);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), k_icon_size, k_icon_size, 32,
+                                                              k_icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;  // no icon is no reason to stop
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
   void read_packets(const ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {

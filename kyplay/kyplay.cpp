@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +45,28 @@ std::optional<fs::path> locate(const std::string& name) {
   if (!wanted) return std::nullopt;
   const std::string folded = ky::fold_case(*wanted);
   const fs::path dir = given.has_parent_path() ? given.parent_path() : fs::path(".");
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    const auto candidate = ky::cp437_from_utf8(entry.path().filename().string());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto candidate = ky::cp437_from_utf8(it->path().filename().string());
     if (candidate && ky::fold_case(*candidate) == folded) {
-      return given.has_parent_path() ? entry.path() : entry.path().filename();
+      return given.has_parent_path() ? it->path() : it->path().filename();
     }
   }
   return std::nullopt;
+}
+
+// The whole file, when it is a regular one and can be read; no larger than a WAV header can
+// describe.
+std::optional<std::string> read_regular_file(const fs::path& file) {
+  const std::unique_ptr<ky::ByteSource> source = ky::open_regular_file(file);
+  if (!source) return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    const std::ptrdiff_t n = source->read(buf, sizeof buf);
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > std::numeric_limits<int>::max()) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
 }
 
 struct Playback {
@@ -112,11 +128,17 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   const auto path = locate(name);
   if (!path) return fail(name + ": tiedostoa ei löydy");
-  if (!std::ifstream(*path, std::ios::binary)) return fail(name + ": tiedostoa ei voi lukea");
+  // Read once, and only from a regular file: a FIFO would keep the open waiting for a writer,
+  // and the game waiting for kyplay.
+  const auto bytes = read_regular_file(*path);
+  if (!bytes) return fail(name + ": tiedostoa ei voi lukea");
   SDL_AudioSpec sound{};
   Uint8* data = nullptr;
   Uint32 size = 0;
-  if (SDL_LoadWAV(path->c_str(), &sound, &data, &size) == nullptr) return fail(name + ": ei kelvollinen WAV-tiedosto");
+  if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &sound, &data, &size) ==
+      nullptr) {
+    return fail(name + ": ei kelvollinen WAV-tiedosto");
+  }
   const bool headless = ky::program_services().session().device == "headless";
   const int status = headless ? 0 : play(sound, data, size);
   SDL_FreeWAV(data);

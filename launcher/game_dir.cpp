@@ -31,11 +31,15 @@ struct ShippedFile {
 
 // Everything a game directory holds as shipped. kyasetus.30 is a copy, so that saving the
 // settings never changes the shipped file or another player's.
+// The two-player programs are those of the topic table.
 constexpr ShippedFile k_shipped[] = {
-    {"kysf30.exe", From::programs, How::link}, {"vastaus.dat", From::programs, How::link},
-    {"kysymys.dat", From::programs, How::link}, {"sound.dat", From::programs, How::link},
-    {"pcx.dat", From::programs, How::link},     {"kyplay", From::programs, How::link},
-    {"oikein.wav", From::data, How::link},      {"väärin.wav", From::data, How::link},
+    {"kysf30.exe", From::programs, How::link},
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {#program ".dat", From::programs, How::link},
+#include "quiz/topics.def"
+#undef KY_TOPIC
+    {"kyplay", From::programs, How::link},
+    {"oikein.wav", From::data, How::link},
+    {"väärin.wav", From::data, How::link},
     {"kyasetus.30", From::data, How::copy},
 };
 

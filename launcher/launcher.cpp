@@ -21,6 +21,7 @@
 #include "console/program_services.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
+#include "launcher/packs.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -140,6 +141,9 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
+  const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
+  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
+  if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   std::vector<std::string> front_end_args;
@@ -160,7 +164,9 @@ int run(int argc, char** argv) {
   const std::string run_path =
       o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
 
-  const fs::path dir = o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir);
+  const fs::path dir = game_dir();
+  // Checked before anything is made or started; the programs read them from the session.
+  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
   // The session the programs run in; the front end adds its own device to it.
@@ -169,6 +175,7 @@ int run(int argc, char** argv) {
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
+  session.pack_files = packs;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -191,6 +198,10 @@ int run(int argc, char** argv) {
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
   ky::export_session(session);
+  // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
+  // reads them from the environment (a player's own choice stays).
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
   front_end_args.push_back(program->string());
   std::vector<char*> cargs;
   for (std::string& a : front_end_args) cargs.push_back(a.data());

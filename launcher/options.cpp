@@ -50,7 +50,7 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char*) { o.no_aspect = true; }},
     {"dir", 0, "GAMEDIR",
      "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
-     "a new one is filled with the shipped files",
+     "a new or empty one is filled with the shipped files",
      [](Options& o, const char* v) { o.dir = v; }},
     {"run", 0, "FILE", "start this program file of the game directory instead of kysf30.exe",
      [](Options& o, const char* v) { o.run = v; }},
@@ -66,6 +66,17 @@ constexpr OptionRow k_rows[] = {
     {"keys", 0, "FILE", "the key script of a headless run", [](Options& o, const char* v) { o.keys = v; }},
     {"shots", 0, "DIR", "where a headless run records its screens and events.log",
      [](Options& o, const char* v) { o.shots = v; }},
+    {"pack", 0, "FILE|NAME",
+     "play a question pack in the place of the topic it names (up to\n"
+     "four times); NAME: the pack NAME.toml in packs/ of the game directory",
+     [](Options& o, const char* v) {
+       if (o.packs.size() == 4) fail("--pack: at most four packs, one for each topic");
+       o.packs.emplace_back(v);
+     }},
+    {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit",
+     [](Options& o, const char* v) { o.check_pack = v; }},
+    {"export-pack", 0, "N", "write built-in topic N (1-4) as a question pack, then exit",
+     [](Options& o, const char* v) { o.export_pack = whole_number("--export-pack", v, 1, 4); }},
     {"help", 'h', nullptr, "this text, then exit", [](Options&, const char*) { print_help(); }},
     {"version", 0, nullptr, "the version, then exit", [](Options&, const char*) { print_version(); }},
 };

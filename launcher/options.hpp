@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ky::launcher {
 
@@ -22,6 +23,9 @@ struct Options {
   std::string shots;
   std::string date;  // "mm-dd-yyyy", checked to be a day a DOS clock can hold
   std::string dir;
+  std::vector<std::string> packs;  // FILE or NAME, each in the place of the topic it names
+  std::string check_pack;          // FILE or NAME: check it, print the faults, exit
+  int export_pack = 0;             // 1-4: write that built-in topic as a pack, exit
 };
 
 // The options of this command line; prints --help or --version and exits, or refuses.

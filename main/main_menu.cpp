@@ -1,9 +1,12 @@
 // Start-up, the main menu and the exit sequence.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "main/program.hpp"
+#include "pack/pack.hpp"
 #include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
@@ -61,10 +64,28 @@ void run_main_program(MainProgram& p) {
   run_screens(p, MainScreen{show_main_menu});
 }
 
+// The built-in topics with each question pack of the run in the place that it names: the
+// menu shows the pack's name there and its single-player bank is played.
+std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std::vector<std::unique_ptr<Pack>>& packs) {
+  std::vector<Topic> topics(built_in.begin(), built_in.end());
+  for (const auto& pack : packs) {
+    for (Topic& topic : topics) {
+      if (topic.key != '0' + pack->menu_key) continue;
+      pack->single.code = pack->two_player.code = topic.code;
+      topic.name = pack->single.name;
+      topic.bank = &pack->single;
+    }
+  }
+  return topics;
+}
+
 void run_kysf30() {
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs();
+  const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
   auto device = open_device("kysf30");
   Console con(*device, "kysf30");
   MainProgram program(con);
+  program.topics = topics;
   run_main_program(program);
   con.end_program(0);
 }

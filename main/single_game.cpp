@@ -53,15 +53,8 @@ MainScreen results_screen(MainProgram& p) {
       number_at(9, 24, 14, 0),
       {11, 1, 15, "              Maksimipisteet"},
       {11, 30, 14, "10"},
-      {13, 1, 15, k_press},
-      {13, 21, 14, "0"},
-      {13, 22, 15, ", jos haluat aloittaa kysymykset alusta."},
-      {14, 1, 15, k_press},
-      {14, 21, 14, "1"},
-      {14, 22, 15, ", jos haluat palata päämenuun."_cp},
-      {15, 1, 15, k_your_choice},
   };
-  if (show_choice(con, {k_pieces, "01"}, {{p.score}}) == '0') return {player_count_prompt};
+  if (show_zero_or_one(con, k_pieces, results_keys(13, 15), {{p.score}}) == '0') return {player_count_prompt};
   return {show_main_menu};
 }
 
@@ -73,15 +66,8 @@ MainScreen quit_screen(MainProgram& p) {
       {9, 1, 15, "              Sait tähän mennessä "_cp},
       number_at(9, 34, 14, 0),
       {9, 38, 15, "pistettä."_cp},
-      {11, 1, 15, k_press},
-      {11, 21, 14, "0"},
-      {11, 22, 15, ", jos haluat poistua kokonaan."},
-      {12, 1, 15, k_press},
-      {12, 21, 14, "1"},
-      {12, 22, 15, ", jos haluat poistua päämenuun."_cp},
-      {13, 1, 15, k_your_choice},
   };
-  if (show_choice(con, {k_pieces, "01"}, {{p.score}}) == '0') return {exit_sequence};
+  if (show_zero_or_one(con, k_pieces, quit_keys(11, 13), {{p.score}}) == '0') return {exit_sequence};
   return {show_main_menu};
 }
 

@@ -34,6 +34,22 @@ char show_choice(Console& con, const ChoiceScreen& screen, std::span<const float
   return con.choose(screen.keys);
 }
 
+char show_zero_or_one(Console& con, std::span<const Piece> pieces, const ZeroOrOne& keys,
+                      std::span<const float> numbers) {
+  constexpr std::string_view k_press = "              Paina ";
+  put_all(con, pieces, numbers);
+  const Piece closing[] = {
+      {keys.row, 1, 15, k_press},
+      {keys.row, 21, 14, "0"},
+      {keys.row, 22, 15, keys.on_0},
+      {keys.row + 1, 1, 15, k_press},
+      {keys.row + 1, 21, 14, "1"},
+      {keys.row + 1, 22, 15, keys.on_1},
+      {keys.prompt_row, 1, 15, "              Valintasi:"},
+  };
+  return show_choice(con, {closing, "01"});
+}
+
 void run_exit_sequence(Console& con) {
   con.select_text();
   con.set_colour(7, 0);

@@ -9,13 +9,8 @@
 
 namespace ky {
 
-// The texts that several screens share.
 // Printed under every question, in the main program and in the two-player programs alike.
 inline constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua."_cp;
-// The closing lines of the results and quit screens: "Paina", the key, what it does; then the
-// prompt, printed as a whole line.
-inline constexpr std::string_view k_press = "              Paina ";
-inline constexpr std::string_view k_your_choice = "              Valintasi:";
 
 // A text at its row and column in colour fg on the background 1, ending the line.
 void put(Console& con, int row, int col, int fg, std::string_view text);
@@ -49,6 +44,28 @@ struct ChoiceScreen {
 // Draws the screen's pieces over whatever is there (the caller clears and draws the logo
 // first), then gives the key chosen, upper-cased.
 char show_choice(Console& con, const ChoiceScreen& screen, std::span<const float> numbers = {});
+
+// The closing lines of every results and quit screen: on two rows "Paina", the key "0" or
+// "1" and what it does, then the prompt "Valintasi:" on its own row.
+struct ZeroOrOne {
+  int row;
+  std::string_view on_0;
+  std::string_view on_1;
+  int prompt_row;
+};
+
+// Those of a results screen: a new game, or back to the main menu; and of a quit screen:
+// leave altogether, or leave to the main menu.
+constexpr ZeroOrOne results_keys(int row, int prompt_row) {
+  return {row, ", jos haluat aloittaa kysymykset alusta.", ", jos haluat palata päämenuun."_cp, prompt_row};
+}
+constexpr ZeroOrOne quit_keys(int row, int prompt_row) {
+  return {row, ", jos haluat poistua kokonaan.", ", jos haluat poistua päämenuun."_cp, prompt_row};
+}
+
+// Draws the pieces and the closing lines, then gives the key chosen, "0" or "1".
+char show_zero_or_one(Console& con, std::span<const Piece> pieces, const ZeroOrOne& keys,
+                      std::span<const float> numbers);
 
 // The way out of every program: the text mode, colour 7 on 0, an empty screen, status 0.
 [[noreturn]] void run_exit_sequence(Console& con);

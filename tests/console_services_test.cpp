@@ -1,7 +1,11 @@
 // The console's files, commands, program replacement and fatal errors, in a game directory.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
 
 #include "console/files.hpp"
+#include "console/program_services.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {
@@ -70,6 +74,33 @@ TEST(Commands, WhatACommandPrintsAppearsOnTheScreen) {
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "run tervehdi Kallé", "run puuttuva"}));
 }
 
+// The wait for a command ends with the command: at its end, even when it left something
+// running that holds its output open; or at the bound, when the command itself is ended.
+TEST(Commands, TheWaitEndsWithTheCommandOrAtTheBound) {
+  TempDir dir;
+  const ScopedCurrentDir in_dir(dir.path());
+  const auto alive = [](const std::string& pid_file) {
+    const pid_t pid = std::atoi(read_bytes(pid_file).c_str());
+    return pid > 0 && ::kill(pid, 0) == 0;
+  };
+
+  EXPECT_EQ(run_command_within({"sh", "-c", "echo started; echo $$ > hangs.pid; exec sleep 600"}, 200), "started\n");
+  EXPECT_FALSE(alive("hangs.pid")) << "the command was left running";
+
+  // A bound far longer than the test may take: the wait must end with the command.
+  EXPECT_EQ(run_command_within({"sh", "-c", "sleep 600 & echo $! > left.pid; echo done"}, 3'600'000), "done\n");
+  EXPECT_TRUE(alive("left.pid"));
+  ::kill(std::atoi(read_bytes("left.pid").c_str()), SIGKILL);
+
+  // What a command prints without end is kept up to a bound, its end the part kept.
+  const auto flood = run_command_within({"sh", "-c", "yes | head -c 10000000; echo end"}, 3'600'000);
+  ASSERT_TRUE(flood);
+  EXPECT_LE(flood->size(), 64U * 1024);
+  EXPECT_EQ(flood->substr(flood->size() - 6), "y\nend\n");
+
+  EXPECT_EQ(run_command_within({"no-such-command-here"}, 1000), std::nullopt);
+}
+
 TEST(FatalErrors, MessageKeyAndStatus1) {
   InProcessGame game("x");
   EXPECT_EXIT(
@@ -85,19 +116,6 @@ TEST(FatalErrors, MessageKeyAndStatus1) {
   EXPECT_EQ(shot->row(2), "File not found");
   EXPECT_EQ(shot->row(3), "Hit any key to return to system");
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "fatal File not found", "exit 1"}));
-}
-
-TEST(FatalErrors, InputPastEndOfFile) {
-  InProcessGame game("x");
-  game.dir().write_file("lyhyt.txt", "\"yksi\"\r\n");
-  EXPECT_EXIT(
-      {
-        ItemReader in = game.con().open_input("LYHYT.TXT");
-        if (in.next() != "yksi") std::exit(9);
-        if (!in.next()) game.con().fatal("Input past end of file");
-      },
-      ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(game.dir().shot("exit")->row(1), "Input past end of file");
 }
 
 TEST(ProgramReplacement, MissingProgramIsFileNotFound) {

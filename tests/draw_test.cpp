@@ -188,7 +188,7 @@ TEST(DrawFill, WithoutABorderTheWholeScreen) {
   EXPECT_EQ(canvas.count(3), k_width * k_height);
 }
 
-TEST(DrawFill, TheExampleFiguresCloseForTheFill) {
+TEST(DrawFill, SlantedLegsAndARingCloseForTheFill) {
   // Two slanted legs meeting at the top, and a ring, as the logo draws its letters.
   const struct {
     const char* outline;

@@ -4,6 +4,7 @@
 
 #include "quiz/duel_banks.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky::test {
 namespace {
@@ -55,12 +56,12 @@ TEST_F(DuelGame, TheWholeChainForEveryTopic) {
     EXPECT_EQ(game.play(keys), 3) << t.program;
     const auto results = game.shot("results");
     ASSERT_TRUE(results) << t.program;
-    EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
-    EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 5");
-    EXPECT_EQ(results->row(13), "              Maksimipisteet 5");
+    // The stored results screen shows 5 and 0 points.
+    expect_screen_as_stored(*results, "two_players_yleistieto/results", {11});
+    EXPECT_EQ(results->text(11, 1, 36), stored_shot("two_players_yleistieto/results").text(11, 1, 33) + " 5 ");
     const auto menu = game.shot("menu");
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->text(18, 32, 10), "Valintasi:");
+    expect_screen_as_stored(*menu, "main_menu/menu");
     const std::string dat = std::string(t.program) + ".dat";
     std::vector<std::string> lifecycle;
     for (const std::string& e : game.events()) {
@@ -86,7 +87,7 @@ TEST_F(DuelGame, HeadingsAlternateAndOnlyTheAnsweringPlayerScores) {
     EXPECT_EQ(q->text(2, 30, 9), n % 2 == 1 ? "PELAAJA 1" : "PELAAJA 2") << n;
     EXPECT_EQ(q->fg_at(2, 30), 15);
     EXPECT_EQ(q->row(3), "");
-    EXPECT_EQ(q->row(4), Shot::utf8(U"                         M A A N T I E T O"));
+    EXPECT_EQ(q->row(4), utf8_from_cp437(bank.title));
     EXPECT_EQ(q->fg_at(4, 26), 14);
     EXPECT_EQ(q->row(6), "");
     const std::string first_line = utf8_from_cp437(bank.questions[static_cast<std::size_t>(n - 1)].lines.front());
@@ -94,16 +95,8 @@ TEST_F(DuelGame, HeadingsAlternateAndOnlyTheAnsweringPlayerScores) {
   }
   const auto results = game.shot("results");
   ASSERT_TRUE(results);
-  EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
-  EXPECT_EQ(results->text(9, 34, 3), " 5 ");
-  EXPECT_EQ(results->fg_at(9, 35), 14);
-  EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 0");
-  EXPECT_EQ(results->row(13), "              Maksimipisteet 5");
-  EXPECT_EQ(results->fg_at(13, 30), 14);
-  EXPECT_EQ(results->row(15), "              Paina 0, jos haluat aloittaa kysymykset alusta.");
-  EXPECT_EQ(results->row(16), "              Paina 1, jos haluat palata päämenuun.");
-  EXPECT_EQ(results->row(18), "              Valintasi:");
-  for (const int r : {10, 12, 14, 17}) EXPECT_EQ(results->row(r), "");
+  // 5 and 0 points, as on the stored results screen.
+  expect_screen_as_stored(*results, "two_players_yleistieto/results");
 }
 
 TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
@@ -111,13 +104,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.play("320{SHOT quit}"), 3);
   auto quit = game.shot("quit");
   ASSERT_TRUE(quit);
-  EXPECT_EQ(quit->row(9), "              1 Pelaaja sai tähän mennessä 0 pistettä");
-  EXPECT_EQ(quit->row(11), "              2 Pelaaja sai tähän mennessä 0 pistettä");
-  EXPECT_EQ(quit->fg_at(9, 44), 14);
-  EXPECT_EQ(quit->fg_at(9, 46), 15);
-  EXPECT_EQ(quit->row(13), "              Paina 0, jos haluat poistua kokonaan.");
-  EXPECT_EQ(quit->row(14), "              Paina 1, jos haluat poistua päämenuun.");
-  EXPECT_EQ(quit->row(16), "              Valintasi:");
+  // No points for either, as on the stored quit screen.
+  expect_screen_as_stored(*quit, "two_players_maantieto/quit");
 
   // Right, wrong, right, then "0" on question 4: player 2's turn counts for nobody.
   const std::string keys = "32" + right_answer(bank.questions[0]) + wrong_answer(bank.questions[1]) +
@@ -125,8 +113,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.play(keys), 0);
   quit = game.shot("quit");
   ASSERT_TRUE(quit);
-  EXPECT_EQ(quit->text(9, 43, 3), " 2 ");
-  EXPECT_EQ(quit->text(11, 43, 3), " 0 ");
+  // 2 and 0 points, as on the stored quit screen.
+  expect_screen_as_stored(*quit, "two_players_urheilu/quit");
   const auto exit = game.shot("exit");
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->mode, "text");

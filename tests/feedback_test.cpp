@@ -8,6 +8,7 @@
 #include "shared/feedback.hpp"
 #include "shared/settings.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky {
 namespace {
@@ -16,45 +17,10 @@ using test::GameDir;
 using test::InProcessGame;
 using test::Shot;
 
-// The banners as the shots show them, from row 5 and row 3.
-const std::vector<std::string> k_oikein = {
-    "   ███████████████░",
-    "   ██░          ██░                                                       ██░",
-    "   ██░          ██░                 ████████████░                         ██░",
-    "   ██░          ██░                 ██░               ████░         ██░   ██░",
-    "   ██░          ██░     ██░     ██░ ██░               ██░██░        ██░   ██░",
-    "   ██░          ██░     ██░    ██░  ██░               ██░ ██░       ██░   ██░",
-    "   ██░          ██░ ██░ ██░   ██░   ██░           ██░ ██░  ██░      ██░   ██░",
-    "   ██░          ██░ ██░ ██░  ██░    ██████████░   ██░ ██░   ██░     ██░   ██░",
-    "   ██░          ██░ ██░ ██░ ██░     ██░           ██░ ██░    ██░    ██░   ██░",
-    "   ██░          ██░ ██░ █████░      ██░           ██░ ██░     ██░   ██░   ██░",
-    "   ███████████████░ ██░ ██░ ██░     ██░           ██░ ██░      ██░  ██░   ██░",
-    "                    ██░ ██░  ██░    ██░           ██░ ██░       ██░ ██░   ██░",
-    "                    ██░ ██░   ██░   ████████████░ ██░ ██░        ██░██░   ██░",
-    "                    ██░ ██░    ██░                ██░ ██░         ████░   ██░",
-    "                    ██░ ██░     ██░               ██░",
-    "                    ██░                           ██░                     ██░",
-    "                    ██░                           ██░",
-};
-const std::vector<std::string> k_vaarin = {
-    " ██░          ██░                                   ██░                    ██░",
-    " ██░          ██░                                   ██░                    ██░",
-    "  ██░        ██░                                    ██░ ████░         ██░  ██░",
-    "  ██░        ██░                        ███████░    ██░ ██░██░        ██░  ██░",
-    "   ██░      ██░                         ██░    ██░  ██░ ██░ ██░       ██░  ██░",
-    "   ██░      ██░                         ██░     ██░ ██░ ██░  ██░      ██░  ██░",
-    "    ██░    ██░              ██░   ██░   ██░    ██░  ██░ ██░   ██░     ██░  ██░",
-    "    ██░    ██░ ██░   ██░      ████░     ███████░    ██░ ██░    ██░    ██░  ██░",
-    "     ██░  ██░    ████░       ██░ ██░    ██░██░      ██░ ██░     ██░   ██░  ██░",
-    "      █████░    ██░ ██░     ██░   ██░   ██░ ██░     ██░ ██░      ██░  ██░  ██░",
-    "       ███░    ██░   ██░    ██░   ██░   ██░  ██░        ██░       ██░ ██░  ██░",
-    "               ██░   ██░   ██░     ██░  ██░   ██░       ██░        ██░██░  ██░",
-    "              ██░     ██░  ██░     ██░  ██░    ██░      ██░         ████░  ██░",
-    "              ██░     ██░ ████████████░                                    ██░",
-    "             ████████████░██░       ██░",
-    "             ██░       ██░██░       ██░                                    ██░",
-    "             ██░       ██░",
-};
+// The banners as a game shows them: the right banner with its key prompt, the wrong banner
+// with the key prompt that the game adds on row 23 after a choice question.
+constexpr std::string_view k_right_screen = "one_player_maantieto_right/right";
+constexpr std::string_view k_wrong_screen = "one_player_tietotekniikka_wrong/wrong";
 
 constexpr int k_blinking_yellow = 30;
 constexpr int k_blinking_light_cyan = 27;
@@ -85,15 +51,11 @@ void expect_colours(const Shot& shot, int fg, int bg, int except_row = 0, int fr
   }
 }
 
-// Rows first..first+size-1 hold the banner; every other row is empty except `extra`.
-void expect_rows(const Shot& shot, int first, const std::vector<std::string>& banner,
-                 const std::vector<std::pair<int, std::string>>& extra = {}) {
+// Rows first..first+size-1 hold the lines; every other row is empty.
+void expect_rows(const Shot& shot, int first, const std::vector<std::string>& lines) {
   for (int r = 1; r <= k_rows; ++r) {
     std::string want;
-    if (r >= first && r < first + static_cast<int>(banner.size())) want = banner[static_cast<std::size_t>(r - first)];
-    for (const auto& [row, text] : extra) {
-      if (row == r) want = text;
-    }
+    if (r >= first && r < first + static_cast<int>(lines.size())) want = lines[static_cast<std::size_t>(r - first)];
     EXPECT_EQ(shot.row(r), want) << "row " << r;
   }
 }
@@ -106,7 +68,7 @@ TEST(RightFeedback, ShowsTheBlinkingBannerAndTheKeyPrompt) {
   const auto shot = game.dir().shot("oikein");
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->mode, "text");
-  expect_rows(*shot, 5, k_oikein, {{23, "  Näpäytä nappia.."}});
+  test::expect_screen_as_stored(*shot, k_right_screen);
   // The prompt is yellow on blue at columns 3-18; the rest of the screen blinks yellow.
   expect_colours(*shot, k_blinking_yellow, k_blue, 23, 3, 18);
   for (int c = 3; c <= 18; ++c) {
@@ -152,7 +114,8 @@ TEST(WrongFeedback, LeavesItsBannerCursorAndColoursForTheCaller) {
   const auto shot = game.shot("vaarin");
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->mode, "text");
-  expect_rows(*shot, 3, k_vaarin);
+  test::expect_screen_as_stored(*shot, k_wrong_screen, {23});
+  EXPECT_EQ(shot->row(23), "");
   EXPECT_EQ(shot->row(3), shot->row(4));
   expect_colours(*shot, k_blinking_light_cyan, k_blue);
   EXPECT_EQ(shot->cursor_row, 20);
@@ -170,7 +133,8 @@ TEST(WrongFeedback, WhatThePlayerPrintsStaysUnderTheBanner) {
 
   const auto shot = game.shot("vaarin");
   ASSERT_TRUE(shot);
-  expect_rows(*shot, 3, k_vaarin, {{20, "Tiedostoa ei löydy"}});
+  test::expect_screen_as_stored(*shot, k_wrong_screen, {20, 23});
+  EXPECT_EQ(shot->row(20), "Tiedostoa ei löydy");
   EXPECT_EQ(shot->cursor_row, 21);
 }
 

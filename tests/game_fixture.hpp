@@ -246,6 +246,8 @@ class GameDir {
 
   [[nodiscard]] const fs::path& dir() const { return dir_; }
   [[nodiscard]] const fs::path& shots() const { return shots_; }
+  // The temporary directory that holds the game directory, for a test's own files.
+  [[nodiscard]] const TempDir& temp() const { return temp_; }
   [[nodiscard]] fs::path file(std::string_view name) const { return dir_ / fs::path(std::string(name)); }
 
   void write_file(std::string_view name, std::string_view bytes) const {
@@ -300,10 +302,14 @@ class GameDir {
       args.emplace_back("--date");
       args.emplace_back(date);
     }
+    args.insert(args.end(), options.begin(), options.end());
     const int status = run_program(args, output_file);
     output_ = read_bytes(output_file);
     return status;
   }
+  // Further launcher options of every play, such as --pack FILE.
+  std::vector<std::string> options;
+
   // Starts the launcher through a command from now on, for instance one that runs it as
   // another user; the shots directory is then open to everybody.
   void run_through(std::vector<std::string> wrapper) { wrapper_ = std::move(wrapper); }

@@ -103,5 +103,68 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
   EXPECT_FALSE(fs::exists(home_b_ / ".local"));
 }
 
+// What a command printed, and whether it succeeded.
+std::string output_of(const std::vector<std::string>& argv, int& status) {
+  TempDir out;
+  status = run_program(argv, out.path() / "out");
+  return read_bytes(out.path() / "out");
+}
+
+// The Debian package holds the installed tree under /usr, says what it needs from Debian, and
+// its files play without the build.
+TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
+  if (::access("/usr/bin/dpkg-deb", X_OK) != 0 || ::access("/usr/bin/dpkg-shlibdeps", X_OK) != 0) {
+    GTEST_SKIP() << "needs dpkg-deb and dpkg-shlibdeps (Debian package dpkg-dev)";
+  }
+  const fs::path out = tmp_.path() / "deb";
+  int status = 0;
+  const std::string made = output_of(
+      {KY_CPACK_COMMAND, "--config", (build_dir() / "CPackConfig.cmake").string(), "-G", "DEB", "-B", out.string()},
+      status);
+  ASSERT_EQ(status, 0) << made;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  }
+  ASSERT_FALSE(deb.empty()) << made;
+
+  auto field = [&](const char* name) {
+    int rc = 0;
+    std::string value = output_of({"/usr/bin/dpkg-deb", "-f", deb.string(), name}, rc);
+    EXPECT_EQ(rc, 0) << name;
+    return value;
+  };
+  EXPECT_EQ(field("Package"), "kysymora\n");
+  EXPECT_EQ(field("Section"), "games\n");
+  const std::string depends = field("Depends");
+  for (const char* library : {"libc6", "libsdl2-2.0-0", "libstdc++6"}) {
+    EXPECT_NE(depends.find(library), std::string::npos) << depends;
+  }
+  const std::string description = field("Description");
+  EXPECT_TRUE(description.starts_with("Finnish trivia quiz from the DOS era\n")) << description;
+  EXPECT_NE(description.find(" Suomenkielinen tietovisa"), std::string::npos) << description;
+  EXPECT_NE(description.find("\n .\n"), std::string::npos) << description;
+
+  const std::string files = output_of({"/usr/bin/dpkg-deb", "-c", deb.string()}, status);
+  for (const char* path :
+       {"./usr/bin/kysymora", "./usr/lib/kysymora/kysf30.exe", "./usr/lib/kysymora/vastaus.dat",
+        "./usr/lib/kysymora/kysymys.dat", "./usr/lib/kysymora/sound.dat", "./usr/lib/kysymora/pcx.dat",
+        "./usr/lib/kysymora/kyplay", "./usr/lib/kysymora/kysymora-frontend", "./usr/share/kysymora/oikein.wav",
+        "./usr/share/kysymora/väärin.wav", "./usr/share/kysymora/kyasetus.30",
+        "./usr/share/applications/kysymora.desktop", "./usr/share/metainfo/kysymora.metainfo.xml",
+        "./usr/share/icons/hicolor/48x48/apps/kysymora.png", "./usr/share/icons/hicolor/128x128/apps/kysymora.png",
+        "./usr/share/icons/hicolor/256x256/apps/kysymora.png", "./usr/share/icons/hicolor/scalable/apps/kysymora.svg",
+        "./usr/share/man/man6/kysymora.6.gz", "./usr/share/doc/kysymora/copyright"}) {
+    EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
+  }
+  EXPECT_EQ(files.find(build_dir().string()), std::string::npos);
+
+  const fs::path root = tmp_.path() / "root";
+  ASSERT_EQ(run_program({"/usr/bin/dpkg-deb", "-x", deb.string(), root.string()}, tmp_.path() / "x.log"), 0);
+  const BuildGameDirHidden hidden;
+  EXPECT_EQ(play(root / "usr", home_a_), 0) << read_bytes(output_);
+  expect_links_into(home_a_ / ".local/share/kysymora", root / "usr");
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::read_bytes;
+using test::ScopedCurrentDir;
 using test::TempDir;
 
 struct KyplayRun {
@@ -136,6 +138,39 @@ TEST(Kyplay, AFileItCannotPlayGivesOneLineAndAFailure) {
   }
 }
 
+// A name that is no regular file is refused at once: a FIFO would keep the open waiting for
+// a writer that never comes, and the game waiting for kyplay.
+TEST(Kyplay, AFifoOrADirectoryIsAFileItCannotRead) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "putki.wav").c_str(), 0644), 0);
+  fs::create_directory(dir.path() / "kansio.wav");
+  for (const std::string name : {"putki.wav", "kansio.wav"}) {
+    // The guard ends a kyplay that hangs (status 124).
+    std::string program = (test::shipped_game_dir() / "kyplay").string();
+    const fs::path out = dir.path() / ".out";
+    const ScopedCurrentDir in_dir(dir.path());
+    const int status = test::run_program({"/usr/bin/timeout", "60", program, name}, out, {"KYSYMORA_DEVICE="});
+    EXPECT_EQ(status, 1) << name;
+    EXPECT_EQ(read_bytes(out), "kyplay: " + name + ": tiedostoa ei voi lukea\n");
+  }
+}
+
+// As a player meets it: the sound card setting with a FIFO in place of the right answer's
+// sound. The game goes on after the answer with kyplay's line under the banner.
+TEST(Kyplay, TheGameGoesOnWhenItsSoundIsAFifo) {
+  const Question& q1 = bank_tietotekniikka().questions[0];
+  test::GameDir game;
+  game.set_settings("SB", "ON");
+  game.remove_file("oikein.wav");
+  ASSERT_EQ(::mkfifo(game.file("oikein.wav").c_str(), 0644), 0);
+  game.run_through({"/usr/bin/timeout", "120"});
+  EXPECT_EQ(game.play(std::string("31") + q1.right_option + "{SHOT oikein} "), 3) << game.output();
+  const auto right = game.shot("oikein");
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->row(22), "kyplay: oikein.wav: tiedostoa ei voi lukea");
+  EXPECT_EQ(right->text(23, 3, 16), "Näpäytä nappia..");
+}
+
 // Played through SDL's disk driver, every sample of the file reaches the device, in order,
 // before kyplay ends; the name is found in any letter case.
 TEST(Kyplay, PlaysTheWholeFileToTheDevice) {
@@ -148,8 +183,9 @@ TEST(Kyplay, PlaysTheWholeFileToTheDevice) {
   for (const Case& c : {Case{"oikein.wav", "oikein.wav"}, Case{"VÄÄRIN.WAV", "väärin.wav"}}) {
     SCOPED_TRACE(c.arg);
     const fs::path recording = dir.path() / "device.raw";
-    const KyplayRun run = run_kyplay(dir.path(), c.arg,
-                               {{"KYSYMORA_DEVICE", ""}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
+    const KyplayRun run =
+        run_kyplay(dir.path(), c.arg,
+                   {{"KYSYMORA_DEVICE", ""}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -170,8 +206,9 @@ TEST(Kyplay, HeadlessItOnlyChecksTheFile) {
   const fs::path recording = dir.path() / "device.raw";
   for (const char* arg : {"oikein.wav", "VÄÄRIN.wav", "Oikein.Wav"}) {
     SCOPED_TRACE(arg);
-    const KyplayRun run = run_kyplay(dir.path(), arg,
-                               {{"KYSYMORA_DEVICE", "headless"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
+    const KyplayRun run = run_kyplay(
+        dir.path(), arg,
+        {{"KYSYMORA_DEVICE", "headless"}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", recording.string()}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out + run.err, "");
     EXPECT_FALSE(fs::exists(recording));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky::test {
 namespace {
@@ -50,32 +51,15 @@ TEST(MainMenu, LongestDateLineEndsInColumn79WithoutWrapping) {
   EXPECT_EQ(shot->row(2), "");
 }
 
+// The items, the version and the prompt, and nothing else under the logo, as stored; the
+// date line is the stored one's too.
 TEST(MainMenu, ItemsStandAtTheirRowsColumnsAndColours) {
-  const struct {
-    int row, col, fg;
-    const char* text;
-  } pieces[] = {
-      {9, 30, 3, "Versio 3.0"},    {11, 17, 14, "1."}, {11, 19, 15, " Maantieto"},      {12, 17, 14, "2."},
-      {12, 19, 15, " Urheilu"},    {13, 17, 14, "3."}, {13, 19, 15, " Tietotekniikka"}, {14, 17, 14, "4."},
-      {14, 19, 15, " Yleistieto"}, {12, 40, 14, "6."}, {12, 42, 15, " Lisätietoja"},    {13, 40, 14, "7."},
-      {13, 42, 15, " Asetukset"},  {14, 40, 14, "0."}, {14, 42, 15, " Poistu"},         {18, 32, 15, "Valintasi:"},
-  };
   GameDir game;
   EXPECT_EQ(game.play(""), 3);
   const auto shot = game.shot("end");
   ASSERT_TRUE(shot);
-  EXPECT_EQ(shot->mode, "graphics");
-  for (const auto& p : pieces) {
-    const int len = width(p.text);
-    EXPECT_EQ(shot->text(p.row, p.col, len), p.text);
-    for (int c = p.col; c < p.col + len; ++c) {
-      EXPECT_EQ(shot->fg_at(p.row, c), p.fg) << p.text;
-      EXPECT_EQ(shot->bg_at(p.row, c), 1) << p.text;
-    }
-  }
-  // Nothing else is printed: rows 10, 15-17 and 19-25 are empty, and so are rows 2-8 under
-  // the logo.
-  for (const int r : {2, 3, 4, 5, 6, 7, 8, 10, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25}) EXPECT_EQ(shot->row(r), "");
+  expect_screen_as_stored(*shot, "main_menu/menu");
+  EXPECT_EQ(read_bytes(game.shots() / "end.png"), read_bytes(stored_screens_dir() / "main_menu" / "menu.png"));
 }
 
 TEST(MainMenu, KeysOutsideTheSetDoNothingAndRedrawKeysRedraw) {

@@ -447,7 +447,9 @@ TEST(QuestionBanks, NoTextRepeatsAWordSaveTheOneOldSlip) {
     for (std::size_t n = 0; n < bank.questions.size(); ++n) {
       // The single-player Yleistieto question 5 has always read "on on".
       if (&bank == &bank_yleistieto() && n == 4) continue;
-      const std::vector<std::string_view> w = words(join(bank.questions[n].lines, " "));
+      // The words are views into the joined text, which must outlive them.
+      const std::string text = join(bank.questions[n].lines, " ");
+      const std::vector<std::string_view> w = words(text);
       for (std::size_t i = 1; i < w.size(); ++i) {
         EXPECT_NE(bank_test::lower(w[i - 1]), bank_test::lower(w[i])) << label << " question " << n + 1;
       }
@@ -491,17 +493,18 @@ TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
 }
 
 // ---------------------------------------------------------------------------------------
-// The example rows, word for word.
+// One question of every shape, word for word: a plain, a span and an alternatives answer, a
+// choice on one line and on two, and the two-player wordings.
 
-struct ExampleRow {
+struct PinnedRow {
   const TopicBank& (*bank)();
   std::size_t number;
   Question question;
 };
 
-TEST(QuestionBanks, TheExampleRowsStandWordForWord) {
+TEST(QuestionBanks, OneQuestionOfEveryShapeStandsWordForWord) {
   using enum QuestionKind;
-  const std::vector<ExampleRow> rows = {
+  const std::vector<PinnedRow> rows = {
       {bank_maantieto,
        1,
        {.kind = typed,
@@ -560,7 +563,7 @@ TEST(QuestionBanks, TheExampleRowsStandWordForWord) {
         .options = {"1956", "1976", "1996"},
         .right_option = 'c'}},
   };
-  for (const ExampleRow& row : rows) {
+  for (const PinnedRow& row : rows) {
     const Question& q = row.bank().questions[row.number - 1];
     const Question& want = row.question;
     SCOPED_TRACE(std::string(row.bank().name) + " question " + std::to_string(row.number));
@@ -628,47 +631,6 @@ std::set<std::string> differing_fields(const Question& a, const Question& b) {
   return out;
 }
 
-struct DuelCase {
-  std::string_view program;
-  const TopicBank& (*single)();
-  const TopicBank& (*duel)();
-  std::map<std::size_t, std::set<std::string>> differences;  // by question number
-};
-
-void PrintTo(const DuelCase& c, std::ostream* os) { *os << c.program; }
-
-class DuelBank : public testing::TestWithParam<DuelCase> {};
-
-TEST_P(DuelBank, DiffersFromTheSinglePlayerBankOnlyWhereItsProgramDoes) {
-  const TopicBank& single = GetParam().single();
-  const TopicBank& duel = GetParam().duel();
-  EXPECT_NE(&single, &duel);
-  EXPECT_EQ(duel.code, single.code);
-  EXPECT_EQ(duel.name, single.name);
-  EXPECT_EQ(duel.kind, single.kind);
-  EXPECT_EQ(duel.title, single.title);
-  EXPECT_EQ(duel.underline, single.underline);
-  for (std::size_t n = 1; n <= 10; ++n) {
-    const auto it = GetParam().differences.find(n);
-    const std::set<std::string> want = it == GetParam().differences.end() ? std::set<std::string>{} : it->second;
-    EXPECT_EQ(differing_fields(single.questions[n - 1], duel.questions[n - 1]), want) << "question " << n;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, DuelBank,
-    testing::Values(DuelCase{"sound", bank_tietotekniikka, duel_bank_tietotekniikka, {}},
-                    DuelCase{"vastaus", bank_maantieto, duel_bank_maantieto, {}},
-                    DuelCase{"kysymys",
-                             bank_urheilu,
-                             duel_bank_urheilu,
-                             {{1, {"hint"}}, {3, {"shown_answer"}}, {6, {"lines"}}, {8, {"lines"}}, {10, {"hint"}}}},
-                    DuelCase{"pcx",
-                             bank_yleistieto,
-                             duel_bank_yleistieto,
-                             {{3, {"lines"}}, {5, {"lines"}}, {7, {"lines"}}, {8, {"lines"}}, {10, {"lines"}}}}),
-    [](const auto& info) { return std::string(info.param.program); });
-
 std::string replace_once(std::string_view s, std::string_view from, std::string_view to) {
   std::string out(s);
   const auto at = out.find(from);
@@ -706,36 +668,28 @@ bool one_letter_fewer(std::string_view longer, std::string_view shorter) {
   return false;
 }
 
-TEST(KysymysWording, HintsLoseTheirFullStop) {
-  for (const std::size_t n : {1u, 10u}) {
-    const Question& single = bank_urheilu().questions[n - 1];
-    const Question& duel = duel_bank_urheilu().questions[n - 1];
-    ASSERT_TRUE(single.hint && duel.hint);
-    EXPECT_EQ(*single.hint, std::string(*duel.hint) + ".") << "question " << n;
-  }
+// How one question of a two-player bank differs from the single-player one: the fields that
+// differ, and what the difference must be.
+struct Difference {
+  std::set<std::string> fields;
+  void (*check)(const Question& single, const Question& duel);
+};
+
+void hint_loses_its_full_stop(const Question& single, const Question& duel) {
+  ASSERT_TRUE(single.hint && duel.hint);
+  EXPECT_EQ(*single.hint, std::string(*duel.hint) + ".");
 }
 
-TEST(KysymysWording, TheAbbreviationIsShownCapitalised) {
-  const Question& single = bank_urheilu().questions[2];
-  const Question& duel = duel_bank_urheilu().questions[2];
+void abbreviation_shown_capitalised(const Question& single, const Question& duel) {
   EXPECT_EQ(single.shown_answer, "UEFA");
   EXPECT_EQ(duel.shown_answer, "Uefa");
   EXPECT_TRUE(accepts(single, single.shown_answer));
   EXPECT_TRUE(accepts(duel, duel.shown_answer));
 }
 
-TEST(KysymysWording, QuestionEightTakesTwoLinesAndNoBlankAfterTheOrdinal) {
-  const Question& single = bank_urheilu().questions[7];
-  const Question& duel = duel_bank_urheilu().questions[7];
-  ASSERT_EQ(single.lines.size(), 1u);
-  ASSERT_EQ(duel.lines.size(), 2u);
-  EXPECT_NE(single.lines[0].find("1. "), std::string_view::npos);
-  EXPECT_EQ(replace_once(single.lines[0], "1. ", "1."), join(duel.lines, " "));
-}
-
-TEST(KysymysWording, QuestionSixMovesTheHyphenOfTheSeriesName) {
-  const std::string_view single = bank_urheilu().questions[5].lines.at(0);
-  const std::string_view duel = duel_bank_urheilu().questions[5].lines.at(0);
+void hyphen_of_the_series_name_moves(const Question& single_q, const Question& duel_q) {
+  const std::string_view single = single_q.lines.at(0);
+  const std::string_view duel = duel_q.lines.at(0);
   ASSERT_NE(single.find("1. "), std::string_view::npos);
   const std::string closed = replace_once(single, "1. ", "1.");
   EXPECT_EQ(duel.find("1. "), std::string_view::npos);
@@ -747,18 +701,23 @@ TEST(KysymysWording, QuestionSixMovesTheHyphenOfTheSeriesName) {
   EXPECT_NE(closed.find('-'), duel.find('-'));
 }
 
-TEST(PcxWording, QuestionThreeHasACommaBeforeKun) {
-  const std::string_view single = bank_yleistieto().questions[2].lines.at(0);
-  const std::string_view duel = duel_bank_yleistieto().questions[2].lines.at(0);
+void two_lines_and_no_blank_after_the_ordinal(const Question& single, const Question& duel) {
+  ASSERT_EQ(single.lines.size(), 1u);
+  ASSERT_EQ(duel.lines.size(), 2u);
+  EXPECT_NE(single.lines[0].find("1. "), std::string_view::npos);
+  EXPECT_EQ(replace_once(single.lines[0], "1. ", "1."), join(duel.lines, " "));
+}
+
+void comma_before_kun(const Question& single_q, const Question& duel_q) {
+  const std::string_view single = single_q.lines.at(0);
+  const std::string_view duel = duel_q.lines.at(0);
   EXPECT_NE(single.find(" kun "), std::string_view::npos);
   EXPECT_EQ(single.find(", kun"), std::string_view::npos);
   EXPECT_EQ(replace_once(single, " kun ", ", kun "), duel);
 }
 
-TEST(PcxWording, QuestionFiveHasTheDoubledWordOnce) {
-  const std::string_view single = bank_yleistieto().questions[4].lines.at(0);
-  const std::string_view duel = duel_bank_yleistieto().questions[4].lines.at(0);
-  auto w = words(single);
+void doubled_word_once(const Question& single_q, const Question& duel_q) {
+  auto w = words(single_q.lines.at(0));
   std::size_t doubled = 0;
   for (std::size_t i = 1; i < w.size(); ++i) {
     if (w[i] == w[i - 1]) {
@@ -768,18 +727,18 @@ TEST(PcxWording, QuestionFiveHasTheDoubledWordOnce) {
     }
   }
   EXPECT_EQ(doubled, 1u);
-  EXPECT_EQ(join(w, " "), duel);
+  EXPECT_EQ(join(w, " "), duel_q.lines.at(0));
 }
 
-TEST(PcxWording, QuestionSevenChangesOneVerb) {
-  const std::string_view single = bank_yleistieto().questions[6].lines.at(0);
-  const std::string_view duel = duel_bank_yleistieto().questions[6].lines.at(0);
+void one_verb_changes(const Question& single_q, const Question& duel_q) {
+  const std::string_view single = single_q.lines.at(0);
+  const std::string_view duel = duel_q.lines.at(0);
   EXPECT_TRUE(single_word_difference(single, duel).has_value()) << shown(single) << " / " << shown(duel);
 }
 
-TEST(PcxWording, QuestionEightLosesTheBlankAfterTheOrdinalAndALetter) {
-  const std::string_view single = bank_yleistieto().questions[7].lines.at(0);
-  const std::string_view duel = duel_bank_yleistieto().questions[7].lines.at(0);
+void no_blank_after_the_ordinal_and_a_letter_fewer(const Question& single_q, const Question& duel_q) {
+  const std::string_view single = single_q.lines.at(0);
+  const std::string_view duel = duel_q.lines.at(0);
   ASSERT_NE(single.find("1. "), std::string_view::npos);
   const std::string closed = replace_once(single, "1. ", "1.");
   const auto at = single_word_difference(closed, duel);
@@ -787,13 +746,68 @@ TEST(PcxWording, QuestionEightLosesTheBlankAfterTheOrdinalAndALetter) {
   EXPECT_TRUE(one_letter_fewer(words(closed)[*at], words(duel)[*at]));
 }
 
-TEST(PcxWording, QuestionTenKeepsItsQuestionMarkWithoutTheWink) {
-  const std::string_view single = bank_yleistieto().questions[9].lines.at(0);
-  const std::string_view duel = duel_bank_yleistieto().questions[9].lines.at(0);
+void question_mark_without_the_wink(const Question& single_q, const Question& duel_q) {
+  const std::string_view single = single_q.lines.at(0);
+  const std::string_view duel = duel_q.lines.at(0);
   EXPECT_TRUE(single.ends_with("? ;-)")) << single;
   EXPECT_TRUE(duel.ends_with('?')) << duel;
   EXPECT_EQ(std::string(duel) + " ;-)", single);
 }
+
+struct DuelCase {
+  std::string_view program;
+  const TopicBank& (*single)();
+  const TopicBank& (*duel)();
+  std::map<std::size_t, Difference> differences;  // by question number
+};
+
+void PrintTo(const DuelCase& c, std::ostream* os) { *os << c.program; }
+
+class DuelBank : public testing::TestWithParam<DuelCase> {};
+
+TEST_P(DuelBank, DiffersFromTheSinglePlayerBankOnlyWhereItsProgramDoes) {
+  const TopicBank& single = GetParam().single();
+  const TopicBank& duel = GetParam().duel();
+  EXPECT_NE(&single, &duel);
+  EXPECT_EQ(duel.code, single.code);
+  EXPECT_EQ(duel.name, single.name);
+  EXPECT_EQ(duel.kind, single.kind);
+  EXPECT_EQ(duel.title, single.title);
+  EXPECT_EQ(duel.underline, single.underline);
+  for (std::size_t n = 1; n <= 10; ++n) {
+    SCOPED_TRACE("question " + std::to_string(n));
+    const Question& single_q = single.questions[n - 1];
+    const Question& duel_q = duel.questions[n - 1];
+    const auto it = GetParam().differences.find(n);
+    if (it == GetParam().differences.end()) {
+      EXPECT_EQ(differing_fields(single_q, duel_q), std::set<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(differing_fields(single_q, duel_q), it->second.fields);
+    it->second.check(single_q, duel_q);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, DuelBank,
+                         testing::Values(DuelCase{"sound", bank_tietotekniikka, duel_bank_tietotekniikka, {}},
+                                         DuelCase{"vastaus", bank_maantieto, duel_bank_maantieto, {}},
+                                         DuelCase{"kysymys",
+                                                  bank_urheilu,
+                                                  duel_bank_urheilu,
+                                                  {{1, {{"hint"}, hint_loses_its_full_stop}},
+                                                   {3, {{"shown_answer"}, abbreviation_shown_capitalised}},
+                                                   {6, {{"lines"}, hyphen_of_the_series_name_moves}},
+                                                   {8, {{"lines"}, two_lines_and_no_blank_after_the_ordinal}},
+                                                   {10, {{"hint"}, hint_loses_its_full_stop}}}},
+                                         DuelCase{"pcx",
+                                                  bank_yleistieto,
+                                                  duel_bank_yleistieto,
+                                                  {{3, {{"lines"}, comma_before_kun}},
+                                                   {5, {{"lines"}, doubled_word_once}},
+                                                   {7, {{"lines"}, one_verb_changes}},
+                                                   {8, {{"lines"}, no_blank_after_the_ordinal_and_a_letter_fewer}},
+                                                   {10, {{"lines"}, question_mark_without_the_wink}}}}),
+                         [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
 }  // namespace ky

@@ -8,102 +8,41 @@
 #include <vector>
 
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky::test {
 namespace {
 
-std::string underline(int blanks) {
-  std::string s(static_cast<std::size_t>(blanks), ' ');
-  for (int i = 0; i < 12; ++i) s += "─";
-  return s;
-}
-
-// The foregrounds of a row's visible characters, blanks as "."
-std::string visible_colours(const Shot& shot, int row) {
-  std::string out;
-  for (int c = 1; c <= k_cols; ++c) {
-    const int fg = shot.fg_at(row, c);
-    out += shot.text(row, c, 1) == " " ? '.' : static_cast<char>(fg < 10 ? '0' + fg : 'a' + fg - 10);
-  }
-  while (!out.empty() && out.back() == '.') out.pop_back();
-  return out;
-}
-
-std::string repeat(char ch, int n) { return std::string(static_cast<std::size_t>(n), ch); }
-
-// Only the rows listed hold text; all others, the logo's rows too, are empty.
-void expect_only_rows(const Shot& shot, const std::vector<int>& rows) {
-  for (int r = 1; r <= k_rows; ++r) {
-    if (std::find(rows.begin(), rows.end(), r) == rows.end()) {
-      EXPECT_EQ(shot.row(r), "") << "row " << r;
-    }
-  }
-}
-
+// The first screen as stored, but for row 14, which shows the settings read; the cursor
+// waits behind the question mark, in yellow.
 void expect_current_settings_frame(const std::optional<Shot>& shot) {
   ASSERT_TRUE(shot.has_value());
-  EXPECT_EQ(shot->mode, "graphics");
-  EXPECT_EQ(shot->row(9), "              Asetukset:");
-  EXPECT_EQ(shot->row(10), underline(13));
-  EXPECT_EQ(shot->row(12), "           Äänet                  Päällä/Pois");
-  EXPECT_EQ(shot->row(16), "           Haluatko muuttaa asetuksia (k/e)?");
-  expect_only_rows(*shot, {9, 10, 12, 14, 16});
-  EXPECT_EQ(visible_colours(*shot, 9), repeat('.', 14) + repeat('e', 10));
-  EXPECT_EQ(visible_colours(*shot, 10), repeat('.', 13) + repeat('e', 12));
-  EXPECT_EQ(visible_colours(*shot, 12),
-            ".........."
-            ".fffff" +
-                repeat('.', 18) + repeat('f', 11));
-  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 11) +
-                                            "ffffffff.fffffff.fffffffff."
-                                            "eeeee"
-                                            "f");
-  EXPECT_EQ(visible_colours(*shot, 14).find_first_not_of(".e"), std::string::npos);
-  for (int r = 1; r <= k_rows; ++r) EXPECT_EQ(shot->bg_at(r, 1), 1) << "row " << r;
-  // The cursor waits behind the question mark, in yellow.
+  expect_screen_as_stored(*shot, "settings/current", {14});
+  EXPECT_EQ(shot->fg_rows[13].find_first_not_of("e"), std::string::npos);
+  EXPECT_EQ(shot->bg_rows[13], std::string(k_cols, '1'));
   EXPECT_EQ(shot->cursor_row, 16);
   EXPECT_EQ(shot->cursor_col, 45);
   EXPECT_EQ(shot->fg, 14);
   EXPECT_EQ(shot->bg, 1);
 }
 
-// A choice screen: the title a row lower, two items and the prompt.
-void expect_choice_screen(const std::optional<Shot>& shot, std::string_view item_1, std::string_view item_2) {
+// A choice screen as stored; the cursor waits behind the prompt, in yellow.
+void expect_choice_screen(const std::optional<Shot>& shot, std::string_view stored_name) {
   ASSERT_TRUE(shot.has_value());
-  EXPECT_EQ(shot->mode, "graphics");
-  EXPECT_EQ(shot->row(10), "              Asetukset:");
-  EXPECT_EQ(shot->row(11), underline(13));
-  EXPECT_EQ(shot->row(13), "                1. " + std::string(item_1));
-  EXPECT_EQ(shot->row(14), "                2. " + std::string(item_2));
-  EXPECT_EQ(shot->row(16), "                Valintasi:");
-  expect_only_rows(*shot, {10, 11, 13, 14, 16});
-  for (const int r : {13, 14}) {
-    EXPECT_EQ(shot->fg_at(r, 17), 14);
-    EXPECT_EQ(shot->fg_at(r, 18), 14);
-    EXPECT_EQ(visible_colours(*shot, r).substr(19).find_first_not_of(".f"), std::string::npos) << "row " << r;
-  }
-  EXPECT_EQ(visible_colours(*shot, 10), repeat('.', 14) + repeat('e', 10));
-  EXPECT_EQ(visible_colours(*shot, 16), repeat('.', 16) + repeat('f', 10));
+  expect_screen_as_stored(*shot, stored_name);
   EXPECT_EQ(shot->cursor_row, 16);
   EXPECT_EQ(shot->cursor_col, 27);
   EXPECT_EQ(shot->fg, 14);
   EXPECT_EQ(shot->bg, 1);
 }
 
-void expect_device_choice(const std::optional<Shot>& shot) {
-  SCOPED_TRACE("device choice");
-  expect_choice_screen(shot, "Sound Blaster yht.sop. äänikortti", "PC-piipperi");
-}
+void expect_device_choice(const std::optional<Shot>& shot) { expect_choice_screen(shot, "settings/device"); }
 
-void expect_sound_choice(const std::optional<Shot>& shot) {
-  SCOPED_TRACE("sound choice");
-  expect_choice_screen(shot, "Äänet päällä", "Äänet pois päältä");
-}
+void expect_sound_choice(const std::optional<Shot>& shot) { expect_choice_screen(shot, "settings/sound"); }
 
 void expect_main_menu(const std::optional<Shot>& shot) {
   ASSERT_TRUE(shot.has_value());
-  EXPECT_EQ(shot->row(1), std::string(48, ' ') + "Tänään on 24. Joulukuuta, 1996");
-  EXPECT_EQ(shot->text(18, 32, 10), "Valintasi:");
+  expect_screen_as_stored(*shot, "main_menu/menu");
 }
 
 // The file as the writer lays it out for device "PC" and sound "ON": 61 bytes.

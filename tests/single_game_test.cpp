@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/cp437.hpp"
 #include "quiz/topics.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky {
 namespace {
@@ -111,68 +113,31 @@ void expect_piece(const Shot& s, int row, int col, int fg, std::string_view cp43
   }
 }
 
+// The stored results screens show 10 points and none.
 void expect_results_screen(const Shot& s, std::string_view score) {
-  EXPECT_EQ(s.mode, "graphics");
-  EXPECT_EQ(s.row(1), "");
-  EXPECT_EQ(s.row(9), "              Pisteesi:" + std::string(score));
-  expect_piece(s, 9, 1, 15, "              Pisteesi:");
-  expect_piece(s, 9, 24, 14, score);
-  EXPECT_EQ(s.row(10), "");
-  EXPECT_EQ(s.row(11), "              Maksimipisteet 10");
-  expect_piece(s, 11, 1, 15, "              Maksimipisteet");
-  expect_piece(s, 11, 30, 14, "10");
-  EXPECT_EQ(s.row(12), "");
-  EXPECT_EQ(s.row(13), "              Paina 0, jos haluat aloittaa kysymykset alusta.");
-  expect_piece(s, 13, 1, 15, "              Paina ");
-  expect_piece(s, 13, 21, 14, "0");
-  expect_piece(s, 13, 22, 15, ", jos haluat aloittaa kysymykset alusta.");
-  EXPECT_EQ(s.row(14), u8("              Paina 1, jos haluat palata päämenuun."_cp));
-  expect_piece(s, 14, 21, 14, "1");
-  expect_piece(s, 14, 22, 15, ", jos haluat palata päämenuun."_cp);
-  EXPECT_EQ(s.row(15), "              Valintasi:");
-  expect_piece(s, 15, 1, 15, "              Valintasi:");
-  for (int r = 16; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
-  EXPECT_EQ(s.bg_rows[0], std::string(k_cols, '1'));
+  test::expect_screen_as_stored(
+      s, score == " 10" ? "one_player_maantieto_right/results" : "one_player_tietotekniikka_wrong/results");
 }
 
+// The stored quit screen shows 0 points; the score's digit stands in column 35 in yellow.
 void expect_quit_screen(const Shot& s, char score_digit) {
-  EXPECT_EQ(s.mode, "graphics");
-  EXPECT_EQ(s.row(1), "");
-  // "mennessä", a blank, the digit, two blanks, "pistettä."
-  EXPECT_EQ(s.row(9), u8("              Sait tähän mennessä "_cp) + score_digit + u8("  pistettä."_cp));
-  expect_piece(s, 9, 1, 15, "              Sait tähän mennessä"_cp);
-  expect_piece(s, 9, 35, 14, std::string(1, score_digit));
-  expect_piece(s, 9, 38, 15, "pistettä."_cp);
-  EXPECT_EQ(s.row(10), "");
-  EXPECT_EQ(s.row(11), "              Paina 0, jos haluat poistua kokonaan.");
-  expect_piece(s, 11, 21, 14, "0");
-  expect_piece(s, 11, 22, 15, ", jos haluat poistua kokonaan.");
-  EXPECT_EQ(s.row(12), u8("              Paina 1, jos haluat poistua päämenuun."_cp));
-  expect_piece(s, 12, 1, 15, "              Paina ");
-  expect_piece(s, 12, 21, 14, "1");
-  expect_piece(s, 12, 22, 15, ", jos haluat poistua päämenuun."_cp);
-  EXPECT_EQ(s.row(13), "              Valintasi:");
-  expect_piece(s, 13, 1, 15, "              Valintasi:");
-  for (int r = 14; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
+  const std::string_view name = "one_player_urheilu_quit/quit_at_once";
+  test::expect_screen_as_stored(s, name, {9});
+  const Shot want = test::stored_shot(name);
+  EXPECT_EQ(s.text(9, 1, 34), want.text(9, 1, 34));
+  EXPECT_EQ(s.text(9, 35, 1), std::string(1, score_digit));
+  EXPECT_EQ(s.fg_at(9, 35), 14);
+  EXPECT_EQ(s.text(9, 36, 45), want.text(9, 36, 45));
+  EXPECT_EQ(s.fg_rows[8].substr(35), want.fg_rows[8].substr(35));
 }
 
 void expect_player_count_prompt(const Shot& s) {
-  EXPECT_EQ(s.mode, "graphics");
-  EXPECT_EQ(s.row(1), "");
-  EXPECT_EQ(s.row(9), "            Kuinka monta pelaajaa? (1-2)");
-  expect_piece(s, 9, 13, 15, "Kuinka monta pelaajaa?");
-  expect_piece(s, 9, 36, 14, "(1-2)");
-  EXPECT_EQ(s.row(10), u8("            0 palaa päämenuun."_cp));
-  expect_piece(s, 10, 13, 14, "0");
-  expect_piece(s, 10, 15, 15, "palaa päämenuun."_cp);
-  for (int r = 11; r <= k_rows; ++r) EXPECT_EQ(s.row(r), "") << "row " << r;
-  EXPECT_EQ(s.bg_rows[0], std::string(k_cols, '1'));
+  test::expect_screen_as_stored(s, "one_player_maantieto_right/prompt");
 }
 
 bool is_main_menu(const Shot& s) {
-  return s.mode == "graphics" &&
-         s.row(1) == u8("                                                Tänään on 24. Joulukuuta, 1996"_cp) &&
-         s.row(18) == "                               Valintasi:";
+  const Shot want = test::stored_shot("main_menu/menu");
+  return s.mode == want.mode && s.cells == want.cells && s.fg_rows == want.fg_rows;
 }
 
 // The game directory of these tests: sound off, so that no player program is started.

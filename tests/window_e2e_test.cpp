@@ -5,6 +5,7 @@
 #include <png.h>
 #include <poll.h>
 
+#include "shared/icon.hpp"
 #include "tests/front_end_fixture.hpp"
 
 namespace ky::test {
@@ -122,6 +123,40 @@ bool ask_to_close(const std::string& display, unsigned long window) {
   flush(dpy);
   close_display(dpy);
   return sent;
+}
+
+// The window's icon as the X server holds it (_NET_WM_ICON: width, height, then one ARGB value
+// a pixel), read with Xlib itself; empty when there is none.
+std::vector<unsigned long> window_icon(const std::string& display, unsigned long window) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (x11 == nullptr) return {};
+  using OpenDisplay = void* (*)(const char*);
+  using InternAtom = unsigned long (*)(void*, const char*, int);
+  using GetWindowProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                    unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto open_display = reinterpret_cast<OpenDisplay>(::dlsym(x11, "XOpenDisplay"));
+  auto intern_atom = reinterpret_cast<InternAtom>(::dlsym(x11, "XInternAtom"));
+  auto get_property = reinterpret_cast<GetWindowProperty>(::dlsym(x11, "XGetWindowProperty"));
+  auto x_free = reinterpret_cast<Free>(::dlsym(x11, "XFree"));
+  auto close_display = reinterpret_cast<Free>(::dlsym(x11, "XCloseDisplay"));
+  if (!open_display || !intern_atom || !get_property || !x_free || !close_display) return {};
+  void* dpy = open_display(display.c_str());
+  if (dpy == nullptr) return {};
+  unsigned long type = 0, count = 0, after = 0;
+  int format = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  constexpr unsigned long k_any_type = 0;
+  if (get_property(dpy, window, intern_atom(dpy, "_NET_WM_ICON", 0), 0, 1 << 20, 0, k_any_type, &type, &format, &count,
+                   &after, &data) == 0 &&
+      data != nullptr) {
+    // Xlib hands 32-bit items as longs.
+    if (format == 32) icon.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+    x_free(data);
+  }
+  close_display(dpy);
+  return icon;
 }
 
 // A virtual X server of its own, with the Finnish keyboard layout, and the tools that
@@ -270,6 +305,30 @@ TEST_F(Window, ShowsEachScreenAsTheHeadlessDeviceDrawsIt) {
   expect_screen(headless.shots() / "info.png");
   keys({"0"});
   expect_screen(headless.shots() / "menu2.png");
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
+// The desktop knows the window by its class, "kysymora" as kysymora.desktop's StartupWMClass
+// says, and shows the icon that the logo's drawing makes.
+TEST_F(Window, SaysWhoItIsToTheDesktop) {
+  GameDir game;
+  start_game(game);
+  const ToolRun by_class = tool({"xdotool", "search", "--classname", "^kysymora$"});
+  EXPECT_NE(by_class.output.find(std::to_string(window_)), std::string::npos) << by_class.output;
+  const std::vector<unsigned long> icon = window_icon(display_, window_);
+  ASSERT_GE(icon.size(), 2U);
+  const auto size = static_cast<int>(icon[0]);
+  EXPECT_EQ(icon[1], icon[0]);
+  ASSERT_EQ(icon.size(), 2 + static_cast<std::size_t>(size * size));
+  const std::vector<std::uint8_t> rgba = icon_rgba(size);
+  int differing = 0;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(size * size); ++i) {
+    const unsigned long argb = (static_cast<unsigned long>(rgba[i * 4 + 3]) << 24) | (rgba[i * 4] << 16) |
+                               (rgba[i * 4 + 1] << 8) | rgba[i * 4 + 2];
+    differing += (icon[2 + i] & 0xFFFFFFFFUL) != argb ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
   keys({"0"});
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }

@@ -3,13 +3,16 @@
 #   sh tools/build.sh play [launcher options]   build and start the game
 #   sh tools/build.sh test                      build and run every test
 #   sh tools/build.sh bench                     build and run the benchmarks
+#   sh tools/build.sh sanitize                  every test again under ASan and UBSan
+#   sh tools/build.sh fuzz [seconds]            build the fuzzers and run each for a while
 set -eu
 
 cd "$(dirname "$0")/.."
 
 # What the build, the game and the tests need from Debian.
 packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-  console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi"
+  console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi
+  libtomlplusplus-dev clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev"
 
 missing=""
 for p in $packages; do
@@ -26,6 +29,34 @@ fi
 what="${1:-play}"
 [ $# -gt 0 ] && shift
 
+# The sanitizers' settings for everything the sanitizer build and the fuzzers start. The
+# suppressions cover leaks inside system libraries only.
+sanitizer_environment() {
+  export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1"
+  export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+}
+
+case "$what" in
+  sanitize)
+    # gcc, as the ordinary build: the whole build and every test, the programs linked
+    # dynamically to the sanitizer runtimes.
+    cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_SANITIZE=ON \
+      -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-sanitize
+    sanitizer_environment
+    exec ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" ;;
+  fuzz)
+    # clang's libFuzzer: only the fuzzers and the code they reach are built.
+    CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_FUZZ=ON \
+      -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-fuzz --target ky_fuzzers
+    sanitizer_environment
+    # One fuzzer a core at a time; each has its seed corpus in fuzz/corpus/NAME/.
+    ls fuzz/corpus | xargs -P "$(nproc)" -I NAME sh tools/fuzz.sh build-fuzz NAME "${1:-60}"
+    exit ;;
+esac
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 
@@ -33,5 +64,5 @@ case "$what" in
   play) exec build/kysymora "$@" ;;
   test) exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
   bench) exec build/bench/ky_bench "$@" ;;
-  *) echo "usage: sh tools/build.sh play|test|bench" >&2; exit 2 ;;
+  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz" >&2; exit 2 ;;
 esac

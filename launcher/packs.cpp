@@ -1,0 +1,105 @@
+#include "launcher/packs.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "console/cp437.hpp"
+#include "launcher/options.hpp"
+#include "pack/pack.hpp"
+#include "quiz/duel_banks.hpp"
+#include "quiz/topics.hpp"
+
+namespace fs = std::filesystem;
+
+namespace ky::launcher {
+
+namespace {
+
+// Each topic's two-player bank, in the order of the topic table.
+const TopicBank& (*const k_two_player_banks[])() = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
+#include "quiz/topics.def"
+#undef KY_TOPIC
+};
+
+// A pack is the file named, when there is one; else a name without a path finds NAME.toml
+// (or NAME itself) in packs/ of the game directory.
+fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
+  std::error_code ec;
+  const fs::path given(file_or_name);
+  if (fs::exists(given, ec) || file_or_name.find('/') != std::string::npos) return given;
+  const fs::path packs = game_dir() / "packs";
+  for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
+    if (fs::exists(candidate, ec)) return candidate;
+  }
+  return given;
+}
+
+struct Checked {
+  PackReading reading;
+  std::string faults;  // as --check-pack lists them
+};
+
+Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
+  const fs::path file = find_pack(file_or_name, game_dir);
+  Checked c{read_pack_file(file), {}};
+  if (!c.reading.faults.empty() && c.reading.faults.front().message == "there is no such file" &&
+      file_or_name.find('/') == std::string::npos) {
+    c.reading.faults.front().message = "there is no such file, nor a pack of that name in " + (game_dir() / "packs").string();
+  }
+  c.faults = describe_faults(file.string(), c.reading.faults);
+  return c;
+}
+
+const Topic& topic_of(int menu_key) { return *find_topic_by_key(built_in_topics(), static_cast<char>('0' + menu_key)); }
+
+}  // namespace
+
+int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
+  const Checked c = check(file_or_name, game_dir);
+  if (!c.reading.pack) {
+    std::fputs(c.faults.c_str(), stdout);
+    return 1;
+  }
+  const Pack& pack = *c.reading.pack;
+  std::printf("%s: a good pack: \"%s\" in the place of topic %d, %s\n", find_pack(file_or_name, game_dir).c_str(),
+              utf8_from_cp437(pack.single.name).c_str(), pack.menu_key, std::string(topic_of(pack.menu_key).name).c_str());
+  return 0;
+}
+
+int export_pack(int menu_key) {
+  const Topic& topic = topic_of(menu_key);
+  const auto index = static_cast<std::size_t>(&topic - built_in_topics().data());
+  const std::string text = ky::export_pack(menu_key, *topic.bank, k_two_player_banks[index]());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
+  std::vector<std::string> files;
+  std::string faults;
+  std::string places[5];  // the pack in each topic's place, by menu key
+  for (const std::string& file_or_name : files_or_names) {
+    const Checked c = check(file_or_name, game_dir);
+    faults += c.faults;
+    if (!c.reading.pack) continue;
+    const fs::path file = find_pack(file_or_name, game_dir);
+    std::string& place = places[c.reading.pack->menu_key];
+    if (!place.empty()) {
+      fail(place + " and " + file.string() + " both take the place of topic " +
+           std::to_string(c.reading.pack->menu_key));
+    }
+    place = file.string();
+    std::error_code ec;
+    files.push_back(fs::absolute(file, ec).string());
+    if (ec) fail("cannot find the pack " + file.string() + " from here: " + ec.message());
+  }
+  if (!faults.empty()) {
+    std::fputs(faults.c_str(), stderr);
+    fail("nothing was started: the packs above have faults");
+  }
+  return files;
+}
+
+}  // namespace ky::launcher

@@ -1,0 +1,85 @@
+// Question packs: a topic of one's own, written in a text editor as one UTF-8 TOML file, that
+// takes the place of one of the four topics for a run of the game.
+//
+//   menu_key = 1                 # the topic whose place the pack takes, 1-4
+//   name = "Pääkaupungit"        # the main menu's label
+//   title = "P Ä Ä K A U P U N G I T"   # the question screens' title, centred
+//   kind = "typed"               # or "choice"
+//
+//   [[questions]]                # ten of them, in play order
+//   lines = ["Mikä on Uruguayn pääkaupunki?"]
+//   hint = "Yksi sana"           # optional, typed questions only
+//   accepted = ["Montevideo"]    # typed: each also right in all lower and all upper case
+//   shown_answer = "Montevideo"  # optional: the first accepted answer
+//   # choice instead: options = ["...", "...", "..."] and right_option = "b"
+//   [questions.two_player]       # optional: the two-player game's wording where it differs
+//   lines = ["..."]              # and hint, shown_answer
+//
+// A pack is read whole and judged before anything is shown: every fault is reported with
+// its line and column, and a pack with a fault is never played. The limits are those of the
+// screens that print the texts, so that a good pack can never draw a broken screen.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quiz/question.hpp"
+
+namespace ky {
+
+// Where a fault lies in the pack's text (line and column count from 1; 0 for the file as a
+// whole) and what it is.
+struct PackFault {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+// A good pack. Its banks' texts are code page 437, kept by the pack itself, so it stays
+// where it was made.
+struct Pack {
+  Pack() = default;
+  Pack(const Pack&) = delete;
+  Pack& operator=(const Pack&) = delete;
+
+  int menu_key = 0;  // 1-4
+  // The single-player and the two-player bank; their code is left empty for the topic
+  // whose place the pack takes.
+  TopicBank single{};
+  TopicBank two_player{};
+  std::deque<std::string> texts;  // what the banks' views point into
+};
+
+struct PackReading {
+  std::unique_ptr<Pack> pack;      // only when there is no fault
+  std::vector<PackFault> faults;     // in the order of the text
+};
+
+// Reads a pack from its text.
+PackReading read_pack(std::string_view utf8);
+// Reads a pack from a regular file of at most k_largest_pack bytes.
+PackReading read_pack_file(const std::filesystem::path& file);
+inline constexpr std::size_t k_largest_pack = 1 << 20;
+
+// The faults as "FILE:LINE:COLUMN: message" lines, the form editors jump to.
+std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults);
+
+// A topic of the game written as a pack: the single-player bank, with the two-player bank's
+// wording where it differs. Read back, it gives the same banks.
+std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
+
+// The packs of this run's session, each read and checked again as a program starts. A pack
+// with a fault ends the program before it shows anything, with the faults on standard error
+// and exit status 1: a pack changed since the launcher checked it is never played half-good.
+std::vector<std::unique_ptr<Pack>> read_session_packs();
+
+// Letter case of the game's character set, Finnish letters included: a typed answer is right
+// in its written form, in all lower case and in all upper case.
+std::string lower_case(std::string_view cp437);
+std::string upper_case(std::string_view cp437);
+
+}  // namespace ky

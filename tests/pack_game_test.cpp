@@ -1,0 +1,209 @@
+// Question packs as players and pack authors meet them: through the launcher, headless, with
+// key scripts and shots.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "quiz/duel_banks.hpp"
+#include "quiz/topics.hpp"
+#include "tests/game_fixture.hpp"
+
+namespace ky::test {
+namespace {
+
+// What the launcher printed when it was run with these arguments, and its exit status.
+struct Launch {
+  int status;
+  std::string output;
+};
+Launch launch(const TempDir& temp, std::vector<std::string> args) {
+  args.insert(args.begin(), launcher_path().string());
+  const fs::path output = temp.path() / "launcher-output.txt";
+  const int status = run_program(args, output);
+  return {status, read_bytes(output)};
+}
+
+const TopicBank& (*const k_two_player_banks[])() = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
+#include "quiz/topics.def"
+#undef KY_TOPIC
+};
+
+// The keys of one answer to question n: right ones in turn in each accepted form, every third
+// answer wrong, and the key that ends the feedback.
+std::string answer(const Question& q, std::size_t n) {
+  const bool right = n % 3 != 2;
+  if (q.kind == QuestionKind::choice) {
+    const char wrong = q.right_option == 'c' ? 'a' : static_cast<char>(q.right_option + 1);
+    return std::string(1, right ? q.right_option : wrong) + " ";
+  }
+  if (!right) return "Aasia\n ";
+  return utf8_from_cp437(q.accepted[n % q.accepted.size()]) + "\n ";
+}
+
+// A whole visit of a topic: its single-player game, the player-count prompt again, its
+// two-player game, and back to the main menu; every screen shot as the program waits.
+std::string visit(const Topic& topic, const TopicBank& two_player) {
+  std::vector<std::string> keys = {std::string(1, topic.key), "1"};
+  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(topic.bank->questions[n], n));
+  keys.insert(keys.end(), {"0", "2"});
+  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(two_player.questions[n], n + 1));
+  keys.emplace_back("1");
+  std::string script;
+  int shot = 0;
+  for (const std::string& k : keys) {
+    for (std::size_t i = 0; i < k.size();) {
+      const std::size_t start = i;
+      next_utf8(k, i);
+      script += "{SHOT " + std::to_string(++shot) + "}" + k.substr(start, i - start);
+    }
+  }
+  return script + "{SHOT last}";
+}
+
+// Every file a play left in the shots directory, by name.
+std::vector<std::pair<std::string, std::string>> shots_of(const GameDir& game) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::directory_iterator(game.shots())) {
+    files.emplace_back(entry.path().filename().string(), read_bytes(entry.path()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
+  GameDir game;
+  game.set_settings("PC", "ON");  // the melodies stand in events.log beside the screens
+  for (std::size_t i = 0; i < built_in_topics().size(); ++i) {
+    const Topic& topic = built_in_topics()[i];
+    SCOPED_TRACE(std::string(topic.name));
+    const std::string key(1, topic.key);
+    const Launch exported = launch(game.temp(), {"--export-pack", key});
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    const fs::path pack = game.temp().path() / ("topic" + key + ".toml");
+    write_bytes(pack, exported.output);
+    const Launch checked = launch(game.temp(), {"--check-pack", pack.string()});
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
+                                  "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
+
+    const std::string keys = visit(topic, k_two_player_banks[i]());
+    game.options.clear();
+    ASSERT_EQ(game.play(keys), 3) << game.output();
+    const auto built_in = shots_of(game);
+    ASSERT_TRUE(game.shot("last"));
+    game.options = {"--pack", pack.string()};
+    ASSERT_EQ(game.play(keys), 3) << game.output();
+    const auto from_pack = shots_of(game);
+    ASSERT_EQ(from_pack.size(), built_in.size());
+    for (std::size_t s = 0; s < built_in.size(); ++s) {
+      EXPECT_EQ(from_pack[s].first, built_in[s].first);
+      EXPECT_TRUE(from_pack[s].second == built_in[s].second) << built_in[s].first << " differs";
+    }
+  }
+}
+
+// The pack of the README: a "Missä...?" question accepts the inessive only.
+constexpr std::string_view k_readme_pack = R"(menu_key = 1
+name = "Maanosat"
+title = "M A A N O S A T"
+kind = "typed"
+
+[[questions]]
+lines = ["Missä maanosassa Kiina on?"]
+accepted = ["Aasiassa"]
+)";
+
+std::string readme_pack() {
+  std::string text(k_readme_pack);
+  for (int i = 1; i < 10; ++i) text += std::string(k_readme_pack.substr(k_readme_pack.find("\n[[questions]]")));
+  return text;
+}
+
+TEST(PackGame, APackByNameTakesItsPlaceOnTheMenuAndInBothGames) {
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  fs::create_directories(game.dir() / "packs");
+  write_bytes(game.dir() / "packs" / "maanosat.toml", readme_pack());
+  game.options = {"--pack", "maanosat"};
+  ASSERT_EQ(game.play("{SHOT menu}1{SHOT count}1{SHOT q1}aasiassa\n {SHOT q2}Aasia\n{SHOT wrong} {SHOT q3}0\n{SHOT "
+                      "quit}1{SHOT menu2}12{SHOT duel1}AASIASSA\n {SHOT duel2}"),
+            3)
+      << game.output();
+  const auto menu = game.shot("menu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->row(11), "                1. Maanosat");
+  EXPECT_EQ(menu->text(12, 17, 10), "2. Urheilu");
+  const auto q1 = game.shot("q1");
+  ASSERT_TRUE(q1);
+  EXPECT_EQ(q1->row(3), "                          M A A N O S A T");
+  EXPECT_EQ(q1->row(4), "                         ─────────────────");
+  EXPECT_EQ(q1->row(6), "              Missä maanosassa Kiina on?");
+  EXPECT_EQ(game.shot("q2")->row(6), "              Missä maanosassa Kiina on?");  // "aasiassa" was right
+  const auto wrong = game.shot("wrong");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->text(21, 22, 23), "Oikea vastaus: Aasiassa");
+  EXPECT_EQ(game.shot("quit")->row(9), "              Sait tähän mennessä 1  pistettä.");
+  const auto duel = game.shot("duel2");
+  ASSERT_TRUE(duel);
+  EXPECT_EQ(duel->row(2), "                             PELAAJA 2");
+  EXPECT_EQ(duel->row(4), "                          M A A N O S A T");
+}
+
+TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
+  GameDir game;
+  const fs::path bad = game.temp().path() / "bad.toml";
+  std::string text = readme_pack();
+  text.replace(text.find("\"Aasiassa\""), 10, "\"Aasiassa\", \"0\"");
+  text.replace(text.find("Kiina"), 5, "€-maa");
+  write_bytes(bad, text);
+  const Launch checked = launch(game.temp(), {"--check-pack", bad.string()});
+  EXPECT_EQ(checked.status, 1);
+  const std::string list = bad.string() + ":7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code "
+                                          "page 437)\n" +
+                           bad.string() + ":8:25: question 1: \"accepted\" 2: \"0\" is how a player leaves the game, "
+                                          "never an answer\n";
+  EXPECT_EQ(checked.output, list);
+
+  game.options = {"--pack", bad.string()};
+  EXPECT_EQ(game.play("1"), 2);
+  EXPECT_EQ(game.output(), list + "kysymora: nothing was started: the packs above have faults\n");
+  EXPECT_TRUE(game.events().empty());
+
+  // A pack spoilt after the launcher checked it: the program refuses it before it shows anything.
+  const Launch direct = [&] {
+    const fs::path output = game.temp().path() / "kysf30-output.txt";
+    const int status = run_program({(shipped_game_dir() / "kysf30.exe").string()}, output,
+                                   {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
+                                    "KYSYMORA_PACKS=" + bad.string()});
+    return Launch{status, read_bytes(output)};
+  }();
+  EXPECT_EQ(direct.status, 1);
+  EXPECT_EQ(direct.output, list);
+  EXPECT_TRUE(game.events().empty());
+}
+
+TEST(PackGame, PacksThatCannotAllBePlayed) {
+  GameDir game;
+  const fs::path a = game.temp().path() / "a.toml";
+  const fs::path b = game.temp().path() / "b.toml";
+  write_bytes(a, readme_pack());
+  write_bytes(b, readme_pack());
+  game.options = {"--pack", a.string(), "--pack", b.string()};
+  EXPECT_EQ(game.play("1"), 2);
+  EXPECT_EQ(game.output(), "kysymora: " + a.string() + " and " + b.string() + " both take the place of topic 1\n");
+  game.options = {"--pack", "nosuch"};
+  EXPECT_EQ(game.play("1"), 2);
+  EXPECT_EQ(game.output(), "nosuch: there is no such file, nor a pack of that name in " +
+                               (game.dir() / "packs").string() +
+                               "\nkysymora: nothing was started: the packs above have faults\n");
+  game.options = {"--pack", a.string(), "--pack", a.string(), "--pack", a.string(), "--pack", a.string(),
+                  "--pack", a.string()};
+  EXPECT_EQ(game.play("1"), 2);
+  EXPECT_EQ(game.output(), "kysymora: --pack: at most four packs, one for each topic\n");
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Runs one fuzzer of a fuzz build for a number of seconds and prints one line of what it did:
+#   sh tools/fuzz.sh BUILD_DIR NAME SECONDS
+# New inputs go to BUILD_DIR/corpus/NAME (the seeds in fuzz/corpus/NAME stay as they are),
+# inputs that crash to BUILD_DIR/crashes/, the whole output to BUILD_DIR/logs/NAME.log.
+set -eu
+build="$1" name="$2" seconds="$3"
+mkdir -p "$build/corpus/$name" "$build/crashes" "$build/logs"
+log="$build/logs/$name.log"
+status=0
+"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$build/crashes/$name-" "$build/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+stat() { sed -n "s/^stat::$1: *//p" "$log"; }
+inputs=$(ls "$build/corpus/$name" | wc -l)
+if [ "$status" -eq 0 ]; then
+  echo "fuzz $name: $(stat number_of_executed_units) runs in $seconds s, $(stat average_exec_per_sec) a second, $inputs new inputs, no finding"
+else
+  echo "fuzz $name: FAILED (status $status); the input is in $build/crashes/, the output in $log:"
+  grep -E "ERROR|runtime error|fuzz check failed|SUMMARY|Test unit written|^ *#[0-9]+ " "$log" | head -40
+  exit 1
+fi
