@@ -108,7 +108,7 @@ void draw_main_menu(MainProgram& p) {
   for (const Topic& topic : p.topics)
     draw_item(con, topic.menu_row, k_topic_col, topic.key, " " + std::string(topic.name));
   for (const FunctionItem& item : k_function_items) draw_item(con, item.row, k_function_col, item.key, item.label);
-  put(con, 18, 32, 15, "Valintasi:");
+  put(con, 18, 32, 15, k_your_choice);
 }
 
 MainScreen show_main_menu(MainProgram& p) {

@@ -44,7 +44,7 @@ constexpr ChoicePieces choice_pieces(std::string_view item_1, std::string_view i
       {13, 19, 15, item_1},
       {14, 17, 14, "2."},
       {14, 19, 15, item_2},
-      {16, 17, 15, "Valintasi:"},
+      {16, 17, 15, k_your_choice},
   }};
 }
 

@@ -152,6 +152,41 @@ TEST(PackGame, APackByNameTakesItsPlaceOnTheMenuAndInBothGames) {
   EXPECT_EQ(duel->row(4), "                          M A A N O S A T");
 }
 
+// A choice pack in the place of a typed topic, beside a second pack: each program of the chain
+// plays the pack of its own place.
+TEST(PackGame, TwoPacksAtOnceAndAChoicePackInATypedTopicsPlace) {
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  std::string choice = "menu_key = 2\nname = \"Tekniikka\"\ntitle = \"T E K N I I K K A\"\nkind = \"choice\"\n";
+  for (int i = 1; i <= 10; ++i) {
+    choice += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) +
+              "?\"]\noptions = [\"yksi\", \"kaksi\", \"kolme\"]\nright_option = \"b\"\n";
+  }
+  const fs::path choice_file = game.temp().path() / "tekniikka.toml";
+  const fs::path typed_file = game.temp().path() / "maanosat.toml";
+  write_bytes(choice_file, choice);
+  write_bytes(typed_file, readme_pack());
+  game.options = {"--pack", typed_file.string(), "--pack", choice_file.string()};
+  std::string keys = "{SHOT menu}22{SHOT duel1}";
+  for (int i = 0; i < 10; ++i) keys += "b ";
+  keys += "{SHOT results}";
+  ASSERT_EQ(game.play(keys), 3) << game.output();
+  const auto menu = game.shot("menu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->row(11), "                1. Maanosat");
+  EXPECT_EQ(menu->text(12, 17, 12), "2. Tekniikka");
+  EXPECT_EQ(menu->text(13, 17, 17), "3. Tietotekniikka");
+  const auto duel = game.shot("duel1");
+  ASSERT_TRUE(duel);
+  EXPECT_EQ(duel->row(4), "                         T E K N I I K K A");
+  EXPECT_EQ(duel->row(7), "              Kysymys 1?");
+  EXPECT_EQ(duel->row(8), "              a)yksi");
+  const auto results = game.shot("results");
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
+  EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 5");
+}
+
 TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   GameDir game;
   const fs::path bad = game.temp().path() / "bad.toml";
