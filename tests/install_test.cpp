@@ -11,7 +11,12 @@ namespace {
 // Puts the build's game directory out of reach for as long as it lives.
 class BuildGameDirHidden {
  public:
-  BuildGameDirHidden() { fs::rename(shipped_game_dir(), away_); }
+  BuildGameDirHidden() {
+    std::error_code ec;
+    // A run that was stopped while it was hidden left it here.
+    if (!fs::exists(shipped_game_dir(), ec)) fs::rename(away_, shipped_game_dir(), ec);
+    fs::rename(shipped_game_dir(), away_);
+  }
   BuildGameDirHidden(const BuildGameDirHidden&) = delete;
   BuildGameDirHidden& operator=(const BuildGameDirHidden&) = delete;
   ~BuildGameDirHidden() {
@@ -80,6 +85,7 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
   EXPECT_EQ(play(prefix_, home_a_), 0) << read_bytes(output_);
   expect_links_into(game_a, prefix_);
   EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), read_bytes(prefix_ / "share/kysymora/kyasetus.30"));
+  EXPECT_EQ(fs::status(home_a_ / ".local/share").permissions(), fs::perms::owner_all);
 
   // The player's settings survive the next start.
   const std::string mine = settings_file_bytes("PC", "OFF");
