@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
+#include "console/files.hpp"
 #include "console/headless.hpp"
 #include "console/program_services.hpp"
 #include "console/remote.hpp"
@@ -34,12 +34,14 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   if (s.device != "headless") refuse("unknown device " + s.device + " in " + session_env::k_device);
   KeyScript script;
   if (!s.keys_path.empty()) {
-    std::ifstream in(s.keys_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "kysymora: cannot read the key script %s\n", s.keys_path.c_str());
-      std::exit(2);
-    }
-    script = parse_key_script(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    // A regular file only, read whole: a directory or FIFO in its place is refused.
+    std::string text;
+    const std::unique_ptr<ByteSource> in = open_regular_file(s.keys_path);
+    char buf[4096];
+    std::ptrdiff_t n = in ? 0 : -1;
+    while (in && (n = in->read(buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) refuse("cannot read the key script " + s.keys_path);
+    script = parse_key_script(text);
     if (!script.error.empty()) {
       std::fprintf(stderr, "kysymora: %s\n", script.error.c_str());
       std::exit(2);
