@@ -7,6 +7,28 @@
 
 namespace ky {
 
+namespace {
+
+// The faults on standard error and, as the window and the terminal show no standard error,
+// on the screen too; then the program ends as one ends that cannot go on. The console is
+// not on the stack, which a program's start keeps small.
+[[noreturn]] void refuse(std::string_view program, const std::string& faults) {
+  std::fputs(faults.c_str(), stderr);
+  const std::unique_ptr<Device> device = open_device(program);
+  const auto con = std::make_unique<Console>(*device, program);
+  for (std::size_t start = 0; start < faults.size();) {
+    const std::size_t end = faults.find('\n', start);
+    std::string line;
+    const std::string_view utf8 = std::string_view(faults).substr(start, end - start);
+    for (std::size_t i = 0; i < utf8.size();) line += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
+    con->print(line);
+    start = end + 1;
+  }
+  con->fatal("Bad question pack");
+}
+
+}  // namespace
+
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) {
   std::vector<std::unique_ptr<Pack>> packs;
   std::string faults;
@@ -16,20 +38,7 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) 
     if (r.pack) packs.push_back(std::move(r.pack));
   }
   if (faults.empty()) return packs;
-  std::fputs(faults.c_str(), stderr);
-  // The window and the terminal show no standard error: the list stands on the screen too,
-  // and the program ends as one ends that cannot go on.
-  auto device = open_device(program);
-  Console con(*device, program);
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
-    std::string line;
-    const std::string_view utf8 = std::string_view(faults).substr(start, end - start);
-    for (std::size_t i = 0; i < utf8.size();) line += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
-    con.print(line);
-    start = end + 1;
-  }
-  con.fatal("Bad question pack");
+  refuse(program, faults);
 }
 
 }  // namespace ky
