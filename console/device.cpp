@@ -1,7 +1,6 @@
 #include "console/device.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "console/files.hpp"
@@ -15,7 +14,7 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
   std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
+  leave_program(2);
 }
 
 }  // namespace
@@ -42,10 +41,7 @@ std::unique_ptr<Device> open_device(std::string_view program) {
     while (in && (n = in->read(buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
     if (n < 0) refuse("cannot read the key script " + s.keys_path);
     script = parse_key_script(text);
-    if (!script.error.empty()) {
-      std::fprintf(stderr, "kysymora: %s\n", script.error.c_str());
-      std::exit(2);
-    }
+    if (!script.error.empty()) refuse(script.error);
   }
   return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,
                                           HeadlessDevice::decode_hex(s.keys_waiting));

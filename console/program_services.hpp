@@ -82,6 +82,9 @@ struct ProgramLeft {
   int status = 0;
 };
 
+// Ends the running program with the status: through the platform, or else by leaving it.
+[[noreturn]] void leave_program(int status);
+
 // Runs one program's entry point until it ends or leaves; its exit status.
 template <typename Entry>
 int run_program_entry(Entry&& entry) {

@@ -109,6 +109,21 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
   EXPECT_FALSE(fs::exists(home_b_ / ".local"));
 }
 
+// A new directory is filled under another name and renamed into place when whole: a fill that
+// cannot complete (here, an installation without its kyasetus.30) leaves nothing behind.
+TEST_F(InstalledGame, AFillThatCannotCompleteLeavesNothing) {
+  fs::remove(prefix_ / "share/kysymora/kyasetus.30");
+  EXPECT_EQ(run_program({(prefix_ / "bin/kysymora").string(), "--headless", "--keys", keys_.string()}, output_,
+                        {"HOME=" + home_a_.string(), "XDG_DATA_HOME="}),
+            2);
+  const std::string said = read_bytes(output_);
+  EXPECT_NE(said.find("kyasetus.30"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  const fs::path data = home_a_ / ".local/share";
+  ASSERT_TRUE(fs::is_directory(data));
+  EXPECT_TRUE(fs::is_empty(data)) << fs::directory_iterator(data)->path();
+}
+
 // What a command printed, and whether it succeeded.
 std::string output_of(const std::vector<std::string>& argv, int& status) {
   TempDir out;

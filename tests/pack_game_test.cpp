@@ -207,17 +207,32 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   EXPECT_EQ(game.output(), list + "kysymora: nothing was started: the packs above have faults\n");
   EXPECT_TRUE(game.events().empty());
 
-  // A pack spoilt after the launcher checked it: the program refuses it before it shows anything.
+  // A pack spoilt after the launcher checked it: the program refuses it before it shows a
+  // question, with the same list on standard error and on its screen.
+  const fs::path keys = game.temp().path() / "one-key.txt";
+  write_bytes(keys, " ");
   const Launch direct = [&] {
     const fs::path output = game.temp().path() / "kysf30-output.txt";
     const int status = run_program({(shipped_game_dir() / "kysf30.exe").string()}, output,
                                    {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
-                                    "KYSYMORA_PACKS=" + bad.string()});
+                                    "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
     return Launch{status, read_bytes(output)};
   }();
   EXPECT_EQ(direct.status, 1);
   EXPECT_EQ(direct.output, list);
-  EXPECT_TRUE(game.events().empty());
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
+  const auto shown = game.shot("exit");
+  ASSERT_TRUE(shown);
+  // The rows one after another, as the console wraps a line at column 80.
+  std::string screen;
+  for (int r = 1; r <= k_rows; ++r) screen += shown->text(r, 1, k_cols);
+  std::string on_screen = list;  // "€" shown as the character set allows
+  on_screen.replace(on_screen.find("€"), std::string("€").size(), "?");
+  for (std::size_t start = 0, end; (end = on_screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_NE(screen.find(on_screen.substr(start, end - start)), std::string::npos) << screen;
+  }
+  EXPECT_NE(screen.find("Bad question pack"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 TEST(PackGame, PacksThatCannotAllBePlayed) {

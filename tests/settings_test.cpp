@@ -85,7 +85,7 @@ TEST(SettingsFile, ReadsBackWhatWasWritten) {
     write_settings(game.con(), c.device, c.sound);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.device, c.sound));
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.device, c.device);
+    EXPECT_EQ(s.output, c.device);
     EXPECT_EQ(s.sound, c.sound);
   }
 }
@@ -107,7 +107,7 @@ TEST(SettingsFile, FilesOfOtherLayoutsReadByTheItemRules) {
     InProcessGame game;
     game.dir().write_file("kyasetus.30", c.bytes);
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.device, c.device) << c.what;
+    EXPECT_EQ(s.output, c.device) << c.what;
     EXPECT_EQ(s.sound, c.sound) << c.what;
   }
 }
@@ -116,7 +116,7 @@ TEST(SettingsFile, TheNameMatchesRegardlessOfCase) {
   InProcessGame game("", GameDir::Contents::empty);
   game.dir().write_file("KyAsEtUs.30", settings_file_bytes("PC", "ON"));
   const Settings s = read_settings(game.con());
-  EXPECT_EQ(s.device, "PC");
+  EXPECT_EQ(s.output, "PC");
   EXPECT_EQ(s.sound, "ON");
 
   // Writing replaces that file under its own spelling and makes no second one.
