@@ -419,7 +419,17 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
   const fs::path setpriv = "/usr/bin/setpriv";
   if (::geteuid() == 0) {
     if (!fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
-    game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    const std::vector<std::string> as_nobody = {setpriv.string(), "--reuid=nobody", "--regid=nogroup",
+                                                "--clear-groups"};
+    // The build may lie where only root may look (a checkout under /root).
+    std::vector<std::string> probe = as_nobody;
+    for (const std::string arg : {"/bin/sh", "-c", "test -x \"$1\" && test -r \"$2\"", "sh"}) probe.push_back(arg);
+    probe.push_back(test::launcher_path().string());
+    probe.push_back((test::shipped_game_dir() / "kysf30.exe").string());
+    if (test::run_program(probe, game.dir().parent_path() / "probe.txt") != 0) {
+      GTEST_SKIP() << "the user nobody cannot reach the build in " << test::build_dir();
+    }
+    game.run_through(as_nobody);
   }
   const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                         fs::perms::others_exec;
