@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const ky::Settings s = ky::read_settings(con);
     // An item ends at a comma or a line end, so none is longer than the file.
-    ky::fuzz::expect(s.device.size() <= size && s.sound.size() <= size, "items from the file");
+    ky::fuzz::expect(s.output.size() <= size && s.sound.size() <= size, "items from the file");
   } catch (const ky::fuzz::Stop&) {
   }
   try {

@@ -1,4 +1,4 @@
-// The device process's side of the program (ProgramLink): what the program it starts is
+// The front end's side of the program (ProgramLink): what the program it starts is
 // given, and how it is ended. The programs here are small shell scripts that report on
 // themselves into files of the game directory.
 #include <signal.h>

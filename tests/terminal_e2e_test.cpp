@@ -157,7 +157,7 @@ class Terminal : public testing::Test {
     ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
   }
 
-  // The launcher's process (the device process, as it has become) and the program under it.
+  // The launcher's process (the front end, as it has become) and the program under it.
   [[nodiscard]] pid_t device_pid() const {
     const pid_t shell = std::atoi(pane_format("#{pane_pid}").c_str());
     const std::vector<pid_t> kids = children_of(shell);
@@ -267,7 +267,7 @@ TEST_F(Terminal, IsGivenBackHoweverTheGameEnds) {
   const struct {
     const char* what;
     const char* keys;  // tmux key names, or none
-    int signal;        // sent to the device process, or 0
+    int signal;        // sent to the front end, or 0
     int status;
   } cases[] = {
       {"the exit sequence", "0", 0, 0},

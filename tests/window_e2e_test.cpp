@@ -193,7 +193,7 @@ class Window : public testing::Test {
 
   void TearDown() override {
     if (game_ && game_->running()) {
-      // Ended as a shutdown ends it: the device process ends its program first.
+      // Ended as a shutdown ends it: the front end ends its program first.
       const std::vector<pid_t> tree = process_tree(game_->pid());
       ::kill(game_->pid(), SIGTERM);
       await_end(tree);
