@@ -62,6 +62,19 @@ std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
   return std::nullopt;
 }
 
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
+  const std::unique_ptr<ByteSource> source = open_regular_file(file);
+  if (!source) return std::nullopt;
+  std::string bytes;
+  char buf[65536];
+  while (true) {
+    const std::ptrdiff_t n = source->read(buf, sizeof buf);
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
 std::string_view write_error_message(int error) {
   switch (error) {
     case ENOSPC:
