@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto receiver = std::make_unique<remote::ScreenReceiver>();
   *receiver = remote::ScreenReceiver();
   static std::vector<std::uint8_t> picture(static_cast<std::size_t>(ky::k_width * ky::k_height));
-  ky::TermPainter painter(false);
+  ky::TermPainter painter(ky::TermColours::sixteen);
   for (const std::string_view p : packets) {
     if (const auto tone = remote::read_tone(p)) continue;
     if (receiver->apply(p)) {
