@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "console/cp437.hpp"
 
@@ -66,12 +67,13 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
   const std::unique_ptr<ByteSource> source = open_regular_file(file);
   if (!source) return std::nullopt;
   std::string bytes;
-  char buf[65536];
+  // On the heap: the programs run in a small stack.
+  std::vector<char> buf(65536);
   while (true) {
-    const std::ptrdiff_t n = source->read(buf, sizeof buf);
+    const std::ptrdiff_t n = source->read(buf.data(), buf.size());
     if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) return std::nullopt;
     if (n == 0) return bytes;
-    bytes.append(buf, static_cast<std::size_t>(n));
+    bytes.append(buf.data(), static_cast<std::size_t>(n));
   }
 }
 
