@@ -193,7 +193,10 @@ std::string Console::read_line(std::string_view prompt) {
 
 // Sound.
 
-void Console::bell() { device_.bell(); }
+void Console::bell() {
+  device_.present(vm_);
+  device_.bell();
+}
 
 void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);

@@ -22,6 +22,7 @@ struct FrontEndOptions {
   int scale = 0;  // the window's starting size as a multiple of the screen; 0: as large as fits
   bool integer_scale = false;
   bool aspect = true;   // the 350 lines shown at the height of 480, as the old monitors did
+  bool bell = false;    // the terminal's bell rings at a wrong answer
   std::string program;  // the program file to start, in the current directory
 };
 

@@ -1,6 +1,6 @@
 // kysymora-frontend: started by the launcher in the game directory as
 //   kysymora-frontend --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
-//                   [--no-aspect] PROGRAM
+//                   [--no-aspect] [--bell] PROGRAM
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +27,8 @@ ky::FrontEndOptions parse(int argc, char** argv) {
       o.integer_scale = true;
     } else if (arg == "--no-aspect") {
       o.aspect = false;
+    } else if (arg == "--bell") {
+      o.bell = true;
     } else if (arg == "--scale" && i + 1 < argc) {
       o.scale = std::atoi(argv[++i]);
     } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {

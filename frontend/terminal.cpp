@@ -8,18 +8,23 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
+#include "frontend/notes.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
+#include "frontend/terminfo.hpp"
 
 namespace ky {
 
@@ -32,6 +37,9 @@ constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
 constexpr int k_esc_wait_ms = 50;
 constexpr char k_ctrl_c = 3;
+// Keys typed while the terminal is too small wait for it to fit; beyond these many the
+// oldest are let go.
+constexpr std::size_t k_held_keys = 64;
 
 // What the restore needs, kept where a signal handler can reach it.
 struct termios g_saved_termios;
@@ -66,19 +74,22 @@ void on_winch(int) {
 
 class TerminalFrontEnd final : public FrontEnd {
  public:
-  TerminalFrontEnd() : painter_(truecolor()) {}
+  explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
     restore_terminal();
     if (saved_stderr_ >= 0) {
       ::dup2(saved_stderr_, STDERR_FILENO);
       ::close(saved_stderr_);
     }
+    release_notes(STDERR_FILENO);
   }
 
   std::string open() {
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
       return "--terminal needs a terminal on standard input and output";
     }
+    const char* colorterm = std::getenv("COLORTERM");
+    painter_ = TermPainter(term_colours(colorterm != nullptr ? colorterm : "", terminfo_colours(STDOUT_FILENO)));
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0)
       return std::string("cannot use the terminal: ") + std::strerror(errno);
     if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -100,6 +111,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // Nothing but the game may write on the screen now; what the front end itself has to say
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
+      hold_notes();
       saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
@@ -140,7 +152,11 @@ class TerminalFrontEnd final : public FrontEnd {
           if (n == 0) return RunEnd::program_ended;
           if (n < 0) break;
           const std::string_view p(packet.data(), static_cast<std::size_t>(n));
-          if (const auto tone = remote::read_tone(p)) {
+          if (const auto note = remote::read_note(p)) {
+            note_once(*note);
+          } else if (remote::is_bell(p)) {
+            if (bell_) write_all(STDOUT_FILENO, "\a");
+          } else if (const auto tone = remote::read_tone(p)) {
             if (tone->freq_hz > 0) {
               speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
             } else {
@@ -168,8 +184,8 @@ class TerminalFrontEnd final : public FrontEnd {
         if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
         if (key == keys::extended(keys::k_f12)) {
           save_screenshot(receiver_.screen());
-        } else if (large_enough()) {
-          program.send_key(key);
+        } else {
+          held_.push_back(key);
         }
       }
       if ((fds[2].revents & POLLIN) != 0) {
@@ -179,15 +195,15 @@ class TerminalFrontEnd final : public FrontEnd {
         measure();
         dirty = true;
       }
+      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
+      if (large_enough()) {
+        for (const std::string& key : held_) program.send_key(key);
+        held_.clear();
+      }
     }
   }
 
  private:
-  static bool truecolor() {
-    const char* c = std::getenv("COLORTERM");
-    return c != nullptr && (std::string_view(c) == "truecolor" || std::string_view(c) == "24bit");
-  }
-
   [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= k_rows; }
 
   void measure() {
@@ -207,15 +223,32 @@ class TerminalFrontEnd final : public FrontEnd {
     if (!large_enough()) {
       if (told_too_small_) return;
       told_too_small_ = true;
-      std::string out = "\x1b[0m\x1b[2J\x1b[H";
-      out += "Kysymora needs a terminal of at least 80x25 characters; this one is " + std::to_string(cols_) + "x" +
-             std::to_string(rows_) + ".\r\nMake it larger and the game goes on.";
+      std::string out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+      const std::vector<std::string> lines = too_small_message(cols_, rows_);
+      for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\r\n") + lines[i];
       write_all(STDOUT_FILENO, out);
+      cursor_shown_ = false;
       return;
     }
     if (receiver_.frames() == 0) return;
-    const TermCells cells = term_cells(receiver_.screen());
-    write_all(STDOUT_FILENO, painter_.update(cells, (rows_ - k_rows) / 2, (cols_ - k_cols) / 2));
+    const VideoMemory& vm = receiver_.screen();
+    const int top = (rows_ - k_rows) / 2;
+    const int left = (cols_ - k_cols) / 2;
+    std::string out = painter_.update(term_cells(vm), top, left);
+    // The terminal's own cursor stands for the hardware cursor, blinking as the terminal
+    // blinks it; hidden while the screen is drawn, so that it never runs across it.
+    if (!out.empty() && cursor_shown_) out.insert(0, "\x1b[?25l");
+    if (vm.cursor_shown) {
+      if (!out.empty() || !cursor_shown_ || cursor_at_ != std::pair{vm.cursor_row, vm.cursor_col}) {
+        out += "\x1b[" + std::to_string(top + vm.cursor_row) + ";" + std::to_string(left + std::min(vm.cursor_col, k_cols)) +
+               "H\x1b[?25h";
+      }
+      cursor_at_ = {vm.cursor_row, vm.cursor_col};
+    } else if (cursor_shown_ && out.empty()) {
+      out = "\x1b[?25l";
+    }
+    cursor_shown_ = vm.cursor_shown;
+    write_all(STDOUT_FILENO, out);
   }
 
   TermPainter painter_;
@@ -225,12 +258,16 @@ class TerminalFrontEnd final : public FrontEnd {
   int rows_ = k_rows;
   bool told_too_small_ = false;
   int saved_stderr_ = -1;
+  bool bell_;
+  std::vector<std::string> held_;  // keys typed while the terminal was too small
+  bool cursor_shown_ = false;
+  std::pair<int, int> cursor_at_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions&, std::string& error) {
-  auto front = std::make_unique<TerminalFrontEnd>();
+std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error) {
+  auto front = std::make_unique<TerminalFrontEnd>(options);
   error = front->open();
   if (!error.empty()) return nullptr;
   return front;

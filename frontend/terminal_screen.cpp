@@ -1,6 +1,8 @@
 #include "frontend/terminal_screen.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "console/cp437.hpp"
@@ -86,6 +88,22 @@ TermCell quadrant_cell(const VideoMemory& vm, int x0, int y0) {
                   false};
 }
 
+// Blocks and their inverses: the cell drawn with its colours swapped.
+constexpr std::pair<char32_t, char32_t> k_inverse_blocks[] = {
+    {U'▀', U'▄'}, {U'▌', U'▐'}, {U'░', U'▓'}, {U'▒', U'▒'}, {U'█', U' '},
+};
+
+std::optional<char32_t> inverse_block(char32_t ch) {
+  for (std::size_t mask = 0; mask < k_quadrants.size(); ++mask) {
+    if (k_quadrants[mask] == ch) return k_quadrants[mask ^ 15];
+  }
+  for (const auto& [a, b] : k_inverse_blocks) {
+    if (ch == a) return b;
+    if (ch == b) return a;
+  }
+  return std::nullopt;
+}
+
 void append_number(std::string& out, int n) {
   char buf[12];
   std::snprintf(buf, sizeof buf, "%d", n);
@@ -108,6 +126,59 @@ TermCell term_cell(const VideoMemory& vm, int row, int col) {
   return quadrant_cell(vm, x0, y0);
 }
 
+TermColours term_colours(std::string_view colorterm, int terminfo_colours) {
+  if (colorterm == "truecolor" || colorterm == "24bit") return TermColours::direct;
+  if (terminfo_colours >= 0 && terminfo_colours < 16) return TermColours::eight;
+  return TermColours::sixteen;
+}
+
+TermCell with_dark_background(const TermCell& c) {
+  if (c.bg < 8) return c;
+  TermCell out = c;
+  // A blank's foreground and a full block's background are never seen: they may be anything.
+  const int fg = c.ch == U' ' ? 0 : c.fg;
+  const auto inverse = inverse_block(c.ch);
+  if (inverse && fg < 8 && !c.blink) {
+    out.ch = *inverse;
+    out.fg = c.bg;
+    out.bg = static_cast<std::uint8_t>(fg);
+  } else {
+    out.bg = static_cast<std::uint8_t>(c.bg & 7);
+  }
+  return out;
+}
+
+std::vector<std::string> too_small_message(int cols, int rows) {
+  const std::string text = "Kysymora needs a terminal of at least 80x25 characters; this one is " + std::to_string(cols) +
+                           "x" + std::to_string(rows) + ". Make it larger and the game goes on: what you type now waits.";
+  const auto width = static_cast<std::size_t>(std::max(cols, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    // A word longer than the width is cut into pieces of it.
+    while (!word.empty()) {
+      if (!line.empty() && line.size() + 1 + word.size() <= width) {
+        line += ' ' + word;
+        word.clear();
+      } else if (line.empty()) {
+        line = word.substr(0, width);
+        word.erase(0, width);
+      } else {
+        lines.push_back(line);
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (lines.size() > static_cast<std::size_t>(std::max(rows, 1))) lines.resize(static_cast<std::size_t>(std::max(rows, 1)));
+  return lines;
+}
+
 TermCells term_cells(const VideoMemory& vm) {
   TermCells out;
   for (int row = 1; row <= k_rows; ++row) {
@@ -121,7 +192,7 @@ void TermPainter::colours(std::string& out, const TermCell& c) {
   if (attrs_known_ && attrs_.fg == c.fg && attrs_.bg == c.bg && attrs_.blink == c.blink) return;
   out += "\x1b[0";
   if (c.blink) out += ";5";
-  if (truecolor_) {
+  if (colours_ == TermColours::direct) {
     for (const auto& [code, colour] : {std::pair{38, c.fg}, std::pair{48, c.bg}}) {
       const std::uint32_t rgb = k_ega_rgb[colour & 15];
       out += ';';
@@ -133,11 +204,17 @@ void TermPainter::colours(std::string& out, const TermCell& c) {
       out += ';';
       append_number(out, static_cast<int>(rgb & 0xFF));
     }
-  } else {
+  } else if (colours_ == TermColours::sixteen) {
     out += ';';
     append_number(out, (c.fg >= 8 ? 90 : 30) + k_ansi[c.fg & 7]);
     out += ';';
     append_number(out, (c.bg >= 8 ? 100 : 40) + k_ansi[c.bg & 7]);
+  } else {
+    if (c.fg >= 8) out += ";1";
+    out += ';';
+    append_number(out, 30 + k_ansi[c.fg & 7]);
+    out += ';';
+    append_number(out, 40 + k_ansi[c.bg & 7]);
   }
   out += 'm';
   attrs_ = c;
@@ -154,7 +231,8 @@ std::string TermPainter::update(const TermCells& cells, int top, int left) {
     int at_col = -1;  // where the terminal's cursor stands in this row, if known
     for (int col = 0; col < k_cols; ++col) {
       const std::size_t i = static_cast<std::size_t>(row * k_cols + col);
-      if (valid_ && cells[i] == shown_[i]) continue;
+      const TermCell cell = colours_ == TermColours::eight ? with_dark_background(cells[i]) : cells[i];
+      if (valid_ && cell == shown_[i]) continue;
       if (at_col != col) {
         out += "\x1b[";
         append_number(out, top + row + 1);
@@ -162,9 +240,9 @@ std::string TermPainter::update(const TermCells& cells, int top, int left) {
         append_number(out, left + col + 1);
         out += 'H';
       }
-      colours(out, cells[i]);
-      append_utf8(out, cells[i].ch);
-      shown_[i] = cells[i];
+      colours(out, cell);
+      append_utf8(out, cell.ch);
+      shown_[i] = cell;
       // At the last column the cursor stays put (no automatic wrap).
       at_col = col + 1 < k_cols ? col + 1 : -1;
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/video.hpp"
 
@@ -25,11 +27,30 @@ using TermCells = std::array<TermCell, static_cast<std::size_t>(k_rows* k_cols)>
 TermCell term_cell(const VideoMemory& vm, int row, int col);
 TermCells term_cells(const VideoMemory& vm);
 
+// The colours a terminal shows: the 8 ANSI colours, bright foregrounds only in bold (the
+// Linux console: its SGR 100-107 give dark backgrounds); the 16 ANSI colours; or any colour.
+enum class TermColours { eight, sixteen, direct };
+
+// From COLORTERM ("truecolor" or "24bit": any colour) and the colour count of the terminal's
+// terminfo entry (-1 when unknown, taken as the 16 of most terminals).
+TermColours term_colours(std::string_view colorterm, int terminfo_colours);
+
+// The cell as a terminal of 8 backgrounds can show it. A bright background would come out
+// dark; a block cell is drawn inverted instead, its bright colour as the foreground of the
+// opposite block (a blank as a full block, an upper half as a lower half, a quadrant as
+// the other three), so that the logo keeps its colours. Other cells keep their foreground
+// and get the dark form of their background.
+TermCell with_dark_background(const TermCell& c);
+
+// The words of the message for a terminal smaller than 80x25, wrapped to its width and cut
+// to its height.
+std::vector<std::string> too_small_message(int cols, int rows);
+
 // Writes the cells to the terminal, rewriting only the cells that differ from what it
 // shows already.
 class TermPainter {
  public:
-  explicit TermPainter(bool truecolor) : truecolor_(truecolor) {}
+  explicit TermPainter(TermColours colours) : colours_(colours) {}
   // The escape sequences that bring the terminal to cells, the screen's top left corner at
   // the terminal's row top, column left (from 0). Everything is drawn after invalidate().
   std::string update(const TermCells& cells, int top, int left);
@@ -39,7 +60,7 @@ class TermPainter {
  private:
   void colours(std::string& out, const TermCell& c);
 
-  bool truecolor_;
+  TermColours colours_;
   bool valid_ = false;
   TermCells shown_{};
   // The attributes last set, or none known.

@@ -80,6 +80,7 @@ std::vector<std::string> front_end_arguments(const Options& o, const std::option
   if (o.fullscreen) args.emplace_back("--fullscreen");
   if (o.integer_scale) args.emplace_back("--integer-scale");
   if (o.no_aspect) args.emplace_back("--no-aspect");
+  if (o.bell) args.emplace_back("--bell");
   if (::access(args[0].c_str(), X_OK) != 0) fail("the front-end program " + args[0] + " is missing");
   return args;
 }

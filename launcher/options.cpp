@@ -48,6 +48,9 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char*) { o.integer_scale = true; }},
     {"no-aspect", 0, nullptr, "square pixels: 640x350 instead of the monitor's 4:3 picture",
      [](Options& o, const char*) { o.no_aspect = true; }},
+    {"bell", 0, nullptr, "the terminal's bell rings at a wrong answer (the sound plays\n"
+     "on the machine the game runs on, not at the end of an SSH link)",
+     [](Options& o, const char*) { o.bell = true; }},
     {"dir", 0, "GAMEDIR",
      "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
      "a new or empty one is filled with the shipped files",

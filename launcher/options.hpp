@@ -17,6 +17,7 @@ struct Options {
   bool fullscreen = false;
   bool integer_scale = false;
   bool no_aspect = false;
+  bool bell = false;
   int scale = 0;  // 0: as large as fits
   std::string run;
   std::string keys;

@@ -78,6 +78,17 @@ class Terminal : public testing::Test {
             .status,
         0);
   }
+  // Starts the game with these launcher options and TERM under script(1), which records every
+  // byte the game sends to the terminal in recorded().
+  void start_recorded(const GameDir& game, std::initializer_list<std::string> options, const std::string& term) {
+    std::string command = "TERM=" + term + " exec";
+    for (const std::string& a : launcher_args(game, options)) command += " '" + a + "'";
+    const fs::path script = scratch_.path() / "run.sh";
+    write_bytes(script, command + "\n");
+    start("script -q -f -e -c 'sh " + script.string() + "' '" + (scratch_.path() / "typescript").string() + "'");
+  }
+  [[nodiscard]] std::string recorded() const { return read_bytes(scratch_.path() / "typescript"); }
+
   void start_game(const GameDir& game, const std::vector<std::pair<std::string, std::string>>& env = {}) {
     std::string command;
     for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
@@ -192,6 +203,25 @@ TEST_F(Terminal, ShowsTheScreensAsTextAndTheLogoAsBlocks) {
   expect_ended_and_restored(0);
 }
 
+// The installed game, as a player who never built it starts it: the launcher from bin/ finds
+// its front end and programs in lib/kysymora and makes the player's directory in their home.
+TEST_F(Terminal, TheInstalledGamePlays) {
+  const fs::path prefix = scratch_.path() / "prefix";
+  const ToolRun install = run_tool({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()},
+                                   environment_with({}), scratch_.path());
+  ASSERT_EQ(install.status, 0) << install.output;
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const fs::path home = scratch_.path() / "home";
+  fs::create_directories(home);
+  start("'" + (prefix / "bin/kysymora").string() + "' --terminal --date 12-24-1996", 80, 25,
+        {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  EXPECT_EQ(fs::read_symlink(home / ".local/share/kysymora/kysf30.exe"), prefix / "lib/kysymora/kysf30.exe");
+}
+
 TEST_F(Terminal, LettersAndEditingKeysArriveAsTyped) {
   GameDir headless;
   headless.play(k_to_first_question + "äöåx{BS}abc{ESC}ÄÖ{F1}{F5}{HOME}{UP}{DEL}Å{SHOT typed}");
@@ -268,18 +298,95 @@ TEST_F(Terminal, IsGivenBackHoweverTheGameEnds) {
 
 TEST_F(Terminal, TooSmallATerminalWaitsUntilItIsLargeEnough) {
   GameDir headless;
-  headless.play("{SHOT menu}6{SHOT info}");
+  headless.play("{SHOT menu}6{SHOT info}0{SHOT menu2}");
   GameDir game;
   std::string command;
   for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
-  start(command, 70, 20);
-  ASSERT_TRUE(eventually([&] { return pane_text().find("at least 80x25") != std::string::npos; })) << pane_text();
-  // Keys typed at the message do nothing.
+  start(command, 40, 20);
+  // The message wrapped to the width, word by word.
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  const std::string message = pane_text();
+  EXPECT_NE(message.find("80x25 characters;"), std::string::npos) << message;
+  EXPECT_NE(message.find("waits."), std::string::npos) << message;
+  // Keys typed at the message wait for the screen to fit.
   send({"6"});
   EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
-  expect_screen(headless, "menu");
-  send({"6"});
   expect_screen(headless, "info");
+  send({"0"});
+  expect_screen(headless, "menu2");
+}
+
+TEST_F(Terminal, EightColoursKeepTheLogoWithoutBrightBackgrounds) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_recorded(game, {"--terminal"}, "linux");
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  const std::string bytes = recorded();
+  // Every SGR parameter, none a bright background; bright foregrounds come in bold.
+  int bold = 0;
+  int sgr = 0;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    ++sgr;
+    std::stringstream params(bytes.substr(at + 2, end - at - 2));
+    for (std::string p; std::getline(params, p, ';');) {
+      const int n = std::atoi(p.c_str());
+      EXPECT_FALSE(n >= 100 && n <= 107) << "SGR " << n;
+      EXPECT_FALSE(n >= 90 && n <= 97) << "SGR " << n;
+      bold += n == 1 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(sgr, 10);
+  EXPECT_GT(bold, 0);
+  std::printf("TERM=linux: %zu bytes to the main menu and back, %d SGR sequences\n", bytes.size(), sgr);
+}
+
+TEST_F(Terminal, TheCursorStandsWhereTheAnswerIsTyped) {
+  GameDir headless;
+  headless.play(k_to_first_question + "ab{SHOT typed}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  send_text("ab");
+  expect_screen(headless, "typed");
+  const auto shot = headless.shot("typed");
+  ASSERT_TRUE(shot);
+  const std::string want = "1 " + std::to_string(shot->cursor_col - 1) + " " + std::to_string(shot->cursor_row - 1);
+  EXPECT_TRUE(eventually([&] { return pane_format("#{cursor_flag} #{cursor_x} #{cursor_y}") == want; }))
+      << pane_format("#{cursor_flag} #{cursor_x} #{cursor_y}") << ", want " << want;
+  // The answer given, the banner has no cursor.
+  send({"Enter"});
+  EXPECT_TRUE(eventually([&] { return pane_format("#{cursor_flag}") == "0"; }));
+}
+
+TEST_F(Terminal, TheBellRingsAtAWrongAnswerOnlyWhenAskedFor) {
+  GameDir headless;
+  headless.play(k_to_first_question + "x\n{SHOT banner}");
+  for (const bool bell : {false, true}) {
+    SCOPED_TRACE(bell ? "--bell" : "no --bell");
+    GameDir game;
+    if (bell) {
+      start_recorded(game, {"--terminal", "--bell"}, "xterm-256color");
+    } else {
+      start_recorded(game, {"--terminal"}, "xterm-256color");
+    }
+    expect_screen(headless, "menu");
+    send({"1"});
+    expect_screen(headless, "count");
+    send({"1"});
+    expect_screen(headless, "question");
+    send({"x", "Enter"});
+    expect_screen(headless, "banner");
+    EXPECT_TRUE(eventually([&] { return (recorded().find('\a') != std::string::npos) == bell; }));
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    EXPECT_EQ(recorded().find('\a') != std::string::npos, bell);
+    new_server();
+    std::filesystem::remove(scratch_.path() / "status.txt");
+  }
 }
 
 TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {

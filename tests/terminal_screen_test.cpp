@@ -170,7 +170,7 @@ int count(const std::string& s, std::string_view what) {
 TEST(TerminalScreen, PainterRewritesOnlyChangedCells) {
   VideoMemory vm;
   vm.cell(1, 1) = Cell{'A', 15, 1};
-  TermPainter painter(false);
+  TermPainter painter(TermColours::sixteen);
   const std::string first = painter.update(term_cells(vm), 0, 0);
   EXPECT_EQ(count(first, "A"), 1);
   EXPECT_EQ(count(first, " "), k_rows * k_cols - 1);
@@ -187,10 +187,86 @@ TEST(TerminalScreen, PainterRewritesOnlyChangedCells) {
 TEST(TerminalScreen, ColoursAsTheTerminalCanShowThem) {
   VideoMemory vm;
   vm.cell(1, 1) = Cell{'x', 16 + 3, 1};
-  TermPainter sixteen(false);
-  TermPainter truecolor(true);
+  TermPainter sixteen(TermColours::sixteen);
+  TermPainter truecolor(TermColours::direct);
   EXPECT_NE(sixteen.update(term_cells(vm), 0, 0).find("\x1b[0;5;36;44mx"), std::string::npos);
   EXPECT_NE(truecolor.update(term_cells(vm), 0, 0).find("\x1b[0;5;38;2;0;170;170;48;2;0;0;170mx"), std::string::npos);
+}
+
+TEST(TerminalScreen, ColourCountFromColortermAndTerminfo) {
+  const struct {
+    const char* colorterm;
+    int terminfo_colours;
+    TermColours want;
+  } cases[] = {
+      {"", 8, TermColours::eight},  // linux, xterm, screen
+      {"", 16, TermColours::sixteen},
+      {"", 256, TermColours::sixteen},
+      {"", -1, TermColours::sixteen},  // no entry: as most terminals
+      {"truecolor", 8, TermColours::direct},
+      {"24bit", 256, TermColours::direct},
+      {"yes", 8, TermColours::eight},
+  };
+  for (const auto& c : cases) EXPECT_EQ(term_colours(c.colorterm, c.terminfo_colours), c.want) << c.colorterm << c.terminfo_colours;
+}
+
+TEST(TerminalScreen, EightBackgroundsInvertBlockCellsToKeepTheirColours) {
+  const struct {
+    TermCell cell;
+    TermCell shown;
+  } cases[] = {
+      {{U'▀', 1, 14, false}, {U'▄', 14, 1, false}},
+      {{U'▌', 0, 9, false}, {U'▐', 9, 0, false}},
+      {{U'▘', 4, 9, false}, {U'▟', 9, 4, false}},
+      {{U'▞', 2, 12, false}, {U'▚', 12, 2, false}},
+      {{U'░', 2, 11, false}, {U'▓', 11, 2, false}},
+      {{U' ', 15, 12, false}, {U'█', 12, 0, false}},  // a blank's foreground is never seen
+      {{U'█', 9, 10, false}, {U'█', 9, 2, false}},    // nor a full block's background
+      // Nothing to invert into: the dark background, the foreground kept.
+      {{U'A', 15, 12, false}, {U'A', 15, 4, false}},
+      {{U'▀', 14, 12, false}, {U'▀', 14, 4, false}},
+      {{U'▀', 1, 14, true}, {U'▀', 1, 6, true}},
+      {{U'x', 3, 1, false}, {U'x', 3, 1, false}},
+  };
+  for (const auto& c : cases) {
+    const TermCell got = with_dark_background(c.cell);
+    EXPECT_EQ(got, c.shown) << static_cast<int>(c.cell.fg) << "/" << static_cast<int>(c.cell.bg);
+  }
+  // What the painter sends: bright foregrounds in bold, no bright backgrounds.
+  VideoMemory vm;
+  vm.cell(1, 1) = Cell{'K', 14, 1};
+  vm.cell(1, 2) = Cell{0xDF, 1, 14};  // ▀
+  TermPainter eight(TermColours::eight);
+  const std::string out = eight.update(term_cells(vm), 0, 0);
+  EXPECT_NE(out.find("\x1b[0;1;33;44mK" + utf8_from_cp437("\xDC")), std::string::npos) << out.substr(0, 40);
+  for (const char* bright : {";100", ";101", ";102", ";103", ";104", ";105", ";106", ";107"}) {
+    EXPECT_EQ(out.find(bright), std::string::npos) << bright;
+  }
+}
+
+TEST(TerminalScreen, TooSmallMessageFitsTheTerminal) {
+  const std::string whole =
+      "Kysymora needs a terminal of at least 80x25 characters; this one is 70x20. Make it larger and the game goes "
+      "on: what you type now waits.";
+  const struct {
+    int cols;
+    int rows;
+  } cases[] = {{70, 20}, {40, 24}, {8, 25}, {79, 1}, {3, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
+    const std::vector<std::string> lines = too_small_message(c.cols, c.rows);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
+    for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(c.cols)) << line;
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+    // Where the longest word fits and the rows suffice.
+    if (c.cols >= 11 && lines.size() < static_cast<std::size_t>(c.rows)) {
+      std::string want = whole;
+      want.replace(want.find("70x20"), 5, std::to_string(c.cols) + "x" + std::to_string(c.rows));
+      EXPECT_EQ(joined, want);  // every word, none cut
+    }
+  }
 }
 
 }  // namespace

@@ -333,6 +333,22 @@ TEST_F(Window, SaysWhoItIsToTheDesktop) {
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
 
+// The installed game opens its window from bin/ as it does from the build.
+TEST_F(Window, TheInstalledGameOpensItsWindow) {
+  const fs::path prefix = scratch_.path() / "prefix";
+  const ToolRun install = tool({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()});
+  ASSERT_EQ(install.status, 0) << install.output;
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const fs::path game_dir = scratch_.path() / "new game";
+  start({(prefix / "bin/kysymora").string(), "--window", "--no-aspect", "--scale", "1", "--date", "12-24-1996",
+         "--dir", game_dir.string()});
+  expect_screen(headless.shots() / "menu.png");
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+  EXPECT_EQ(fs::read_symlink(game_dir / "kysf30.exe"), prefix / "lib/kysymora/kysf30.exe");
+}
+
 TEST_F(Window, FinnishLettersComeFromTheLayoutAndFromDeadKeys) {
   GameDir headless;
   headless.play(k_to_first_question + "äöåÄÖÅäÖü{SHOT typed}");
