@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto receiver = std::make_unique<remote::ScreenReceiver>();
   *receiver = remote::ScreenReceiver();
   static std::vector<std::uint8_t> picture(static_cast<std::size_t>(ky::k_width * ky::k_height));
-  ky::TermPainter painter(false);
+  // The terminal's colours vary with the input, so that every way of painting is tried.
+  constexpr ky::TermColours k_colours[] = {ky::TermColours::eight, ky::TermColours::sixteen, ky::TermColours::direct};
+  ky::TermPainter painter(k_colours[size % 3]);
   for (const std::string_view p : packets) {
     if (const auto tone = remote::read_tone(p)) continue;
     if (const auto note = remote::read_note(p)) {

@@ -30,13 +30,24 @@ class InGameDirectory {
   InGameDirectory& operator=(const InGameDirectory&) = delete;
 
  private:
-  static const std::filesystem::path& dir() {
-    static const std::filesystem::path made = [] {
+  // Made at the first input, removed when the process exits.
+  struct Made {
+    std::filesystem::path path;
+    Made() {
       std::string d = (std::filesystem::temp_directory_path() / "ky-fuzz-settings-XXXXXX").string();
       if (::mkdtemp(d.data()) == nullptr) std::abort();
-      return std::filesystem::path(d);
-    }();
-    return made;
+      path = d;
+    }
+    ~Made() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+  };
+  static const std::filesystem::path& dir() {
+    static const Made made;
+    return made.path;
   }
 
   std::filesystem::path back_;
