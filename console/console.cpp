@@ -297,8 +297,7 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  program_services().end_program(status);
-  throw ProgramLeft{status};
+  leave_program(status);
 }
 
 void Console::fatal(std::string_view message) {

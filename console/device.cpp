@@ -1,10 +1,9 @@
 #include "console/device.hpp"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
+#include "console/files.hpp"
 #include "console/headless.hpp"
 #include "console/program_services.hpp"
 #include "console/remote.hpp"
@@ -15,7 +14,7 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
   std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
+  leave_program(2);
 }
 
 }  // namespace
@@ -34,16 +33,15 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   if (s.device != "headless") refuse("unknown device " + s.device + " in " + session_env::k_device);
   KeyScript script;
   if (!s.keys_path.empty()) {
-    std::ifstream in(s.keys_path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "kysymora: cannot read the key script %s\n", s.keys_path.c_str());
-      std::exit(2);
-    }
-    script = parse_key_script(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    if (!script.error.empty()) {
-      std::fprintf(stderr, "kysymora: %s\n", script.error.c_str());
-      std::exit(2);
-    }
+    // A regular file only, read whole: a directory or FIFO in its place is refused.
+    std::string text;
+    const std::unique_ptr<ByteSource> in = open_regular_file(s.keys_path);
+    char buf[4096];
+    std::ptrdiff_t n = in ? 0 : -1;
+    while (in && (n = in->read(buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) refuse("cannot read the key script " + s.keys_path);
+    script = parse_key_script(text);
+    if (!script.error.empty()) refuse(script.error);
   }
   return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,
                                           HeadlessDevice::decode_hex(s.keys_waiting));

@@ -10,4 +10,9 @@ ProgramServices& program_services() { return installed ? *installed : platform_p
 
 void install_program_services(ProgramServices& services) { installed = &services; }
 
+void leave_program(int status) {
+  program_services().end_program(status);
+  throw ProgramLeft{status};
+}
+
 }  // namespace ky

@@ -4,19 +4,23 @@
 //
 // The desktop build's implementation (console/process_posix.cpp) is the default: the session
 // travels in the environment, a command is a child process, and replacing the program is exec.
-// A platform that cannot replace its process (a browser page) installs its own from its main,
-// before the program opens its device:
+// A platform without exec (a browser page) defines platform_program_services() in its own
+// platform file, or installs its services from its main before the program opens its device,
+// and replaces a program in one of two ways:
 //
-//   - replace_program records the file and the next session and returns `pending`. The console
-//     then leaves the running program by throwing ProgramLeft, which unwinds to the entry
-//     point; the platform's loop catches it (run_program_entry below) and starts the recorded file's
-//     entry point with fresh state and the recorded session. Code between the call and the
-//     entry point must therefore let exceptions pass (the programs hold no state that outlives
-//     them but the session).
-//   - end_program returns, and the console leaves the program the same way with the status.
+//   - Each program is a module of its own: replace_program has the page start the file's
+//     module with the next session and never returns, as exec does; the old module is dropped.
+//   - All programs are entry points of one module: replace_program records the file and the
+//     next session and returns `pending`. The console then leaves the running program by
+//     throwing ProgramLeft, which unwinds to the entry point; the page's loop catches it
+//     (run_program_entry below) and starts the recorded file's entry point with fresh state
+//     and the recorded session. Code between the call and the entry point must therefore let
+//     exceptions pass (the programs hold no state that outlives them but the session), and
+//     the build needs exceptions (emscripten: -fexceptions). end_program then returns too, and
+//     the console leaves the program the same way with the status.
 //
 // So a caller never assumes that these calls do not return; Console::replace_program and
-// Console::end_program do not return to the screens under either kind of platform.
+// Console::end_program do not return to the screens on any platform.
 #pragma once
 
 #include <filesystem>
@@ -81,6 +85,9 @@ inline constexpr int k_command_limit_ms = 60'000;
 struct ProgramLeft {
   int status = 0;
 };
+
+// Ends the running program with the status: through the platform, or else by leaving it.
+[[noreturn]] void leave_program(int status);
 
 // Runs one program's entry point until it ends or leaves; its exit status.
 template <typename Entry>

@@ -77,6 +77,14 @@ void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   sleep_through(sound_ms + silence_ms);
 }
 
+bool send_note(int fd, std::string_view line) {
+  const std::string packet = remote::note_packet(line);
+  while (true) {
+    if (::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 void RemoteDevice::bell() { send(remote::bell_packet()); }
 
 void RemoteDevice::rest(double ms) {

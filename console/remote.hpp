@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "console/device.hpp"
 #include "console/remote_protocol.hpp"
@@ -38,5 +39,9 @@ class RemoteDevice final : public Device {
   std::uint64_t presented_generation_ = 0;
   std::chrono::steady_clock::time_point melody_end_{};
 };
+
+// Hands a note (a line for whoever debugs the game) to the front end on the socket that a
+// program of the session, or a command it runs, inherited. False when it could not be sent.
+bool send_note(int fd, std::string_view line);
 
 }  // namespace ky

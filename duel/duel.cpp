@@ -91,7 +91,7 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
 
 void run_duel_program(std::string_view program, const TopicBank& bank) {
   // A question pack in this program's topic's place brings its two-player bank instead.
-  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs();
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program);
   const TopicBank* played = &bank;
   for (const auto& pack : packs) {
     for (const Topic& topic : k_topics) {

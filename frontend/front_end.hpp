@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,9 +42,15 @@ class ProgramLink {
   // Takes one packet into buf: its size; 0 when the program and everything it started have
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
-  // Hands a key to the program. When its queue is full the key is lost, as with the old
-  // keyboard buffer.
-  void send_key(std::string_view key) const;
+  // Hands a key to the program, after every key handed before it. Keys wait in the socket
+  // until the program takes them, and where the socket is full here, up to k_keys_waiting
+  // of them (a paste into a busy game); a key beyond that is dropped, and a note says so.
+  void send_key(std::string_view key);
+  // Moves waiting keys into the socket, as many as it takes now. While keys_waiting(), the
+  // front end calls it when fd() is writable, or soon.
+  void flush_keys();
+  [[nodiscard]] bool keys_waiting() const { return !waiting_.empty(); }
+  static constexpr std::size_t k_keys_waiting = 4096;
   // Ends the program and whatever it started at once, as a power switch would.
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
@@ -52,6 +59,7 @@ class ProgramLink {
  private:
   int fd_ = -1;
   pid_t pid_ = -1;
+  std::deque<std::string> waiting_;  // key packets for which the socket had no room
 };
 
 // On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "console/png.hpp"
@@ -19,6 +20,7 @@
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
+#include "frontend/notes.hpp"
 
 extern char** environ;
 
@@ -122,9 +124,28 @@ long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
   }
 }
 
-void ProgramLink::send_key(std::string_view key) const {
-  const std::string packet = remote::key_packet(key);
-  while (::send(fd_, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 && errno == EINTR) {
+void ProgramLink::send_key(std::string_view key) {
+  flush_keys();
+  if (waiting_.size() >= k_keys_waiting) {
+    note_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
+              " keys typed ahead of the game; the keys beyond them were dropped");
+    return;
+  }
+  waiting_.push_back(remote::key_packet(key));
+  flush_keys();
+}
+
+void ProgramLink::flush_keys() {
+  while (!waiting_.empty()) {
+    const std::string& packet = waiting_.front();
+    if (::send(fd_, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) return;
+      // The program has gone: nobody takes keys any more.
+      waiting_.clear();
+      return;
+    }
+    waiting_.pop_front();
   }
 }
 

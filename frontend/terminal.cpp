@@ -141,9 +141,12 @@ class TerminalFrontEnd final : public FrontEnd {
             std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline - std::chrono::steady_clock::now());
         timeout_ms = static_cast<int>(std::max<long long>(0, left.count()));
       }
-      pollfd fds[3] = {{program.fd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
+      // Keys that found the socket full go as soon as the program makes room.
+      const short program_events = program.keys_waiting() ? POLLIN | POLLOUT : POLLIN;
+      pollfd fds[3] = {{program.fd(), program_events, 0}, {STDIN_FILENO, POLLIN, 0}, {g_winch_pipe[0], POLLIN, 0}};
       const int ready = ::poll(fds, 3, timeout_ms);
       if (ready < 0 && errno != EINTR) return RunEnd::closed;
+      if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
 
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         // Everything that has arrived, then one paint.

@@ -37,6 +37,8 @@ namespace {
 constexpr std::chrono::milliseconds k_blink_half_period{267};
 // The pointer is hidden once it has rested this long over the window.
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
+// How soon keys that found the program's socket full are offered again.
+constexpr std::chrono::milliseconds k_key_retry{5};
 // Room for the window's frame before the window manager tells its real size: a title bar,
 // and side borders thin enough to leave out.
 constexpr Size k_frame_guess{0, 32};
@@ -248,7 +250,7 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_PushEvent(&ev);
   }
 
-  RunEnd loop(const ProgramLink& program) {
+  RunEnd loop(ProgramLink& program) {
     using Clock = std::chrono::steady_clock;
     const auto epoch = Clock::now();
     bool blink_visible = true;
@@ -260,6 +262,9 @@ class WindowFrontEnd final : public FrontEnd {
       auto wake = Clock::time_point::max();
       if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
       if (pointer_shown) wake = std::min(wake, pointer_deadline);
+      // Keys that found the socket full are offered again soon: the program is busy.
+      program.flush_keys();
+      if (program.keys_waiting()) wake = std::min(wake, now + k_key_retry);
       int timeout_ms = -1;
       if (wake != Clock::time_point::max()) {
         timeout_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
@@ -304,7 +309,7 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
-  void key_down(const SDL_KeyboardEvent& e, const ProgramLink& program) {
+  void key_down(const SDL_KeyboardEvent& e, ProgramLink& program) {
     const SDL_Keysym& k = e.keysym;
     if ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT) != 0) {
       if (e.repeat == 0) {
@@ -320,7 +325,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
   }
 
-  static void text_input(std::string_view utf8, const ProgramLink& program) {
+  static void text_input(std::string_view utf8, ProgramLink& program) {
     for (std::size_t i = 0; i < utf8.size();) {
       const auto b = cp437_from_unicode(next_utf8(utf8, i));
       if (b && *b >= 0x20 && *b != 0x7F) program.send_key(std::string(1, static_cast<char>(*b)));

@@ -1,5 +1,10 @@
 // kyplay FILE: plays a WAV file to its end through SDL audio and exits 0. A missing or
-// unreadable file, or no sound device, gives one line on standard error and exit status 1.
+// unreadable file gives one line on standard error and exit status 1.
+//
+// Without a sound device the game stays silent and keeps its timing: in a window or terminal
+// session kyplay waits as long as the sound lasts, tells the front end why it was silent (it
+// writes that once on its standard error, off the game's screen) and exits 0. Started by hand,
+// it says why on standard error and exits 1.
 //
 // The name is matched regardless of letter case, as the old file system did. In a headless
 // run of the game (no sound, virtual time) the file is only checked and nothing is played.
@@ -19,6 +24,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/program_services.hpp"
+#include "console/remote.hpp"
 #include "frontend/sdl_audio.hpp"
 
 namespace fs = std::filesystem;
@@ -90,8 +96,20 @@ void SDLCALL feed(void* userdata, Uint8* stream, int len) {
 
 void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 
+// No device to play on. In a session of the game the sound's time passes in silence.
+int silent(std::string_view message, Uint32 length_ms) {
+  const ky::Session& session = ky::program_services().session();
+  if (session.device != "remote" || session.device_fd < 0) return fail(message);
+  ky::send_note(session.device_fd,
+                "kyplay: no audio device, so the sound card's sounds stay silent (" + std::string(SDL_GetError()) + ")");
+  SDL_Delay(length_ms);
+  return 0;
+}
+
 int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
-  if (!ky::init_sdl_audio()) return fail("äänilaitetta ei ole");
+  const int bytes_per_second = sound.freq * sound.channels * SDL_AUDIO_BITSIZE(sound.format) / 8;
+  const auto length_ms = static_cast<Uint32>(static_cast<Uint64>(size) * 1000 / static_cast<Uint64>(bytes_per_second));
+  if (!ky::init_sdl_audio()) return silent("äänilaitetta ei ole", length_ms);
   Playback playback;
   playback.data = data;
   playback.size = size;
@@ -101,11 +119,9 @@ int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
   want.userdata = &playback;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) return fail("äänilaitetta ei saatu auki");
+  if (device == 0) return silent("äänilaitetta ei saatu auki", length_ms);
   playback.silence = have.silence;
   playback.done = SDL_CreateSemaphore(0);
-  const int bytes_per_second = sound.freq * sound.channels * SDL_AUDIO_BITSIZE(sound.format) / 8;
-  const auto length_ms = static_cast<Uint32>(static_cast<Uint64>(size) * 1000 / static_cast<Uint64>(bytes_per_second));
   const Uint32 buffer_ms = static_cast<Uint32>(k_buffer_samples * 1000 / sound.freq) + 1;
   SDL_PauseAudioDevice(device, 0);
   // A device that stops asking for data has gone away: give up some time after the end.

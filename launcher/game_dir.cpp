@@ -224,6 +224,10 @@ fs::path default_game_dir() {
 
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
   std::error_code ec;
+  if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
+    // The data directory of the desktop's conventions, private when we make it.
+    if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);
+  }
   const bool absent = !fs::exists(fs::symlink_status(dir, ec));
   if (absent || is_empty_directory(dir)) {
     if (!game) fail_no_installation();

@@ -94,6 +94,8 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
     std::error_code ec;
     files.push_back(fs::absolute(file, ec).string());
     if (ec) fail("cannot find the pack " + file.string() + " from here: " + ec.message());
+    // The session lists the packs one a line.
+    if (files.back().find('\n') != std::string::npos) fail("a pack's path cannot hold a line break: " + file.string());
   }
   if (!faults.empty()) {
     std::fputs(faults.c_str(), stderr);

@@ -261,7 +261,7 @@ MainScreen information_menu(MainProgram& p) {
       {17, 12, 15, " Internet & E-Mail"},
       {18, 10, 14, "0."},
       {18, 12, 15, " Palaa päämenuun"_cp},
-      {20, 10, 15, "Valintasi:"},
+      {20, 10, 15, k_your_choice},
   };
   switch (show_choice(con, {k_pieces, "34560"})) {
     case '3':

@@ -80,7 +80,7 @@ std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std:
 }
 
 void run_kysf30() {
-  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs();
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs("kysf30");
   const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
   auto device = open_device("kysf30");
   Console con(*device, "kysf30");
@@ -108,7 +108,7 @@ void draw_main_menu(MainProgram& p) {
   for (const Topic& topic : p.topics)
     draw_item(con, topic.menu_row, k_topic_col, topic.key, " " + std::string(topic.name));
   for (const FunctionItem& item : k_function_items) draw_item(con, item.row, k_function_col, item.key, item.label);
-  put(con, 18, 32, 15, "Valintasi:");
+  put(con, 18, 32, 15, k_your_choice);
 }
 
 MainScreen show_main_menu(MainProgram& p) {

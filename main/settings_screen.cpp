@@ -1,4 +1,4 @@
-// The settings screen: shows the sound device and whether sounds are on, and on request
+// The settings screen: shows where sound goes and whether sounds are on, and on request
 // asks for both anew and writes them to the settings file.
 #include <string>
 #include <string_view>
@@ -16,11 +16,11 @@ namespace {
 constexpr std::string_view k_title = "Asetukset:";
 constexpr std::string_view k_underline = "             ────────────"_cp;
 
-// Both device texts are 22 characters and both sound texts 11, so the row keeps its
+// Both output texts are 22 characters and both sound texts 11, so the row keeps its
 // columns; a code the screen does not know shows as nothing at all.
-std::string_view device_text(std::string_view device) {
-  if (device == "PC") return "PC-speaker            ";
-  if (device == "SB") return "Sound Blaster yht.sop.";
+std::string_view output_text(std::string_view output) {
+  if (output == "PC") return "PC-speaker            ";
+  if (output == "SB") return "Sound Blaster yht.sop.";
   return {};
 }
 
@@ -44,11 +44,11 @@ constexpr ChoicePieces choice_pieces(std::string_view item_1, std::string_view i
       {13, 19, 15, item_1},
       {14, 17, 14, "2."},
       {14, 19, 15, item_2},
-      {16, 17, 15, "Valintasi:"},
+      {16, 17, 15, k_your_choice},
   }};
 }
 
-constexpr ChoicePieces k_device_choice = choice_pieces(" Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi");
+constexpr ChoicePieces k_output_choice = choice_pieces(" Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi");
 constexpr ChoicePieces k_sound_choice = choice_pieces(" Äänet päällä"_cp, " Äänet pois päältä"_cp);
 constexpr KeyWait k_choice_wait = {16, 27, 14};
 
@@ -69,10 +69,10 @@ void run_settings_screen(Console& con) {
   draw_logo(con);
   const Settings current = read_settings(con);
 
-  // The device text takes columns 6-27 and the sound text columns 38-48, unless an unknown
+  // The output text takes columns 6-27 and the sound text columns 38-48, unless an unknown
   // code leaves its field empty and what follows moves left.
   std::string settings_row = "     ";
-  settings_row += device_text(current.device);
+  settings_row += output_text(current.output);
   settings_row += "          ";
   settings_row += sound_text(current.sound);
   const Piece pieces[] = {
@@ -86,9 +86,9 @@ void run_settings_screen(Console& con) {
   };
   if (show_choice(con, {pieces, "KE", {16, 45, 14}}) == 'E') return;
 
-  const std::string_view device = ask(con, k_device_choice) == '1' ? "SB" : "PC";
+  const std::string_view output = ask(con, k_output_choice) == '1' ? "SB" : "PC";
   const std::string_view sound = ask(con, k_sound_choice) == '1' ? "ON" : "OFF";
-  write_settings(con, device, sound);
+  write_settings(con, output, sound);
 }
 
 }  // namespace ky

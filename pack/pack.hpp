@@ -72,10 +72,11 @@ std::string describe_faults(std::string_view file_name, const std::vector<PackFa
 // wording where it differs. Read back, it gives the same banks.
 std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
 
-// The packs of this run's session, each read and checked again as a program starts. A pack
-// with a fault ends the program before it shows anything, with the faults on standard error
-// and exit status 1: a pack changed since the launcher checked it is never played half-good.
-std::vector<std::unique_ptr<Pack>> read_session_packs();
+// The packs of this run's session, each read and checked again as the program starts. A pack
+// that has changed since the launcher checked it and has a fault now is never played: the
+// program (named for its device) lists the faults on standard error and on its screen, and
+// ends with the fatal error "Bad question pack".
+std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program);
 
 // Letter case of the game's character set, Finnish letters included: a typed answer is right
 // in its written form, in all lower case and in all upper case.

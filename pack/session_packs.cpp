@@ -1,11 +1,35 @@
 #include <cstdio>
 
+#include "console/console.hpp"
+#include "console/cp437.hpp"
 #include "console/program_services.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
 
-std::vector<std::unique_ptr<Pack>> read_session_packs() {
+namespace {
+
+// The faults on standard error and, as the window and the terminal show no standard error,
+// on the screen too; then the program ends as one ends that cannot go on. The console is
+// not on the stack, which a program's start keeps small.
+[[noreturn]] void refuse(std::string_view program, const std::string& faults) {
+  std::fputs(faults.c_str(), stderr);
+  const std::unique_ptr<Device> device = open_device(program);
+  const auto con = std::make_unique<Console>(*device, program);
+  for (std::size_t start = 0; start < faults.size();) {
+    const std::size_t end = faults.find('\n', start);
+    std::string line;
+    const std::string_view utf8 = std::string_view(faults).substr(start, end - start);
+    for (std::size_t i = 0; i < utf8.size();) line += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
+    con->print(line);
+    start = end + 1;
+  }
+  con->fatal("Bad question pack");
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) {
   std::vector<std::unique_ptr<Pack>> packs;
   std::string faults;
   for (const std::string& file : program_services().session().pack_files) {
@@ -14,9 +38,7 @@ std::vector<std::unique_ptr<Pack>> read_session_packs() {
     if (r.pack) packs.push_back(std::move(r.pack));
   }
   if (faults.empty()) return packs;
-  std::fputs(faults.c_str(), stderr);
-  program_services().end_program(1);
-  throw ProgramLeft{1};  // where ending the program returns (see console/program_services.hpp)
+  refuse(program, faults);
 }
 
 }  // namespace ky

@@ -53,10 +53,10 @@ void print_empty_lines(Console& con, int count) {
   for (int i = 0; i < count; ++i) con.print("");
 }
 
-// The speaker plays the melody; any other device code means the sound card and its player.
+// The speaker plays the melody; any other output code means the sound card and its player.
 void make_sound(Console& con, const Settings& settings, std::string_view melody, std::string_view command) {
   if (settings.sound == "OFF") return;
-  if (settings.device == "PC") {
+  if (settings.output == "PC") {
     con.play(melody);
   } else {
     con.run_command(command);

@@ -11,6 +11,8 @@ namespace ky {
 
 // Printed under every question, in the main program and in the two-player programs alike.
 inline constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua."_cp;
+// The prompt of every menu, under its items.
+inline constexpr std::string_view k_your_choice = "Valintasi:";
 
 // A text at its row and column in colour fg on the background 1, ending the line.
 void put(Console& con, int row, int col, int fg, std::string_view text);

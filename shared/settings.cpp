@@ -36,28 +36,28 @@ Settings read_settings(Console& con) {
   return std::move(read.settings);
 }
 
-std::string settings_file_bytes(std::string_view device, std::string_view sound) {
+std::string settings_file_bytes(std::string_view output, std::string_view sound) {
   // Line 1: an empty item, the two codes and an empty item in print zones.
   std::string bytes;
   pad_to_next_zone(bytes);
-  bytes += device;
+  bytes += output;
   pad_to_next_zone(bytes);
   bytes += sound;
   pad_to_next_zone(bytes);
   bytes += "\r\n";
   // Line 2: the same four items quoted and separated by commas.
   bytes += "\"\",\"";
-  bytes += device;
+  bytes += output;
   bytes += "\",\"";
   bytes += sound;
   bytes += "\",\"\"\r\n";
   return bytes;
 }
 
-void write_settings(Console& con, std::string_view device, std::string_view sound) {
+void write_settings(Console& con, std::string_view output, std::string_view sound) {
   // Never delete first: the new file is renamed over the old one, so the settings survive a
   // stop at any moment. A missing file stays the fatal error it always was.
-  con.replace_file(k_written_name, settings_file_bytes(device, sound));
+  con.replace_file(k_written_name, settings_file_bytes(output, sound));
 }
 
 }  // namespace ky

@@ -1,6 +1,7 @@
 // The console's files, commands, program replacement and fatal errors, in a game directory.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -99,6 +100,24 @@ TEST(Commands, TheWaitEndsWithTheCommandOrAtTheBound) {
   EXPECT_EQ(flood->substr(flood->size() - 6), "y\nend\n");
 
   EXPECT_EQ(run_command_within({"no-such-command-here"}, 1000), std::nullopt);
+}
+
+// A program of a headless run reads its key script itself: a directory or FIFO in its place
+// is refused with one line, as a missing script is, without waiting for a writer.
+TEST(KeyScript, AnythingButARegularFileIsRefused) {
+  GameDir game;
+  const fs::path dir = game.dir().parent_path() / "keys.d";
+  const fs::path fifo = game.dir().parent_path() / "keys.fifo";
+  fs::create_directory(dir);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const ScopedCurrentDir in_dir(game.dir());
+  for (const fs::path& keys : {dir, fifo, game.dir() / "missing.txt"}) {
+    const fs::path out = game.dir().parent_path() / "out.txt";
+    const int status = run_program({"/usr/bin/timeout", "60", "./kysf30.exe"}, out,
+                                   {"KYSYMORA_DEVICE=headless", "KYSYMORA_KEYS=" + keys.string()});
+    EXPECT_EQ(status, 2) << keys;
+    EXPECT_EQ(read_bytes(out), "kysymora: cannot read the key script " + keys.string() + "\n");
+  }
 }
 
 TEST(FatalErrors, MessageKeyAndStatus1) {

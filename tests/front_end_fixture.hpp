@@ -222,7 +222,7 @@ inline void await_end(const std::vector<pid_t>& pids) {
 }
 
 // Makes this process the parent of whatever its children leave behind (a tmux server, a
-// program whose device process was killed), so that a test can wait for them and reap them
+// program whose front end was killed), so that a test can wait for them and reap them
 // instead of leaving them to init.
 inline void adopt_orphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
 

@@ -11,7 +11,12 @@ namespace {
 // Puts the build's game directory out of reach for as long as it lives.
 class BuildGameDirHidden {
  public:
-  BuildGameDirHidden() { fs::rename(shipped_game_dir(), away_); }
+  BuildGameDirHidden() {
+    std::error_code ec;
+    // A run that was stopped while it was hidden left it here.
+    if (!fs::exists(shipped_game_dir(), ec)) fs::rename(away_, shipped_game_dir(), ec);
+    fs::rename(shipped_game_dir(), away_);
+  }
   BuildGameDirHidden(const BuildGameDirHidden&) = delete;
   BuildGameDirHidden& operator=(const BuildGameDirHidden&) = delete;
   ~BuildGameDirHidden() {
@@ -80,6 +85,7 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
   EXPECT_EQ(play(prefix_, home_a_), 0) << read_bytes(output_);
   expect_links_into(game_a, prefix_);
   EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), read_bytes(prefix_ / "share/kysymora/kyasetus.30"));
+  EXPECT_EQ(fs::status(home_a_ / ".local/share").permissions(), fs::perms::owner_all);
 
   // The player's settings survive the next start.
   const std::string mine = settings_file_bytes("PC", "OFF");
@@ -101,6 +107,21 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
   EXPECT_EQ(read_bytes(data_b / "kysymora/kyasetus.30"), read_bytes(moved / "share/kysymora/kyasetus.30"));
   EXPECT_EQ(read_bytes(game_a / "kyasetus.30"), mine);
   EXPECT_FALSE(fs::exists(home_b_ / ".local"));
+}
+
+// A new directory is filled under another name and renamed into place when whole: a fill that
+// cannot complete (here, an installation without its kyasetus.30) leaves nothing behind.
+TEST_F(InstalledGame, AFillThatCannotCompleteLeavesNothing) {
+  fs::remove(prefix_ / "share/kysymora/kyasetus.30");
+  EXPECT_EQ(run_program({(prefix_ / "bin/kysymora").string(), "--headless", "--keys", keys_.string()}, output_,
+                        {"HOME=" + home_a_.string(), "XDG_DATA_HOME="}),
+            2);
+  const std::string said = read_bytes(output_);
+  EXPECT_NE(said.find("kyasetus.30"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  const fs::path data = home_a_ / ".local/share";
+  ASSERT_TRUE(fs::is_directory(data));
+  EXPECT_TRUE(fs::is_empty(data)) << fs::directory_iterator(data)->path();
 }
 
 // What a command printed, and whether it succeeded.

@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "console/remote_protocol.hpp"
 #include "quiz/banks.hpp"
 #include "tests/game_fixture.hpp"
 
@@ -196,6 +200,47 @@ TEST(Kyplay, PlaysTheWholeFileToTheDevice) {
     EXPECT_NE(device_bytes.find(wav->data), std::string::npos)
         << "the device got " << device_bytes.size() << " bytes, the file has " << wav->data.size();
     fs::remove(recording);
+  }
+}
+
+// In a window or terminal session without an audio device (every server reached over SSH):
+// nothing on the game's screen, the sound's time waited out, and the reason handed to the
+// front end, which writes it where a user debugging sound looks.
+TEST(Kyplay, WithoutAnAudioDeviceInASessionTheSoundIsSilentAndKeepsItsTime) {
+  TempDir dir;
+  add_shipped_sounds(dir.path());
+  const auto wav = load_wav(dir.path() / "oikein.wav");
+  ASSERT_TRUE(wav);
+  const auto length = std::chrono::milliseconds(static_cast<long long>(wav->data.size()) * 1000 /
+                                                (wav->format.freq * wav->format.channels * 2));
+  const std::string no_pcm_config = "asound.conf";
+  test::write_bytes(dir.path() / no_pcm_config, "");
+  const std::map<std::string, std::string> no_device[] = {
+      {{"SDL_AUDIODRIVER", "no-such-driver"}},
+      {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", no_pcm_config}},
+  };
+  for (std::map<std::string, std::string> env : no_device) {
+    SCOPED_TRACE(env.at("SDL_AUDIODRIVER"));
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // the front end's end; kyplay inherits the other
+    env["KYSYMORA_DEVICE"] = "remote";
+    env["KYSYMORA_DEVICE_FD"] = std::to_string(fds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    const KyplayRun run = run_kyplay(dir.path(), "oikein.wav", env);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::close(fds[1]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");
+    EXPECT_GE(took, length);
+    char buf[remote::k_max_packet];
+    const ssize_t n = ::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT);
+    ASSERT_GT(n, 0);
+    const auto note = remote::read_note(std::string_view(buf, static_cast<std::size_t>(n)));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->rfind("kyplay: ", 0), 0U) << *note;
+    EXPECT_EQ(::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT), 0);  // one note, then the end
+    ::close(fds[0]);
   }
 }
 

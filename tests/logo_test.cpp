@@ -11,6 +11,7 @@
 #include "console/console.hpp"
 #include "console/headless.hpp"
 #include "console/keyscript.hpp"
+#include "shared/icon.hpp"
 #include "shared/logo.hpp"
 
 namespace ky {
@@ -257,6 +258,42 @@ TEST(LogoOnScreen, LandsOnTheSamePixelsWhateverCameBeforeTheClear) {
   used.con.print("");
   draw_logo(used.con);
   EXPECT_EQ(used.con.video().pixels, fresh.con.video().pixels);
+}
+
+// The icon is the logo's K alone, in the logo's yellow and grey, centred on the screens' blue
+// with a margin all round, at every size the desktop asks for.
+TEST(Icon, IsTheLogosKCentredOnBlue) {
+  auto rgb = [](int colour) { return k_ega_rgb[static_cast<std::size_t>(colour)]; };
+  for (const int size : {48, 128, 256}) {
+    const std::vector<std::uint8_t> icon = icon_rgba(size);
+    ASSERT_EQ(icon.size(), static_cast<std::size_t>(size * size * 4));
+    int left = size, right = -1, top = size, bottom = -1, face = 0, shade = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const std::uint8_t* p = &icon[static_cast<std::size_t>((y * size + x) * 4)];
+        const std::uint32_t c = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
+        EXPECT_EQ(p[3], 255);
+        if (c == rgb(1)) continue;
+        face += c == rgb(k_face) ? 1 : 0;
+        shade += c == rgb(k_shade) ? 1 : 0;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GT(face, size * size / 5) << size;
+    EXPECT_GT(shade, size * size / 100) << size;
+    // A margin of about a tenth, the same on opposite sides: nothing of the next letter.
+    EXPECT_GE(left, size / 12) << size;
+    EXPECT_GE(top, size / 12) << size;
+    EXPECT_LE(std::abs(left - (size - 1 - right)), 2) << size;
+    EXPECT_LE(std::abs(top - (size - 1 - bottom)), 2) << size;
+  }
+  const std::string svg = icon_svg();
+  EXPECT_NE(svg.find("fill=\"#ffff55\""), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#aaaaaa\""), std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#0000aa\""), std::string::npos);
 }
 
 }  // namespace

@@ -152,6 +152,41 @@ TEST(PackGame, APackByNameTakesItsPlaceOnTheMenuAndInBothGames) {
   EXPECT_EQ(duel->row(4), "                          M A A N O S A T");
 }
 
+// A choice pack in the place of a typed topic, beside a second pack: each program of the chain
+// plays the pack of its own place.
+TEST(PackGame, TwoPacksAtOnceAndAChoicePackInATypedTopicsPlace) {
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  std::string choice = "menu_key = 2\nname = \"Tekniikka\"\ntitle = \"T E K N I I K K A\"\nkind = \"choice\"\n";
+  for (int i = 1; i <= 10; ++i) {
+    choice += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) +
+              "?\"]\noptions = [\"yksi\", \"kaksi\", \"kolme\"]\nright_option = \"b\"\n";
+  }
+  const fs::path choice_file = game.temp().path() / "tekniikka.toml";
+  const fs::path typed_file = game.temp().path() / "maanosat.toml";
+  write_bytes(choice_file, choice);
+  write_bytes(typed_file, readme_pack());
+  game.options = {"--pack", typed_file.string(), "--pack", choice_file.string()};
+  std::string keys = "{SHOT menu}22{SHOT duel1}";
+  for (int i = 0; i < 10; ++i) keys += "b ";
+  keys += "{SHOT results}";
+  ASSERT_EQ(game.play(keys), 3) << game.output();
+  const auto menu = game.shot("menu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->row(11), "                1. Maanosat");
+  EXPECT_EQ(menu->text(12, 17, 12), "2. Tekniikka");
+  EXPECT_EQ(menu->text(13, 17, 17), "3. Tietotekniikka");
+  const auto duel = game.shot("duel1");
+  ASSERT_TRUE(duel);
+  EXPECT_EQ(duel->row(4), "                         T E K N I I K K A");
+  EXPECT_EQ(duel->row(7), "              Kysymys 1?");
+  EXPECT_EQ(duel->row(8), "              a)yksi");
+  const auto results = game.shot("results");
+  ASSERT_TRUE(results);
+  EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
+  EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 5");
+}
+
 TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   GameDir game;
   const fs::path bad = game.temp().path() / "bad.toml";
@@ -172,17 +207,32 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   EXPECT_EQ(game.output(), list + "kysymora: nothing was started: the packs above have faults\n");
   EXPECT_TRUE(game.events().empty());
 
-  // A pack spoilt after the launcher checked it: the program refuses it before it shows anything.
+  // A pack spoilt after the launcher checked it: the program refuses it before it shows a
+  // question, with the same list on standard error and on its screen.
+  const fs::path keys = game.temp().path() / "one-key.txt";
+  write_bytes(keys, " ");
   const Launch direct = [&] {
     const fs::path output = game.temp().path() / "kysf30-output.txt";
     const int status = run_program({(shipped_game_dir() / "kysf30.exe").string()}, output,
                                    {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
-                                    "KYSYMORA_PACKS=" + bad.string()});
+                                    "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
     return Launch{status, read_bytes(output)};
   }();
   EXPECT_EQ(direct.status, 1);
   EXPECT_EQ(direct.output, list);
-  EXPECT_TRUE(game.events().empty());
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
+  const auto shown = game.shot("exit");
+  ASSERT_TRUE(shown);
+  // The rows one after another, as the console wraps a line at column 80.
+  std::string screen;
+  for (int r = 1; r <= k_rows; ++r) screen += shown->text(r, 1, k_cols);
+  std::string on_screen = list;  // "€" shown as the character set allows
+  on_screen.replace(on_screen.find("€"), std::string("€").size(), "?");
+  for (std::size_t start = 0, end; (end = on_screen.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_NE(screen.find(on_screen.substr(start, end - start)), std::string::npos) << screen;
+  }
+  EXPECT_NE(screen.find("Bad question pack"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 TEST(PackGame, PacksThatCannotAllBePlayed) {

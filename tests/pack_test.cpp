@@ -3,6 +3,7 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,14 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
       {"not TOML", "menu_key = 1\nname = \"Maanosat\n",
        "p.toml:2:17: not TOML: Error while parsing string: unescaped control characters other than TAB (U+0009) are "
        "explicitly prohibited\n"},
+      // Finnish letters where the parser looks for blanks or a key's next character.
+      {"a Finnish letter in a field's name", "nimiö = 1\n",
+       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'\n"},
+      {"a Finnish letter after a value", "menu_key = 1 ä\n",
+       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'\n"},
+      {"a table header that no key starts", "[?questions]]\n",
+       "p.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
+       "'?'\n"},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
@@ -259,19 +268,32 @@ TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
             std::string::npos);
 }
 
-// The complete example of the README, which pack authors copy.
-TEST(Pack, TheReadmeExampleIsAGoodPack) {
-  const std::string readme = test::read_bytes(std::string(KY_SOURCE_DIR) + "/README.md");
-  const std::size_t section = readme.find("## Own questions");
-  ASSERT_NE(section, std::string::npos);
-  const std::size_t start = readme.find("```toml\n", section);
-  ASSERT_NE(start, std::string::npos);
-  const std::size_t end = readme.find("```", start + 8);
-  const PackReading r = read_pack(readme.substr(start + 8, end - start - 8));
-  ASSERT_TRUE(r.pack) << describe_faults("README.md", r.faults);
+// The complete example that pack authors copy: the README's and the manual page's, the same.
+std::string example_in(const std::string& document, std::string_view section, std::string_view open,
+                       std::string_view close) {
+  const std::size_t at = document.find(section);
+  const std::size_t start = document.find(open, at == std::string::npos ? document.size() : at);
+  if (start == std::string::npos) return {};
+  const std::size_t end = document.find(close, start + open.size());
+  return document.substr(start + open.size(), end - start - open.size());
+}
+
+TEST(Pack, TheExampleOfTheReadmeAndTheManualPageIsAGoodPack) {
+  const std::string readme = example_in(test::read_bytes(std::string(KY_SOURCE_DIR) + "/README.md"),
+                                        "## Own questions", "```toml\n", "```");
+  const PackReading r = read_pack(readme);
+  ASSERT_TRUE(r.pack) << describe_faults("README.md", r.faults) << readme;
   const Question& q = r.pack->single.questions[0];
   EXPECT_EQ(utf8(q.lines[0]), "Missä maanosassa Kiina on?");
   EXPECT_EQ(utf8_list(q.accepted), (std::vector<std::string>{"Aasiassa", "aasiassa", "AASIASSA"}));
+
+  std::string manual = example_in(test::read_bytes(std::string(KY_SOURCE_DIR) + "/dist/kysymora.6.in"),
+                                  ".SH QUESTION PACKS", ".nf\n", ".fi\n");
+  for (const auto& [escape, text] : {std::pair{"\\[:a]", "ä"}, std::pair{"\\[:o]", "ö"}, std::pair{"\\-", "-"},
+                                     std::pair{"\\(aq", "'"}, std::pair{"\\e", "\\"}}) {
+    for (std::size_t at; (at = manual.find(escape)) != std::string::npos;) manual.replace(at, std::strlen(escape), text);
+  }
+  EXPECT_EQ(manual, readme);
 }
 
 TEST(Pack, FilesThatAreNoPack) {

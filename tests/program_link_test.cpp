@@ -1,13 +1,15 @@
-// The device process's side of the program (ProgramLink): what the program it starts is
+// The front end's side of the program (ProgramLink): what the program it starts is
 // given, and how it is ended. The programs here are small shell scripts that report on
 // themselves into files of the game directory.
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
 #include "tests/front_end_fixture.hpp"
@@ -98,6 +100,38 @@ TEST_F(DeviceProgram, KillEndsItAndWhatItStarted) {
   EXPECT_TRUE(eventually([&] { return !alive(sleeper); }));
   char buf[16];
   EXPECT_EQ(link_.receive(buf, sizeof buf, false), 0);
+}
+
+// A paste into a busy program: keys wait for it, in order, as many as a paste brings and more
+// than the socket holds; beyond the bound the later ones are dropped.
+TEST_F(DeviceProgram, KeysWaitForABusyProgramInOrderUpToABound) {
+  // The program takes no key until told to, then every key packet into a file as it comes.
+  add_program("busy.sh", "while [ ! -e go ]; do sleep 0.01; done\nexec cat <&\"$KYSYMORA_DEVICE_FD\" > keys.out\n");
+  const ScopedCurrentDir in_game_dir(dir_.path());
+  ASSERT_EQ(link_.start("busy.sh"), "");
+  const std::size_t sent = ProgramLink::k_keys_waiting + 2000;
+  std::vector<std::string> packets;
+  for (std::size_t i = 0; i < sent; ++i) {
+    const std::string key(1, static_cast<char>('a' + i % 26));
+    link_.send_key(key);
+    packets.push_back(remote::key_packet(key));
+  }
+  EXPECT_TRUE(link_.keys_waiting()) << "the socket took every key: the test shows nothing";
+  write_bytes(dir_.path() / "go", "");
+  std::string got;
+  EXPECT_TRUE(eventually([&] {
+    link_.flush_keys();
+    got = reported("keys.out");
+    return !link_.keys_waiting() && got.size() >= ProgramLink::k_keys_waiting * packets[0].size();
+  })) << got.size();
+  // What arrived is the keys sent, from the first on, without a gap: at least the bound's
+  // worth, and not all of them.
+  std::string want;
+  for (const std::string& p : packets) want += p;
+  EXPECT_EQ(got, want.substr(0, got.size()));
+  EXPECT_GE(got.size(), ProgramLink::k_keys_waiting * packets[0].size());
+  EXPECT_LT(got.size(), want.size());
+  std::printf("%zu of %zu keys typed ahead arrived in order\n", got.size() / packets[0].size(), sent);
 }
 
 }  // namespace

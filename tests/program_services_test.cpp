@@ -49,9 +49,14 @@ class InPageServices final : public ProgramServices {
   }
 
   // The page's loop: each program's entry point until one ends; the last status, and the
-  // program files in the order they ran.
+  // program files in the order they ran. A chain that does not end (programs that start
+  // over on the same keys) is cut short.
   int run_chain(std::string file, std::vector<std::string>& ran) {
     while (true) {
+      if (ran.size() == 10) {
+        ADD_FAILURE() << "the chain does not end";
+        return -1;
+      }
       ran.push_back(file);
       next_file_.clear();
       ended_.reset();
@@ -78,41 +83,59 @@ class InPageServices final : public ProgramServices {
 };
 
 TEST(InPagePrograms, AChainLeavesTheScreensAndEventsOfTheExecChain) {
-  // From the main menu into a two-player program, one question answered wrong (the speaker's
-  // feedback), its quit screen, back to a new main program and out through its main menu.
   const Question& first_question = duel_bank_tietotekniikka().questions[0];
-  const std::string wrong = first_question.kind == QuestionKind::typed ? "\n " : (first_question.right_option == 'a' ? "b " : "a ");
-  const std::string keys = "{SHOT menu}32{SHOT duel}" + wrong + "0{SHOT quit}1{SHOT back}0";
-  GameDir exec_game;
-  exec_game.set_settings("PC", "ON");
-  ASSERT_EQ(exec_game.play(keys), 0) << exec_game.output();
+  const std::string wrong =
+      first_question.kind == QuestionKind::typed ? "\n " : (first_question.right_option == 'a' ? "b " : "a ");
+  const struct {
+    const char* what;
+    std::string keys;
+    int status;
+    std::vector<std::string> ran;
+    std::vector<std::string> shots;
+  } cases[] = {
+      // From the main menu into a two-player program, one question answered wrong (the
+      // speaker's feedback), its quit screen, back to a new main program and out through
+      // its main menu.
+      {"ended by the game",
+       "{SHOT menu}32{SHOT duel}" + wrong + "0{SHOT quit}1{SHOT back}0",
+       0,
+       {"kysf30.exe", "sound.dat", "kysf30.exe"},
+       {"back.txt", "duel.txt", "exit.txt", "menu.txt", "quit.txt"}},
+      // The key script runs out in the second program, with a key typed ahead still waiting.
+      {"ended by the key script", "3{SHOT prompt}2{AHEAD}" + wrong, 3, {"kysf30.exe", "sound.dat"}, {"end.txt", "prompt.txt"}},
+  };
+  for (const auto& c : cases) {
+    GameDir exec_game;
+    exec_game.set_settings("PC", "ON");
+    ASSERT_EQ(exec_game.play(c.keys), c.status) << c.what << exec_game.output();
 
-  GameDir page_game;
-  page_game.set_settings("PC", "ON");
-  const fs::path key_file = page_game.dir().parent_path() / "keys.txt";
-  write_bytes(key_file, keys);
-  Session first;
-  first.device = "headless";
-  first.keys_path = key_file.string();
-  first.shots_dir = page_game.shots().string();
-  first.date = k_default_date;
-  std::vector<std::string> ran;
-  {
-    ScopedCurrentDir cwd(page_game.dir());
-    InPageServices services(first);
-    EXPECT_EQ(services.run_chain("kysf30.exe", ran), 0);
-  }
-  EXPECT_EQ(ran, (std::vector<std::string>{"kysf30.exe", "sound.dat", "kysf30.exe"}));
+    GameDir page_game;
+    page_game.set_settings("PC", "ON");
+    const fs::path key_file = page_game.dir().parent_path() / "keys.txt";
+    write_bytes(key_file, c.keys);
+    Session first;
+    first.device = "headless";
+    first.keys_path = key_file.string();
+    first.shots_dir = page_game.shots().string();
+    first.date = k_default_date;
+    std::vector<std::string> ran;
+    {
+      ScopedCurrentDir cwd(page_game.dir());
+      InPageServices services(first);
+      EXPECT_EQ(services.run_chain("kysf30.exe", ran), c.status) << c.what;
+    }
+    EXPECT_EQ(ran, c.ran) << c.what;
 
-  EXPECT_EQ(page_game.events(), exec_game.events());
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(exec_game.shots())) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  for (const char* expected : {"back.txt", "duel.txt", "exit.txt", "menu.txt", "quit.txt"}) {
-    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), expected)) << expected;
-  }
-  for (const std::string& name : names) {
-    EXPECT_EQ(read_bytes(page_game.shots() / name), read_bytes(exec_game.shots() / name)) << name;
+    EXPECT_EQ(page_game.events(), exec_game.events()) << c.what;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exec_game.shots())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& expected : c.shots) {
+      EXPECT_TRUE(std::binary_search(names.begin(), names.end(), expected)) << c.what << ": " << expected;
+    }
+    for (const std::string& name : names) {
+      EXPECT_EQ(read_bytes(page_game.shots() / name), read_bytes(exec_game.shots() / name)) << c.what << ": " << name;
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// The socket between a program and the device process: the screen packets, and the remote
+// The socket between a program and the front end: the screen packets, and the remote
 // device as a program sees it (keys one at a time, the rest left for the next program).
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -120,7 +120,7 @@ TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
   EXPECT_FALSE(remote::read_note(remote::key_packet("a")));
 }
 
-// A socket pair: the program's end (a RemoteDevice on it) and the device process's end.
+// A socket pair: the program's end (a RemoteDevice on it) and the front end's end.
 class RemoteLink : public testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds_), 0); }

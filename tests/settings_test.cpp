@@ -85,7 +85,7 @@ TEST(SettingsFile, ReadsBackWhatWasWritten) {
     write_settings(game.con(), c.device, c.sound);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.device, c.sound));
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.device, c.device);
+    EXPECT_EQ(s.output, c.device);
     EXPECT_EQ(s.sound, c.sound);
   }
 }
@@ -107,7 +107,7 @@ TEST(SettingsFile, FilesOfOtherLayoutsReadByTheItemRules) {
     InProcessGame game;
     game.dir().write_file("kyasetus.30", c.bytes);
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.device, c.device) << c.what;
+    EXPECT_EQ(s.output, c.device) << c.what;
     EXPECT_EQ(s.sound, c.sound) << c.what;
   }
 }
@@ -116,7 +116,7 @@ TEST(SettingsFile, TheNameMatchesRegardlessOfCase) {
   InProcessGame game("", GameDir::Contents::empty);
   game.dir().write_file("KyAsEtUs.30", settings_file_bytes("PC", "ON"));
   const Settings s = read_settings(game.con());
-  EXPECT_EQ(s.device, "PC");
+  EXPECT_EQ(s.output, "PC");
   EXPECT_EQ(s.sound, "ON");
 
   // Writing replaces that file under its own spelling and makes no second one.
@@ -419,7 +419,17 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
   const fs::path setpriv = "/usr/bin/setpriv";
   if (::geteuid() == 0) {
     if (!fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
-    game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    const std::vector<std::string> as_nobody = {setpriv.string(), "--reuid=nobody", "--regid=nogroup",
+                                                "--clear-groups"};
+    // The build may lie where only root may look (a checkout under /root).
+    std::vector<std::string> probe = as_nobody;
+    for (const std::string arg : {"/bin/sh", "-c", "test -x \"$1\" && test -r \"$2\"", "sh"}) probe.push_back(arg);
+    probe.push_back(test::launcher_path().string());
+    probe.push_back((test::shipped_game_dir() / "kysf30.exe").string());
+    if (test::run_program(probe, game.dir().parent_path() / "probe.txt") != 0) {
+      GTEST_SKIP() << "the user nobody cannot reach the build in " << test::build_dir();
+    }
+    game.run_through(as_nobody);
   }
   const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                         fs::perms::others_exec;

@@ -4,11 +4,11 @@
 //
 // tests/screens/NAME.keys is a key script and tests/screens/NAME/ what playing it leaves:
 // every shot NAME.txt, the events.log, and NAME.png only where the pixels matter (the logo,
-// the banners). Other tests compare single shots with these same files by their path.
+// the banners). Other tests hold single shots of their own runs against these same files.
 //
-// KY_UPDATE_GOLDEN=1 in the environment rewrites the stored files from the run instead of
-// comparing (text shots and event logs always, PNGs only where one is stored already); review
-// the change with git diff before committing it.
+// KY_UPDATE_GOLDEN=1 in the environment makes the script tests rewrite the stored files from
+// their runs instead of comparing (text shots and event logs always, PNGs only where one is
+// stored already); review the change with git diff before committing it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ inline std::string line_name(std::size_t i) {
   return std::string(grid < 3 ? k_grids[grid] : "extra") + " row " + std::to_string(row);
 }
 
-inline void expect_same_lines(const fs::path& run, const fs::path& stored, const std::set<int>& except_rows) {
+inline void expect_same_lines(const fs::path& run, const fs::path& stored) {
   const std::vector<std::string> want = read_lines(stored);
   const std::vector<std::string> got = read_lines(run);
   ASSERT_FALSE(want.empty()) << "no stored screen " << stored;
@@ -54,7 +54,6 @@ inline void expect_same_lines(const fs::path& run, const fs::path& stored, const
   EXPECT_EQ(got.size(), want.size()) << run;
   int shown = 0;
   for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) {
-    if (i > 0 && except_rows.count(static_cast<int>((i - 1) % k_rows + 1)) > 0) continue;
     if (got[i] == want[i]) continue;
     if (++shown > 8) {
       ADD_FAILURE() << "and more differences in " << run;
@@ -73,17 +72,6 @@ inline void copy_over(const fs::path& from, const fs::path& to) {
 }
 
 }  // namespace stored_detail
-
-// One shot file against one stored screen, line by line; rows in except_rows (of all three
-// grids) are left to the caller to check.
-inline void expect_stored_screen(const fs::path& shot_txt, const fs::path& stored_txt,
-                                 const std::set<int>& except_rows = {}) {
-  if (updating_stored_screens() && except_rows.empty()) {
-    stored_detail::copy_over(shot_txt, stored_txt);
-    return;
-  }
-  stored_detail::expect_same_lines(shot_txt, stored_txt, except_rows);
-}
 
 // A stored screen read as a shot, for holding a shot of a test's own run against it.
 inline Shot stored_shot(std::string_view name) {
@@ -139,7 +127,7 @@ inline void expect_stored_run(const fs::path& shots_dir, const fs::path& stored_
   EXPECT_EQ(shots, names(stored_dir, ".txt")) << "the shots taken and the shots stored in " << stored_dir;
   for (const std::string& shot : shots) {
     if (fs::exists(stored_dir / (shot + ".txt"))) {
-      stored_detail::expect_same_lines(shots_dir / (shot + ".txt"), stored_dir / (shot + ".txt"), {});
+      stored_detail::expect_same_lines(shots_dir / (shot + ".txt"), stored_dir / (shot + ".txt"));
     }
   }
   for (const std::string& png : names(stored_dir, ".png")) {

@@ -97,8 +97,9 @@ class Terminal : public testing::Test {
   // Starts the game and walks to Maantieto's first question as the headless run of a
   // script beginning with k_to_first_question did, waiting for each screen: a choice
   // prompt discards whatever was typed ahead.
-  void start_at_first_question(const GameDir& game, const GameDir& headless) {
-    start_game(game);
+  void start_at_first_question(const GameDir& game, const GameDir& headless,
+                               const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    start_game(game, env);
     expect_screen(headless, "menu");
     send({"1"});
     expect_screen(headless, "count");
@@ -156,7 +157,7 @@ class Terminal : public testing::Test {
     ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
   }
 
-  // The launcher's process (the device process, as it has become) and the program under it.
+  // The launcher's process (the front end, as it has become) and the program under it.
   [[nodiscard]] pid_t device_pid() const {
     const pid_t shell = std::atoi(pane_format("#{pane_pid}").c_str());
     const std::vector<pid_t> kids = children_of(shell);
@@ -266,7 +267,7 @@ TEST_F(Terminal, IsGivenBackHoweverTheGameEnds) {
   const struct {
     const char* what;
     const char* keys;  // tmux key names, or none
-    int signal;        // sent to the device process, or 0
+    int signal;        // sent to the front end, or 0
     int status;
   } cases[] = {
       {"the exit sequence", "0", 0, 0},
@@ -422,6 +423,55 @@ TEST_F(Terminal, BlinkingTextBlinksAsTheTerminalDoes) {
   expect_screen(headless, "banner");
   const std::string with_attributes = tmux({"capture-pane", "-p", "-e", "-t", "game"}).output;
   EXPECT_NE(with_attributes.find("\x1b[5m"), std::string::npos) << with_attributes;
+}
+
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
+  std::string pasted;
+  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  GameDir headless;
+  headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  // tmux pastes the line feed as the Enter key.
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  expect_screen(headless, "answered");
+}
+
+// The shipped sound card setting on a machine without an audio device, as over SSH: the
+// banners keep the sound's time, kyplay's complaint stays off the screen, and the reason is
+// written once on the front end's standard error, here the pane once the game is over.
+TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
+  GameDir headless;
+  headless.play(k_to_first_question + "11\n{SHOT right} {SHOT second}x\n{SHOT wrong}");
+  GameDir game;
+  start_at_first_question(game, headless, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+  send_text("11");
+  send({"Enter"});
+  using Clock = std::chrono::steady_clock;
+  const auto banner_row = headless.shot("right")->row(5);
+  ASSERT_TRUE(eventually([&] {
+    const auto rows = pane();
+    return rows.size() > 4 && Shot::utf8(rows[4]).rfind(banner_row, 0) == 0;
+  })) << pane_text();
+  const auto banner = Clock::now();
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Näpäytä nappia..") != std::string::npos; })) << pane_text();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - banner);
+  std::printf("the right answer's banner waited %lld ms\n", static_cast<long long>(waited.count()));
+  // oikein.wav lasts 850 ms; without a device the banner went on at once.
+  EXPECT_GT(waited.count(), 400);
+  expect_screen(headless, "right");
+  send({"Space"});
+  expect_screen(headless, "second");
+  send({"x", "Enter"});
+  expect_screen(headless, "wrong");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  std::size_t notes = 0;
+  for (std::size_t at = after.find("kyplay: "); at != std::string::npos; at = after.find("kyplay: ", at + 1)) ++notes;
+  EXPECT_EQ(notes, 1U) << after;
 }
 
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {

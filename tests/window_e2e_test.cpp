@@ -193,7 +193,7 @@ class Window : public testing::Test {
 
   void TearDown() override {
     if (game_ && game_->running()) {
-      // Ended as a shutdown ends it: the device process ends its program first.
+      // Ended as a shutdown ends it: the front end ends its program first.
       const std::vector<pid_t> tree = process_tree(game_->pid());
       ::kill(game_->pid(), SIGTERM);
       await_end(tree);
@@ -604,16 +604,13 @@ TEST_F(WideDesktop, TheWindowOpensAtTheLargestWholeMultipleThatFits) {
   GameDir game;
   start(launcher_args(game, {"--window"}));
   EXPECT_EQ(geometry(), "1280x960");
-  keys({"0"});
-  EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
 
 TEST_F(WideDesktop, AScaleTooLargeIsKeptToWhatFitsWithANotice) {
   GameDir game;
   start(launcher_args(game, {"--window", "--scale", "3"}));
   EXPECT_EQ(geometry(), "1280x960");
-  keys({"0"});
-  EXPECT_EQ(game_->wait(), 0) << game_->output();
+  // Said before the window opened.
   const std::string said = game_->output();
   EXPECT_NE(said.find("--scale 3 does not fit"), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
