@@ -444,10 +444,10 @@ TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
 // written once on the front end's standard error, here the pane once the game is over.
 TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   GameDir headless;
-  headless.play(k_to_first_question + "11\n{SHOT right} {SHOT second}x\n{SHOT wrong}");
+  headless.play(k_to_first_question + "Montevideo\n{SHOT right} {SHOT second}x\n{SHOT wrong}");
   GameDir game;
   start_at_first_question(game, headless, {{"SDL_AUDIODRIVER", "no-such-driver"}});
-  send_text("11");
+  send_text("Montevideo");
   send({"Enter"});
   using Clock = std::chrono::steady_clock;
   const auto banner_row = headless.shot("right")->row(5);

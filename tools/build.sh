@@ -9,10 +9,17 @@ set -eu
 
 cd "$(dirname "$0")/.."
 
-# What the build, the game and the tests need from Debian.
-packages="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev
-  console-setup-linux libsdl2-dev xvfb xdotool x11-apps x11-xkb-utils tmux libvoikko-dev voikko-fi
-  libtomlplusplus-dev clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev"
+# What building and playing need from Debian.
+play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
+  libtomlplusplus-dev console-setup-linux"
+# What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
+test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
+  libvoikko-dev voikko-fi clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev"
+
+what="${1:-play}"
+[ $# -gt 0 ] && shift
+packages="$play_packages"
+[ "$what" = play ] || packages="$play_packages $test_packages"
 
 missing=""
 for p in $packages; do
@@ -25,9 +32,6 @@ if [ -n "$missing" ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
 fi
-
-what="${1:-play}"
-[ $# -gt 0 ] && shift
 
 # The sanitizers' settings for everything the sanitizer build and the fuzzers start. The
 # suppressions cover leaks inside system libraries only.
@@ -57,7 +61,11 @@ case "$what" in
     exit ;;
 esac
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Playing builds the game alone, which the play packages suffice for.
+with_tests=ON
+[ "$what" = play ] && with_tests=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_TESTS=$with_tests \
+  -DKY_BUILD_BENCH=$with_tests >/dev/null
 cmake --build build
 
 case "$what" in
