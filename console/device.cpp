@@ -1,7 +1,9 @@
 #include "console/device.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "console/files.hpp"
 #include "console/headless.hpp"
@@ -33,14 +35,10 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   if (s.device != "headless") refuse("unknown device " + s.device + " in " + session_env::k_device);
   KeyScript script;
   if (!s.keys_path.empty()) {
-    // A regular file only, read whole: a directory or FIFO in its place is refused.
-    std::string text;
-    const std::unique_ptr<ByteSource> in = open_regular_file(s.keys_path);
-    char buf[4096];
-    std::ptrdiff_t n = in ? 0 : -1;
-    while (in && (n = in->read(buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    if (n < 0) refuse("cannot read the key script " + s.keys_path);
-    script = parse_key_script(text);
+    // A regular file only: a directory or FIFO in its place is refused.
+    const std::optional<std::string> text = read_regular_file(s.keys_path, std::size_t{1} << 30);
+    if (!text) refuse("cannot read the key script " + s.keys_path);
+    script = parse_key_script(*text);
     if (!script.error.empty()) refuse(script.error);
   }
   return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,

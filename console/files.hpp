@@ -24,6 +24,8 @@ std::optional<std::filesystem::path> find_file(std::string_view cp437_name);
 // A regular file opened for reading; nothing when it cannot be opened or is anything else
 // (a directory, a FIFO, a device), which is refused without waiting for a writer.
 std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file);
+// A regular file read whole, when it opens, reads and holds at most max_bytes; else nothing.
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
 // Replaces a regular file whole with the bytes: a new file is written beside it under a name
 // of its own, flushed to the disk and renamed over it, so that a reader at any moment finds
 // the old file or the new one, and two writers at once never meet. The file keeps its

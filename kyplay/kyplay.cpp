@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,21 +59,6 @@ std::optional<fs::path> locate(const std::string& name) {
   return std::nullopt;
 }
 
-// The whole file, when it is a regular one and can be read; no larger than a WAV header can
-// describe.
-std::optional<std::string> read_regular_file(const fs::path& file) {
-  const std::unique_ptr<ky::ByteSource> source = ky::open_regular_file(file);
-  if (!source) return std::nullopt;
-  std::string bytes;
-  char buf[65536];
-  while (true) {
-    const std::ptrdiff_t n = source->read(buf, sizeof buf);
-    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > std::numeric_limits<int>::max()) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
 struct Playback {
   const Uint8* data = nullptr;
   Uint32 size = 0;
@@ -100,8 +84,8 @@ void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
   if (session.device != "remote" || session.device_fd < 0) return fail(message);
-  ky::send_note(session.device_fd,
-                "kyplay: no audio device, so the sound card's sounds stay silent (" + std::string(SDL_GetError()) + ")");
+  ky::send_note(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
+                                       std::string(SDL_GetError()) + ")");
   SDL_Delay(length_ms);
   return 0;
 }
@@ -146,7 +130,8 @@ int main(int argc, char** argv) {
   if (!path) return fail(name + ": tiedostoa ei löydy");
   // Read once, and only from a regular file: a FIFO would keep the open waiting for a writer,
   // and the game waiting for kyplay.
-  const auto bytes = read_regular_file(*path);
+  // SDL reads it from memory, which it counts in int.
+  const auto bytes = ky::read_regular_file(*path, std::numeric_limits<int>::max());
   if (!bytes) return fail(name + ": tiedostoa ei voi lukea");
   SDL_AudioSpec sound{};
   Uint8* data = nullptr;

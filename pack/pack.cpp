@@ -67,12 +67,6 @@ std::string what_type(const toml::node& node) {
   }
 }
 
-std::size_t count_chars(std::string_view utf8) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++n) next_utf8(utf8, i);
-  return n;
-}
-
 // Judges a pack's fields and builds its banks. Every check adds its fault and goes on, so
 // that one reading reports them all.
 class Reader {
@@ -118,7 +112,7 @@ class Reader {
     // text's start.
     const toml::source_region& where = node.source();
     const bool exact = where.begin.line == where.end.line &&
-                       where.end.column - where.begin.column == count_chars(utf8) + 2;
+                       where.end.column - where.begin.column == detail::count_chars(utf8) + 2;
     std::size_t index = 0;
     for (std::size_t i = 0; i < utf8.size(); ++index) {
       const std::size_t start = i;
