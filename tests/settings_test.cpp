@@ -421,7 +421,7 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
     if (!fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
     const std::vector<std::string> as_nobody = {setpriv.string(), "--reuid=nobody", "--regid=nogroup",
                                                 "--clear-groups"};
-    // The build may lie where only root may look (a checkout under /root).
+    // The build may lie where only root may look (a checkout in root's home directory).
     std::vector<std::string> probe = as_nobody;
     for (const std::string arg : {"/bin/sh", "-c", "test -x \"$1\" && test -r \"$2\"", "sh"}) probe.push_back(arg);
     probe.push_back(test::launcher_path().string());
