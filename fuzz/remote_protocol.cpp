@@ -1,6 +1,6 @@
-// The front end's socket, both ways. Packets from a program build a screen that the front
-// ends can draw; the screen sent back the program's way arrives as it was; key packets give
-// a key or nothing.
+// The front end's socket, both ways. Packets from a program (screens, tones, notes, the
+// bell) build a screen that the front ends can draw, and a screen sent again arrives as it
+// was; key packets from the front end give one key or nothing.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,10 @@
 namespace {
 
 bool same_screen(const ky::VideoMemory& a, const ky::VideoMemory& b) {
-  if (a.mode != b.mode || a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col) return false;
+  if (a.mode != b.mode || a.cursor_row != b.cursor_row || a.cursor_col != b.cursor_col ||
+      a.cursor_shown != b.cursor_shown) {
+    return false;
+  }
   if (a.palette != b.palette || a.pixels != b.pixels) return false;
   for (std::size_t i = 0; i < a.cells.size(); ++i) {
     const ky::Cell& x = a.cells[i];
@@ -44,9 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static auto receiver = std::make_unique<remote::ScreenReceiver>();
   *receiver = remote::ScreenReceiver();
   static std::vector<std::uint8_t> picture(static_cast<std::size_t>(ky::k_width * ky::k_height));
-  ky::TermPainter painter(ky::TermColours::sixteen);
+  // The terminal's colours vary with the input, so that every way of painting is tried.
+  constexpr ky::TermColours k_colours[] = {ky::TermColours::eight, ky::TermColours::sixteen, ky::TermColours::direct};
+  ky::TermPainter painter(k_colours[size % 3]);
   for (const std::string_view p : packets) {
     if (const auto tone = remote::read_tone(p)) continue;
+    if (const auto note = remote::read_note(p)) {
+      ky::fuzz::expect(note->size() <= remote::k_max_note, "a note no longer than its bound");
+      continue;
+    }
     if (receiver->apply(p)) {
       ky::render_indices(receiver->screen(), picture.data(), true);
       (void)painter.update(ky::term_cells(receiver->screen()), 0, 0);

@@ -1,15 +1,20 @@
 // The settings file reader and its items: any file gives the two codes or the fatal error
-// a damaged file gives, and every item of it can be read to the end.
+// a damaged file gives; the items are the same however the file's reads are cut, none is
+// longer than a line, and a reader that stopped stays stopped.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
+#include "console/item_reader.hpp"
 #include "fuzz/fuzz_device.hpp"
 #include "shared/settings.hpp"
 
@@ -25,44 +30,97 @@ class InGameDirectory {
   InGameDirectory& operator=(const InGameDirectory&) = delete;
 
  private:
-  static const std::filesystem::path& dir() {
-    static const std::filesystem::path made = [] {
+  // Made at the first input, removed when the process exits.
+  struct Made {
+    std::filesystem::path path;
+    Made() {
       std::string d = (std::filesystem::temp_directory_path() / "ky-fuzz-settings-XXXXXX").string();
       if (::mkdtemp(d.data()) == nullptr) std::abort();
-      return std::filesystem::path(d);
-    }();
-    return made;
+      path = d;
+    }
+    ~Made() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+    Made(const Made&) = delete;
+    Made& operator=(const Made&) = delete;
+  };
+  static const std::filesystem::path& dir() {
+    static const Made made;
+    return made.path;
   }
 
   std::filesystem::path back_;
 };
 
+// A file whose reads come in pieces of 1 to 8 bytes, as a pipe or a slow disk may give them,
+// and that fails after `fail_after` bytes when that is within the file.
+class PiecesSource : public ky::ByteSource {
+ public:
+  PiecesSource(std::string_view bytes, unsigned pattern, std::size_t fail_after)
+      : bytes_(bytes), pattern_(pattern), fail_after_(fail_after) {}
+  std::ptrdiff_t read(char* buf, std::size_t n) override {
+    if (pos_ >= fail_after_ && pos_ < bytes_.size()) return -1;
+    const std::size_t piece = 1 + ((pattern_ >> (reads_++ % 6)) & 7);
+    const std::size_t count = std::min({n, piece, bytes_.size() - pos_});
+    std::copy_n(bytes_.data() + pos_, count, buf);
+    pos_ += count;
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+  unsigned pattern_;
+  std::size_t fail_after_;
+  std::size_t pos_ = 0;
+  unsigned reads_ = 0;
+};
+
+std::vector<std::string> all_items(ky::ItemReader& in) {
+  std::vector<std::string> items;
+  while (std::optional<std::string> item = in.next()) {
+    ky::fuzz::expect(item->size() <= ky::ItemReader::k_longest_line, "an item no longer than a line");
+    items.push_back(std::move(*item));
+  }
+  ky::fuzz::expect(in.stop() != ky::ItemReader::Stop::none, "a reader that gives nothing says why");
+  ky::fuzz::expect(!in.next(), "a stopped reader stays stopped");
+  return items;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const InGameDirectory here;
+  if (size < 1) return 0;
+  // The first byte cuts the reads; the rest is the file.
+  const unsigned pattern = data[0];
+  const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+
   {
-    std::ofstream out("kyasetus.30", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  // No keys: a fatal error's "Hit any key" ends the run.
-  ky::fuzz::FuzzDevice device({});
-  ky::Console con(device, "fuzz");
-  try {
-    const ky::Settings s = ky::read_settings(con);
-    // An item ends at a comma or a line end, so none is longer than the file.
-    ky::fuzz::expect(s.output.size() <= size && s.sound.size() <= size, "items from the file");
-  } catch (const ky::fuzz::Stop&) {
-  }
-  try {
-    ky::ItemReader in = con.open_input("KYASETUS.30");
-    std::size_t items = 0;
-    while (const std::optional<std::string> item = in.next()) {
-      ky::fuzz::expect(item->size() <= size, "an item from the file");
-      // Every item takes at least one byte of the file, so the reader ends.
-      ky::fuzz::expect(++items <= size, "the items end");
+    const InGameDirectory here;
+    {
+      std::ofstream out("kyasetus.30", std::ios::binary | std::ios::trunc);
+      out.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
-  } catch (const ky::fuzz::Stop&) {
+    // No keys: a fatal error's "Hit any key" ends the run.
+    ky::fuzz::FuzzDevice device({});
+    ky::Console con(device, "fuzz");
+    try {
+      (void)ky::read_settings(con);
+    } catch (const ky::fuzz::Stop&) {
+    }
   }
+
+  ky::ItemReader whole{std::string(file)};
+  const std::vector<std::string> items = all_items(whole);
+  ky::ItemReader pieces(std::make_unique<PiecesSource>(file, pattern, file.size()));
+  ky::fuzz::expect(all_items(pieces) == items, "the same items however the reads are cut");
+  ky::fuzz::expect(pieces.stop() == whole.stop(), "the same stop however the reads are cut");
+
+  // A read that fails partway: the items before it, then the failure (or the end when it
+  // came after the last item needed no more bytes).
+  ky::ItemReader failing(std::make_unique<PiecesSource>(file, pattern, pattern % (file.size() + 1)));
+  const std::vector<std::string> before = all_items(failing);
+  ky::fuzz::expect(before.size() <= items.size() && std::equal(before.begin(), before.end(), items.begin()),
+                   "the items before a failed read are the file's");
   return 0;
 }
