@@ -10,44 +10,7 @@ namespace ky {
 
 std::string fs_name(std::string_view cp437_name) { return utf8_from_cp437(cp437_name); }
 
-std::string fold_case(std::string_view cp437_name) {
-  std::string out(cp437_name);
-  for (char& ch : out) {
-    const auto c = static_cast<unsigned char>(ch);
-    unsigned char f = c;
-    if (c >= 'a' && c <= 'z') f = static_cast<unsigned char>(c - 'a' + 'A');
-    switch (c) {
-      case 0x84:
-        f = 0x8E;
-        break;  // ä
-      case 0x94:
-        f = 0x99;
-        break;  // ö
-      case 0x86:
-        f = 0x8F;
-        break;  // å
-      case 0x81:
-        f = 0x9A;
-        break;  // ü
-      case 0x82:
-        f = 0x90;
-        break;  // é
-      case 0x87:
-        f = 0x80;
-        break;  // ç
-      case 0x91:
-        f = 0x92;
-        break;  // æ
-      case 0xA4:
-        f = 0xA5;
-        break;  // ñ
-      default:
-        break;
-    }
-    ch = static_cast<char>(f);
-  }
-  return out;
-}
+std::string fold_case(std::string_view cp437_name) { return upper_case(cp437_name); }
 
 std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
   // The exact spelling first: it is the common case and needs no directory scan.
