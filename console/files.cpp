@@ -26,15 +26,19 @@ std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
   return std::nullopt;
 }
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
-  const std::unique_ptr<ByteSource> source = open_regular_file(file);
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
+                                             int* error) {
+  const std::unique_ptr<ByteSource> source = open_regular_file(file, error);
   if (!source) return std::nullopt;
   std::string bytes;
   // On the heap: the programs run in a small stack.
   std::vector<char> buf(65536);
   while (true) {
     const std::ptrdiff_t n = source->read(buf.data(), buf.size());
-    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) return std::nullopt;
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+      if (error) *error = n < 0 ? errno : EFBIG;
+      return std::nullopt;
+    }
     if (n == 0) return bytes;
     bytes.append(buf.data(), static_cast<std::size_t>(n));
   }
