@@ -12,16 +12,16 @@ std::string fs_name(std::string_view cp437_name) { return utf8_from_cp437(cp437_
 
 std::string fold_case(std::string_view cp437_name) { return upper_case(cp437_name); }
 
-std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
+std::optional<std::filesystem::path> find_file(std::string_view cp437_name, const std::filesystem::path& dir) {
   // The exact spelling first: it is the common case and needs no directory scan.
   std::error_code ec;
-  const std::filesystem::path exact = fs_name(cp437_name);
+  const std::filesystem::path exact = dir / fs_name(cp437_name);
   if (std::filesystem::exists(exact, ec)) return exact;
   const std::string wanted = fold_case(cp437_name);
   // Stepped with an error code: a directory that cannot be read on is as one without the file.
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
     const auto name = cp437_from_utf8(it->path().filename().string());
-    if (name && fold_case(*name) == wanted) return it->path().filename();
+    if (name && fold_case(*name) == wanted) return dir / it->path().filename();
   }
   return std::nullopt;
 }

@@ -17,8 +17,9 @@ std::string fs_name(std::string_view cp437_name);
 // Letter case folded the way the old file system compared names (a-z and the accented
 // letters of the code page).
 std::string fold_case(std::string_view cp437_name);
-// The entry of the current directory whose name matches regardless of case.
-std::optional<std::filesystem::path> find_file(std::string_view cp437_name);
+// The entry of the directory (the current one when empty) whose name matches regardless of
+// case, as dir / its name.
+std::optional<std::filesystem::path> find_file(std::string_view cp437_name, const std::filesystem::path& dir = {});
 
 // File services, provided per platform.
 // A regular file opened for reading; nothing when it cannot be opened or is anything else
