@@ -26,8 +26,7 @@ std::optional<std::filesystem::path> find_file(std::string_view cp437_name, cons
   return std::nullopt;
 }
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
-                                             int* error) {
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes, int* error) {
   const std::unique_ptr<ByteSource> source = open_regular_file(file, error);
   if (!source) return std::nullopt;
   std::string bytes;

@@ -206,9 +206,9 @@ inline std::vector<std::string> sound_events(const std::vector<std::string>& eve
 }
 
 // Runs a program with arguments (args[0] is its path) and the environment additions
-// ("NAME=value", which replace the test process's values of NAME), its standard input empty and its output and errors into output_file, and
-// waits for it. Gives its exit status, 128 + the signal when a signal ended it, -1 when it
-// could not be started.
+// ("NAME=value", which replace the test process's values of NAME), its standard input empty
+// and its output and errors into output_file, and waits for it. Gives its exit status,
+// 128 + the signal when a signal ended it, -1 when it could not be started.
 inline int run_program(std::vector<std::string> args, const fs::path& output_file,
                        const std::vector<std::string>& env_extra = {}) {
   std::vector<char*> argv;
