@@ -103,6 +103,32 @@ class ScopedCurrentDir {
   fs::path saved_;
 };
 
+// Sets an environment variable (or removes it, for nullptr) for as long as it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (saved_) {
+      ::setenv(name_, saved_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 // One recorded screen (NAME.txt of a shots directory). Rows and columns count from 1.
 struct Shot {
   std::string mode;  // "text" or "graphics"
@@ -181,9 +207,9 @@ inline std::vector<std::string> sound_events(const std::vector<std::string>& eve
 }
 
 // Runs a program with arguments (args[0] is its path) and the environment additions
-// ("NAME=value", which replace the test process's values of NAME), its standard input empty and its output and errors into output_file, and
-// waits for it. Gives its exit status, 128 + the signal when a signal ended it, -1 when it
-// could not be started.
+// ("NAME=value", which replace the test process's values of NAME), its standard input empty
+// and its output and errors into output_file, and waits for it. Gives its exit status,
+// 128 + the signal when a signal ended it, -1 when it could not be started.
 inline int run_program(std::vector<std::string> args, const fs::path& output_file,
                        const std::vector<std::string>& env_extra = {}) {
   std::vector<char*> argv;
