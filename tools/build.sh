@@ -18,9 +18,11 @@ play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-de
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium nodejs npm python3"
+  emscripten chromium nodejs python3"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
 # WebAssembly compiler, the browser the test drives with playwright-core, the little server.)
+# Node.js from elsewhere (nodesource's nodejs package) brings its own npm and conflicts with
+# Debian's, so npm is installed only where there is no npm command yet.
 
 what="${1:-play}"
 [ $# -gt 0 ] && shift
@@ -31,6 +33,7 @@ missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+[ "$what" = play ] || command -v npm >/dev/null 2>&1 || missing="$missing npm"
 if [ -n "$missing" ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

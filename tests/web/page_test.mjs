@@ -280,6 +280,18 @@ test('a changed setting holds after a reload, and the speaker plays the melody n
   await player.page.context().close();
 });
 
+test('F12 saves the screen as a PNG without reaching the game', async () => {
+  const player = await Player.open(browser, server.url);
+  const waits = await player.page.evaluate(() => kysymora.waits);
+  const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.keyboard.press('F12')]);
+  assert.match(download.suggestedFilename(), /^kysymora-\d{8}-\d{6}\.png$/);
+  const png = fs.readFileSync(await download.path());
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
+  assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+  await player.page.context().close();
+});
+
 test('a game that ends leaves its last screen and a note, and a key starts it again', async () => {
   const shots = headlessRun('{SHOT menu}0', 0);
   const player = await Player.open(browser, server.url);
