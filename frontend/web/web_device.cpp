@@ -60,12 +60,13 @@ class WebDevice final : public Device {
     if (presented_ && vm.generation == presented_generation_) return;
     presented_ = true;
     presented_generation_ = vm.generation;
-    // A screen with blinking text goes to the page in both of its looks; the page switches
-    // between them on its own clock.
-    const bool blinking = has_blinking_text(vm);
+    // A screen with blinking text or the line input's cursor goes to the page in both of its
+    // looks, as the display adapter shows them by turns: the blinking text and the cursor in
+    // one, neither in the other. The page switches between them on its own clock.
+    const bool two_looks = vm.cursor_shown || has_blinking_text(vm);
     to_rgba(vm, true, shown_);
-    if (blinking) to_rgba(vm, false, hidden_);
-    ky_page_present(shown_.data(), blinking ? hidden_.data() : nullptr);
+    if (two_looks) to_rgba(vm, false, hidden_);
+    ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr);
   }
 
   std::string poll_key(const VideoMemory&) override {
@@ -116,6 +117,7 @@ class WebDevice final : public Device {
 
   void to_rgba(const VideoMemory& vm, bool blink_visible, std::vector<std::uint8_t>& out) {
     render_indices(vm, indices_.data(), blink_visible);
+    if (blink_visible) draw_cursor(vm, indices_.data());
     for (std::size_t i = 0; i < k_pixel_count; ++i) {
       const std::uint32_t rgb = k_ega_rgb[indices_[i] & 15];
       out[i * 4] = static_cast<std::uint8_t>(rgb >> 16);

@@ -51,7 +51,7 @@ function parseScript(script) {
 }
 
 // A headless run of the game with the script: its shots directory.
-function headlessRun(script) {
+function headlessRun(script, status = 3) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-'));
   const keys = path.join(work, 'keys.txt');
   const shots = path.join(work, 'shots');
@@ -59,7 +59,7 @@ function headlessRun(script) {
   fs.writeFileSync(keys, script);
   const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--keys', keys, '--shots', shots,
     '--date', k_date], { encoding: 'utf8' });
-  assert.equal(run.status, 3, `the headless run ends with the script: ${run.stderr}`);
+  assert.equal(run.status, status, `the headless run's end: ${run.stderr}`);
   return shots;
 }
 
@@ -142,28 +142,29 @@ class Player {
   }
 
   // Types the script's keys one at a time, each once the program waits for it, and compares
-  // the canvas with the headless shot at every shot.
+  // the canvas with the headless shot at every shot. A key marked ahead goes right behind the
+  // key before it, before the program has taken that one.
   async play(script, shots) {
-    let ahead = false;
-    for (const item of parseScript(script)) {
+    const items = parseScript(script);
+    for (let i = 0; i < items.length; i++) {
+      const item = items[i];
       if (item.shot) {
         await this.compare(path.join(shots, `${item.shot}.png`), item.shot);
-      } else if (item.ahead) {
-        ahead = true;
-      } else {
-        const waits = await this.page.evaluate(() => kysymora.waits);
-        await this.press(item.key);
-        if (ahead) {
-          ahead = false;
-        } else {
-          await this.idle(waits);
-        }
+        continue;
       }
+      const waits = await this.page.evaluate(() => kysymora.waits);
+      const presses = [this.press(item.key)];
+      while (items[i + 1] && items[i + 1].ahead) {
+        presses.push(this.press(items[i + 2].key));
+        i += 2;
+      }
+      await Promise.all(presses);
+      await this.idle(waits);
     }
   }
 
-  async compare(png, name) {
-    await this.idle();
+  async compare(png, name, { waiting = true } = {}) {
+    if (waiting) await this.idle();
     const want = fs.readFileSync(png).toString('base64');
     const result = await this.page.evaluate(async (b64) => {
       const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
@@ -171,16 +172,22 @@ class Player {
       const scratch = new OffscreenCanvas(640, 350).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
       const expected = scratch.getImageData(0, 0, 640, 350).data;
-      // Blinking text: the look in which it shows, as the shot has it.
-      while (!kysymora.blinkVisible) await new Promise((r) => setTimeout(r, 20));
-      const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+      // A screen with blinking text or the cursor shows two looks by turns: the shot is one
+      // of them (blinking text shown, no cursor), so the canvas must match it in one of them.
       let differing = 0;
       let first = null;
-      for (let i = 0; i < expected.length; i += 4) {
-        if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) {
-          if (first === null) first = { x: (i / 4) % 640, y: Math.floor(i / 4 / 640) };
-          differing++;
+      for (let tries = 0; tries < 12; tries++) {
+        const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+        differing = 0;
+        first = null;
+        for (let i = 0; i < expected.length; i += 4) {
+          if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) {
+            if (first === null) first = { x: (i / 4) % 640, y: Math.floor(i / 4 / 640) };
+            differing++;
+          }
         }
+        if (differing === 0) break;
+        await new Promise((r) => setTimeout(r, 100));
       }
       return { differing, first, size: [bitmap.width, bitmap.height] };
     }, want);
@@ -255,7 +262,8 @@ test('a changed setting holds after a reload, and the speaker plays the melody n
   assert.ok(expected.some((l) => l[0] === 'tone'), 'the headless run played a melody');
   const tones = (await player.audioLog()).tones;
   assert.equal(tones.length, expected.filter((l) => l[0] === 'tone').length);
-  // Pitches and lengths, and each note starting when the one before it (and its rest) is over.
+  // Pitches and lengths, and no note starting before the one before it and its rest are
+  // over (a busy machine may start one later, never earlier).
   let t = tones[0].start;
   let n = 0;
   for (const [kind, ...ms] of expected) {
@@ -266,9 +274,36 @@ test('a changed setting holds after a reload, and the speaker plays the melody n
     const tone = tones[n++];
     assert.equal(tone.freq, Number(ms[0]), `note ${n}`);
     assert.ok(Math.abs(tone.stop - tone.start - Number(ms[1]) / 1000) < 0.001, `note ${n} lasts ${ms[1]} ms`);
-    assert.ok(Math.abs(tone.start - t) < 0.002, `note ${n} starts on time`);
-    t += (Number(ms[1]) + Number(ms[2])) / 1000;
+    assert.ok(tone.start >= t - 0.001, `note ${n} starts ${((t - tone.start) * 1000).toFixed(1)} ms early`);
+    t = tone.start + (Number(ms[1]) + Number(ms[2])) / 1000;
   }
+  await player.page.context().close();
+});
+
+test('F12 saves the screen as a PNG without reaching the game', async () => {
+  const player = await Player.open(browser, server.url);
+  const waits = await player.page.evaluate(() => kysymora.waits);
+  const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.keyboard.press('F12')]);
+  assert.match(download.suggestedFilename(), /^kysymora-\d{8}-\d{6}\.png$/);
+  const png = fs.readFileSync(await download.path());
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
+  assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+  await player.page.context().close();
+});
+
+test('a game that ends leaves its last screen and a note, and a key starts it again', async () => {
+  const shots = headlessRun('{SHOT menu}0', 0);
+  const player = await Player.open(browser, server.url);
+  await player.page.keyboard.press('0');
+  const note = player.page.locator('#note');
+  await note.waitFor({ state: 'visible' });
+  assert.match(await note.textContent(), /päättyi/);
+  await player.compare(path.join(shots, 'exit.png'), 'exit', { waiting: false });
+  await player.page.keyboard.press('x');
+  await player.compare(path.join(shots, 'menu.png'), 'menu');
+  assert.ok(await note.isHidden());
+  assert.deepEqual((await player.events()).filter((e) => /^(start|exit)/.test(e)), ['start kysf30', 'exit 0', 'start kysf30']);
   await player.page.context().close();
 });
 

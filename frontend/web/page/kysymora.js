@@ -16,7 +16,8 @@
   ];
   const k_width = 640;
   const k_height = 350;
-  // The text mode's blink: the EGA card toggled it every 16 frames of its 60 Hz picture.
+  // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of
+  // its 60 Hz picture.
   const k_blink_half_period_ms = 267;
   // The speaker as on the desktop: a square wave softened by a low-pass, with short fades
   // against clicks.
@@ -156,7 +157,8 @@
   });
   // Text that comes without a key of its own: an input method, a composed letter.
   textKeys.addEventListener('input', (e) => {
-    if (e.isComposing) return;
+    // What an input method composes comes once, at the composition's end.
+    if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.data) pushText(e.data);
     textKeys.value = '';
   });
