@@ -22,7 +22,6 @@
 
 namespace ky {
 
-
 class Console {
  public:
   Console(Device& device, std::string_view program);

@@ -1,6 +1,39 @@
 #include "console/cp437.hpp"
 
+#include <utility>
+
 namespace ky {
+
+namespace {
+
+// The small and capital letters beyond a-z that code page 437 has in both forms.
+constexpr std::pair<unsigned char, unsigned char> k_case_pairs[] = {
+    {0x84, 0x8E},  // ä Ä
+    {0x94, 0x99},  // ö Ö
+    {0x86, 0x8F},  // å Å
+    {0x82, 0x90},  // é É
+    {0x81, 0x9A},  // ü Ü
+    {0x87, 0x80},  // ç Ç
+    {0x91, 0x92},  // æ Æ
+    {0xA4, 0xA5},  // ñ Ñ
+};
+
+std::string with_case(std::string_view cp437, bool capital) {
+  std::string out(cp437);
+  for (char& ch : out) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (capital ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z')) ch = static_cast<char>(b ^ 0x20);
+    for (const auto& [small, big] : k_case_pairs) {
+      if (b == (capital ? small : big)) ch = static_cast<char>(capital ? big : small);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view cp437) { return with_case(cp437, false); }
+std::string upper_case(std::string_view cp437) { return with_case(cp437, true); }
 
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {

@@ -83,6 +83,11 @@ std::optional<std::string> cp437_from_utf8(std::string_view utf8);
 std::string utf8_from_cp437(std::string_view cp437);
 void append_utf8(std::string& out, char32_t c);
 
+// Letter case of code page 437: a-z and the letters beyond them that have both forms there
+// (ä ö å é ü ç æ ñ); every other byte stays as it is.
+std::string lower_case(std::string_view cp437);
+std::string upper_case(std::string_view cp437);
+
 namespace detail {
 
 template <std::size_t N>

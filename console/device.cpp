@@ -36,7 +36,7 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   KeyScript script;
   if (!s.keys_path.empty()) {
     // A regular file only: a directory or FIFO in its place is refused.
-    const std::optional<std::string> text = read_regular_file(s.keys_path, std::size_t{1} << 30);
+    const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script);
     if (!text) refuse("cannot read the key script " + s.keys_path);
     script = parse_key_script(*text);
     if (!script.error.empty()) refuse(script.error);

@@ -10,68 +10,34 @@ namespace ky {
 
 std::string fs_name(std::string_view cp437_name) { return utf8_from_cp437(cp437_name); }
 
-std::string fold_case(std::string_view cp437_name) {
-  std::string out(cp437_name);
-  for (char& ch : out) {
-    const auto c = static_cast<unsigned char>(ch);
-    unsigned char f = c;
-    if (c >= 'a' && c <= 'z') f = static_cast<unsigned char>(c - 'a' + 'A');
-    switch (c) {
-      case 0x84:
-        f = 0x8E;
-        break;  // ä
-      case 0x94:
-        f = 0x99;
-        break;  // ö
-      case 0x86:
-        f = 0x8F;
-        break;  // å
-      case 0x81:
-        f = 0x9A;
-        break;  // ü
-      case 0x82:
-        f = 0x90;
-        break;  // é
-      case 0x87:
-        f = 0x80;
-        break;  // ç
-      case 0x91:
-        f = 0x92;
-        break;  // æ
-      case 0xA4:
-        f = 0xA5;
-        break;  // ñ
-      default:
-        break;
-    }
-    ch = static_cast<char>(f);
-  }
-  return out;
-}
+std::string fold_case(std::string_view cp437_name) { return upper_case(cp437_name); }
 
-std::optional<std::filesystem::path> find_file(std::string_view cp437_name) {
+std::optional<std::filesystem::path> find_file(std::string_view cp437_name, const std::filesystem::path& dir) {
   // The exact spelling first: it is the common case and needs no directory scan.
   std::error_code ec;
-  const std::filesystem::path exact = fs_name(cp437_name);
+  const std::filesystem::path exact = dir / fs_name(cp437_name);
   if (std::filesystem::exists(exact, ec)) return exact;
   const std::string wanted = fold_case(cp437_name);
   // Stepped with an error code: a directory that cannot be read on is as one without the file.
-  for (std::filesystem::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
     const auto name = cp437_from_utf8(it->path().filename().string());
-    if (name && fold_case(*name) == wanted) return it->path().filename();
+    if (name && fold_case(*name) == wanted) return dir / it->path().filename();
   }
   return std::nullopt;
 }
 
-std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes) {
-  const std::unique_ptr<ByteSource> source = open_regular_file(file);
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes, int* error) {
+  const std::unique_ptr<ByteSource> source = open_regular_file(file, error);
   if (!source) return std::nullopt;
   std::string bytes;
   // On the heap: the programs run in a small stack.
   std::vector<char> buf(65536);
   while (true) {
     const std::ptrdiff_t n = source->read(buf.data(), buf.size());
-    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) return std::nullopt;
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
+      if (error) *error = n < 0 ? errno : EFBIG;
+      return std::nullopt;
+    }
     if (n == 0) return bytes;
     bytes.append(buf.data(), static_cast<std::size_t>(n));
   }

@@ -17,15 +17,20 @@ std::string fs_name(std::string_view cp437_name);
 // Letter case folded the way the old file system compared names (a-z and the accented
 // letters of the code page).
 std::string fold_case(std::string_view cp437_name);
-// The entry of the current directory whose name matches regardless of case.
-std::optional<std::filesystem::path> find_file(std::string_view cp437_name);
+// The entry of the directory (the current one when empty) whose name matches regardless of
+// case, as dir / its name.
+std::optional<std::filesystem::path> find_file(std::string_view cp437_name, const std::filesystem::path& dir = {});
 
 // File services, provided per platform.
 // A regular file opened for reading; nothing when it cannot be opened or is anything else
-// (a directory, a FIFO, a device), which is refused without waiting for a writer.
-std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file);
-// A regular file read whole, when it opens, reads and holds at most max_bytes; else nothing.
-std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+// (a directory, a FIFO, a device), which is refused without waiting for a writer. Then
+// *error, where given, says why: the errno of the open, EISDIR for a directory, ENODEV for
+// anything else that is not a regular file.
+std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file, int* error = nullptr);
+// A regular file read whole, when it opens, reads and holds at most max_bytes; else nothing,
+// and *error as for open_regular_file, the errno of a read that failed, or EFBIG.
+std::optional<std::string> read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
+                                             int* error = nullptr);
 // Replaces a regular file whole with the bytes: a new file is written beside it under a name
 // of its own, flushed to the disk and renamed over it, so that a reader at any moment finds
 // the old file or the new one, and two writers at once never meet. The file keeps its

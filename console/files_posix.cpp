@@ -46,13 +46,19 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file) {
+std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  int failure = 0;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+  }
+  if (failure != 0) {
+    if (fd >= 0) ::close(fd);
+    if (error) *error = failure;
     return nullptr;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

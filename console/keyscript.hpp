@@ -7,6 +7,7 @@
 // time the program waits for a key.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,8 @@ struct KeyScript {
 };
 
 KeyScript parse_key_script(std::string_view utf8);
+
+// The largest key script read: far beyond any game, short of a file that never ends.
+inline constexpr std::size_t k_largest_key_script = std::size_t{1} << 30;
 
 }  // namespace ky

@@ -121,7 +121,8 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
   // What it printed just before it ended, when it ended between two looks.
   // Only so much of it: what it left in the background may go on printing.
   std::size_t drained = 0;
-  for (pollfd p{out_pipe[0], POLLIN, 0}; reaped && drained<k_output_kept&& ::poll(&p, 1, 0)> 0;) {
+  pollfd waiting{out_pipe[0], POLLIN, 0};
+  while (reaped && drained < k_output_kept && (::poll(&waiting, 1, 0) > 0)) {
     const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
     if (n <= 0) break;
     keep_output(output, buf, static_cast<std::size_t>(n));

@@ -20,14 +20,20 @@ constexpr std::chrono::milliseconds k_melody_slack{10};
 // machine is switched off, the program just stops.
 [[noreturn]] void front_end_gone() { std::_Exit(1); }
 
+// One whole packet; false when the socket is broken.
+bool send_packet(int fd, std::string_view packet) {
+  while (::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool RemoteDevice::is_open(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0; }
 
 void RemoteDevice::send(const std::string& packet) {
-  while (::send(fd_, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
-    if (errno != EINTR) front_end_gone();
-  }
+  if (!send_packet(fd_, packet)) front_end_gone();
 }
 
 void RemoteDevice::present(const VideoMemory& vm) {
@@ -77,13 +83,7 @@ void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   sleep_through(sound_ms + silence_ms);
 }
 
-bool send_note(int fd, std::string_view line) {
-  const std::string packet = remote::note_packet(line);
-  while (true) {
-    if (::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) >= 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
+bool send_note(int fd, std::string_view line) { return send_packet(fd, remote::note_packet(line)); }
 
 void RemoteDevice::bell() { send(remote::bell_packet()); }
 

@@ -167,8 +167,8 @@ class WindowFrontEnd final : public FrontEnd {
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
     set_icon();
     SDL_SetWindowMinimumSize(window_, picture.w / 2, picture.h / 2);
-    // Once the window is up its frame is known: a larger one than guessed may want a smaller
-    // window.
+    // Once the window is up its frame is known (none without a window manager): the size is
+    // chosen again for it.
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -177,7 +177,7 @@ class WindowFrontEnd final : public FrontEnd {
         SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
       const Size frame{left + right, top + bottom};
       const Size fitted = first_window_size(usable, frame, picture);
-      if ((frame.w > k_frame_guess.w || frame.h > k_frame_guess.h) && fitted != size) {
+      if (fitted != size) {
         SDL_SetWindowSize(window_, fitted.w, fitted.h);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       }

@@ -47,16 +47,7 @@ std::optional<fs::path> locate(const std::string& name) {
   const fs::path given(name);
   if (fs::exists(given, ec)) return given;
   const auto wanted = ky::cp437_from_utf8(given.filename().string());
-  if (!wanted) return std::nullopt;
-  const std::string folded = ky::fold_case(*wanted);
-  const fs::path dir = given.has_parent_path() ? given.parent_path() : fs::path(".");
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto candidate = ky::cp437_from_utf8(it->path().filename().string());
-    if (candidate && ky::fold_case(*candidate) == folded) {
-      return given.has_parent_path() ? it->path() : it->path().filename();
-    }
-  }
-  return std::nullopt;
+  return wanted ? ky::find_file(*wanted, given.parent_path()) : std::nullopt;
 }
 
 struct Playback {

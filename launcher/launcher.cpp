@@ -2,10 +2,9 @@
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
 // for a headless run, else by the front end (kysymora-frontend), which shows the window or
 // takes the terminal and starts kysf30.exe.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,37 +93,18 @@ std::string absolute_or_fail(const std::string& path, const char* what) {
   return absolute.string();
 }
 
-// A regular file, read whole; a directory, FIFO or device is refused before it is read (the
-// programs of the run read the key script again, each from its start). Gives why it failed.
-std::string read_regular_file(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st {};
-  std::string error;
-  if (::fstat(fd, &st) != 0) {
-    error = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
-  }
-  char buffer[65536];
-  while (error.empty()) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = std::strerror(errno);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return error;
-}
-
-// The key script, read and checked whole before anything starts.
+// The key script, read and checked whole before anything starts (the programs of the run read
+// it again, each from its start). A directory, FIFO or device is refused before it is read.
 void check_key_script(const std::string& path) {
-  std::string text;
-  if (const std::string error = read_regular_file(path, text); !error.empty()) {
-    fail("cannot read the key script " + path + ": " + error);
+  int error = 0;
+  const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
+  if (!text) {
+    const std::string why = error == EISDIR   ? "a directory, not a file"
+                            : error == ENODEV ? "not a regular file"
+                                              : std::strerror(error);
+    fail("cannot read the key script " + path + ": " + why);
   }
-  const ky::KeyScript script = ky::parse_key_script(text);
+  const ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);
 }
 

@@ -78,9 +78,4 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
 // ends with the fatal error "Bad question pack".
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program);
 
-// Letter case of the game's character set, Finnish letters included: a typed answer is right
-// in its written form, in all lower case and in all upper case.
-std::string lower_case(std::string_view cp437);
-std::string upper_case(std::string_view cp437);
-
 }  // namespace ky

@@ -38,10 +38,11 @@ namespace fs = std::filesystem;
 
 inline constexpr std::string_view k_default_date = "12-24-1996";
 
-// Where the build put the launcher (kysymora) and the shipped game directory (game/).
+// Where the build put the launcher (kysymora) and the shipped game directory (game/), or
+// where a copy of the two lies in the same layout.
 inline fs::path build_dir() { return KY_BUILD_DIR; }
-inline fs::path launcher_path() { return build_dir() / "kysymora"; }
-inline fs::path shipped_game_dir() { return build_dir() / "game"; }
+inline fs::path launcher_path(const fs::path& build = build_dir()) { return build / "kysymora"; }
+inline fs::path shipped_game_dir(const fs::path& build = build_dir()) { return build / "game"; }
 
 inline std::string read_bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -100,6 +101,32 @@ class ScopedCurrentDir {
 
  private:
   fs::path saved_;
+};
+
+// Sets an environment variable (or removes it, for nullptr) for as long as it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (saved_) {
+      ::setenv(name_, saved_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
 };
 
 // One recorded screen (NAME.txt of a shots directory). Rows and columns count from 1.
@@ -180,9 +207,9 @@ inline std::vector<std::string> sound_events(const std::vector<std::string>& eve
 }
 
 // Runs a program with arguments (args[0] is its path) and the environment additions
-// ("NAME=value", which replace the test process's values of NAME), its standard input empty and its output and errors into output_file, and
-// waits for it. Gives its exit status, 128 + the signal when a signal ended it, -1 when it
-// could not be started.
+// ("NAME=value", which replace the test process's values of NAME), its standard input empty
+// and its output and errors into output_file, and waits for it. Gives its exit status,
+// 128 + the signal when a signal ended it, -1 when it could not be started.
 inline int run_program(std::vector<std::string> args, const fs::path& output_file,
                        const std::vector<std::string>& env_extra = {}) {
   std::vector<char*> argv;
@@ -220,19 +247,20 @@ inline int run_program(std::vector<std::string> args, const fs::path& output_fil
 }
 
 // A game directory as the launcher makes one (links to the shipped programs and sounds, its
-// own copy of kyasetus.30), with a shots directory beside it. File names are UTF-8.
+// own copy of kyasetus.30), with a shots directory beside it. File names are UTF-8. It is
+// played with the launcher of the build, or of a copy of the build's launcher and game/.
 class GameDir {
  public:
   enum class Contents { shipped, empty };
 
-  explicit GameDir(Contents contents = Contents::shipped)
-      : dir_(temp_.path() / "game"), shots_(temp_.path() / "shots") {
+  explicit GameDir(Contents contents = Contents::shipped, const fs::path& build = build_dir())
+      : dir_(temp_.path() / "game"), shots_(temp_.path() / "shots"), launcher_(launcher_path(build)) {
     fs::create_directories(dir_);
     fs::create_directories(shots_);
     if (contents == Contents::empty) return;
     std::error_code ec;
-    fs::directory_iterator shipped(shipped_game_dir(), ec);
-    if (ec) ADD_FAILURE() << "cannot read the shipped game directory " << shipped_game_dir() << ": " << ec.message();
+    fs::directory_iterator shipped(shipped_game_dir(build), ec);
+    if (ec) ADD_FAILURE() << "cannot read the shipped game directory " << shipped_game_dir(build) << ": " << ec.message();
     for (const auto& entry : shipped) {
       const fs::path target = dir_ / entry.path().filename();
       if (entry.path().filename() == "kyasetus.30") {
@@ -292,9 +320,10 @@ class GameDir {
     const fs::path key_file = temp_.path() / "keys.txt";
     const fs::path output_file = temp_.path() / "output.txt";
     write_bytes(key_file, keys);
+    if (!wrapper_.empty()) fs::permissions(key_file, fs::perms::others_read, fs::perm_options::add);
     std::vector<std::string> args = wrapper_;
     for (const std::string& arg :
-         {launcher_path().string(), std::string("--headless"), std::string("--keys"), key_file.string(),
+         {launcher_.string(), std::string("--headless"), std::string("--keys"), key_file.string(),
           std::string("--shots"), shots_.string(), std::string("--dir"), dir_.string()}) {
       args.push_back(arg);
     }
@@ -311,7 +340,7 @@ class GameDir {
   std::vector<std::string> options;
 
   // Starts the launcher through a command from now on, for instance one that runs it as
-  // another user; the shots directory is then open to everybody.
+  // another user; the key script is then readable and the shots directory open to everybody.
   void run_through(std::vector<std::string> wrapper) { wrapper_ = std::move(wrapper); }
   // What the launcher and the programs printed on their standard output and error.
   [[nodiscard]] const std::string& output() const { return output_; }
@@ -328,6 +357,7 @@ class GameDir {
   TempDir temp_;
   fs::path dir_;
   fs::path shots_;
+  fs::path launcher_;
   std::vector<std::string> wrapper_;
   std::string output_;
 };

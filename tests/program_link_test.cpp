@@ -17,19 +17,12 @@
 namespace ky::test {
 namespace {
 
-class DeviceProgram : public testing::Test {
+class FrontEndProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {session_env::k_device, session_env::k_device_fd, k_marker}) {
-      if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
-    }
-  }
   void TearDown() override {
     // A test that failed half-way leaves nothing running.
     link_.kill();
     link_.wait();
-    for (const char* name : {session_env::k_device, session_env::k_device_fd, k_marker}) ::unsetenv(name);
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
   }
 
   // A program file of the game directory: a shell script.
@@ -42,14 +35,13 @@ class DeviceProgram : public testing::Test {
   static constexpr const char* k_marker = "KYSYMORA_TEST_MARKER";
   TempDir dir_;
   ProgramLink link_;
-  std::vector<std::pair<std::string, std::string>> saved_;
 };
 
-// The device's own environment is only read: SDL's threads read it while the program starts.
-TEST_F(DeviceProgram, FindsItsSocketInItsEnvironmentAndTheDevicesStaysAsItWas) {
-  ::setenv(session_env::k_device, "headless", 1);
-  ::setenv(session_env::k_device_fd, "99", 1);
-  ::setenv(k_marker, "kept", 1);
+// The front end's own environment is only read: SDL's threads read it while the program starts.
+TEST_F(FrontEndProgram, FindsItsSocketInItsEnvironmentAndTheFrontEndsStaysAsItWas) {
+  const ScopedEnv device(session_env::k_device, "headless");
+  const ScopedEnv device_fd(session_env::k_device_fd, "99");
+  const ScopedEnv marker_env(k_marker, "kept");
   add_program("report.sh",
               "env > env.txt\n"
               "echo \"$$ $(cut -d' ' -f5 /proc/$$/stat)\" > group.txt\n"
@@ -80,12 +72,12 @@ TEST_F(DeviceProgram, FindsItsSocketInItsEnvironmentAndTheDevicesStaysAsItWas) {
   const std::size_t blank = group.find(' ');
   ASSERT_NE(blank, std::string::npos) << group;
   EXPECT_EQ(group.substr(0, blank) + "\n", group.substr(blank + 1)) << "a process group of its own";
-  // Everything that held the program's end has gone: the device hears the end.
+  // Everything that held the program's end has gone: the front end hears the end.
   char buf[16];
   EXPECT_EQ(link_.receive(buf, sizeof buf, false), 0);
 }
 
-TEST_F(DeviceProgram, KillEndsItAndWhatItStarted) {
+TEST_F(FrontEndProgram, KillEndsItAndWhatItStarted) {
   add_program("waits.sh", "sleep 600 &\necho $! > sleeper.txt\nwait\n");
   const ScopedCurrentDir in_game_dir(dir_.path());
   ASSERT_EQ(link_.start("waits.sh"), "");
@@ -104,7 +96,7 @@ TEST_F(DeviceProgram, KillEndsItAndWhatItStarted) {
 
 // A paste into a busy program: keys wait for it, in order, as many as a paste brings and more
 // than the socket holds; beyond the bound the later ones are dropped.
-TEST_F(DeviceProgram, KeysWaitForABusyProgramInOrderUpToABound) {
+TEST_F(FrontEndProgram, KeysWaitForABusyProgramInOrderUpToABound) {
   // The program takes no key until told to, then every key packet into a file as it comes.
   add_program("busy.sh", "while [ ! -e go ]; do sleep 0.01; done\nexec cat <&\"$KYSYMORA_DEVICE_FD\" > keys.out\n");
   const ScopedCurrentDir in_game_dir(dir_.path());

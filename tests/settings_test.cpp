@@ -413,26 +413,23 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
 }
 
 // A player who may not write the game directory, as a player meets it on the settings screen.
-// Tests run as root in CI, who may write anywhere: the game then runs as the user nobody.
+// Tests run as root in CI, who may write anywhere: the game then runs as the user nobody. The
+// build may lie where only root may look (a checkout in root's home directory), so nobody
+// plays a copy of the launcher and its programs in a directory that every user may read.
 TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
-  GameDir game;
-  const fs::path setpriv = "/usr/bin/setpriv";
-  if (::geteuid() == 0) {
-    if (!fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
-    const std::vector<std::string> as_nobody = {setpriv.string(), "--reuid=nobody", "--regid=nogroup",
-                                                "--clear-groups"};
-    // The build may lie where only root may look (a checkout in root's home directory).
-    std::vector<std::string> probe = as_nobody;
-    for (const std::string arg : {"/bin/sh", "-c", "test -x \"$1\" && test -r \"$2\"", "sh"}) probe.push_back(arg);
-    probe.push_back(test::launcher_path().string());
-    probe.push_back((test::shipped_game_dir() / "kysf30.exe").string());
-    if (test::run_program(probe, game.dir().parent_path() / "probe.txt") != 0) {
-      GTEST_SKIP() << "the user nobody cannot reach the build in " << test::build_dir();
-    }
-    game.run_through(as_nobody);
-  }
   const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                         fs::perms::others_exec;
+  const bool as_root = ::geteuid() == 0;
+  const fs::path setpriv = "/usr/bin/setpriv";
+  if (as_root && !fs::exists(setpriv)) GTEST_SKIP() << "running as root without " << setpriv << " to drop privileges";
+  test::TempDir copy;
+  if (as_root) {
+    fs::copy_file(test::launcher_path(), test::launcher_path(copy.path()));
+    fs::copy(test::shipped_game_dir(), test::shipped_game_dir(copy.path()), fs::copy_options::recursive);
+    for (const fs::path& dir : {copy.path(), test::shipped_game_dir(copy.path())}) fs::permissions(dir, readable);
+  }
+  GameDir game(GameDir::Contents::shipped, as_root ? copy.path() : test::build_dir());
+  if (as_root) game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
   fs::permissions(game.dir().parent_path(), readable);
   fs::permissions(game.dir(), readable & ~fs::perms::owner_write);
   const std::string old_bytes = game.read_file("kyasetus.30");

@@ -30,32 +30,6 @@ constexpr double k_rate_hz = SdlSpeaker::k_rate_hz;
 // ran dry for a moment while it was being filled.
 constexpr double k_block_ms = 512 * 1000.0 / k_rate_hz;
 
-// Sets an environment variable (or removes it, for nullptr) for as long as it lives.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (saved_) {
-      ::setenv(name_, saved_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 void queue_melody(Speaker& speaker, MusicState& state, std::string_view music) {
   const auto notes = parse_music(state, music);
   ASSERT_TRUE(notes) << music;
@@ -71,8 +45,8 @@ void queue_melody(Speaker& speaker, MusicState& state, std::string_view music) {
 // What the speaker sent to the disk driver while the two melodies of the feedback played
 // one after the other, as the game plays them.
 std::vector<float> record_feedback_melodies(const fs::path& file, double melodies_ms) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-  ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
+  test::ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  test::ScopedEnv out("SDL_DISKAUDIOFILE", file.c_str());
   auto speaker = SdlSpeaker::open();
   EXPECT_TRUE(speaker->audible());
   MusicState state;
@@ -220,8 +194,8 @@ TEST(Speaker, WithoutADeviceItIsSilentAndQuiet) {
   test::write_bytes(empty_config, "");
   for (const Case& c : {Case{"no-such-driver", nullptr}, Case{"alsa", empty_config.c_str()}}) {
     SCOPED_TRACE(c.driver);
-    ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
-    ScopedEnv config("ALSA_CONFIG_PATH", c.alsa_config);
+    test::ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    test::ScopedEnv config("ALSA_CONFIG_PATH", c.alsa_config);
     const fs::path err_file = dir.path() / "stderr.txt";
     std::fflush(stderr);
     const int saved_err = ::dup(STDERR_FILENO);

@@ -5,6 +5,9 @@
 #   sh tools/build.sh bench                     build and run the benchmarks
 #   sh tools/build.sh sanitize                  every test again under ASan and UBSan
 #   sh tools/build.sh fuzz [seconds]            build the fuzzers and run each for a while
+#   sh tools/build.sh web                       build the web folder build/web/site
+#   sh tools/build.sh serve [PORT]              build it and serve it on 127.0.0.1 (default 8330)
+#   sh tools/build.sh web-bench                 measure the page in headless Chromium
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -14,7 +17,12 @@ play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-de
   libtomlplusplus-dev console-setup-linux"
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
-  libvoikko-dev voikko-fi clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev"
+  libvoikko-dev voikko-fi clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
+  emscripten chromium nodejs python3"
+# (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
+# WebAssembly compiler, the browser the test drives with playwright-core, the little server.)
+# Node.js from elsewhere (nodesource's nodejs package) brings its own npm and conflicts with
+# Debian's, so npm is installed only where there is no npm command yet.
 
 what="${1:-play}"
 [ $# -gt 0 ] && shift
@@ -25,6 +33,7 @@ missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+[ "$what" = play ] || command -v npm >/dev/null 2>&1 || missing="$missing npm"
 if [ -n "$missing" ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -64,13 +73,36 @@ esac
 # Playing builds the game alone, which the play packages suffice for.
 with_tests=ON
 [ "$what" = play ] && with_tests=OFF
+# The web folder for its test and for the commands that serve it.
+with_web=$with_tests
+[ "$what" = bench ] && with_web=OFF
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_TESTS=$with_tests \
-  -DKY_BUILD_BENCH=$with_tests >/dev/null
+  -DKY_BUILD_BENCH=$with_tests -DKY_BUILD_WEB=$with_web >/dev/null
 cmake --build build
 
 case "$what" in
   play) exec build/kysymora "$@" ;;
-  test) exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
+  test)
+    # The page's test drives Debian's chromium through playwright-core, never a browser of its own.
+    [ -d build/npm/node_modules/playwright-core ] ||
+      npm install --prefix build/npm --no-audit --no-fund --silent playwright-core
+    exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
   bench) exec build/bench/ky_bench "$@" ;;
-  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz" >&2; exit 2 ;;
+  # The page in headless Chromium: its download, load time, idle processor time, key to frame.
+  web-bench)
+    [ -d build/npm/node_modules/playwright-core ] ||
+      npm install --prefix build/npm --no-audit --no-fund --silent playwright-core
+    exec node bench/web_page.mjs build/web/site build/npm/node_modules ;;
+  web) echo "The page and its programs: build/web/site/ (any static web server serves it)" ;;
+  serve)
+    port="${1:-8330}"
+    echo "Kysymora: open http://127.0.0.1:$port/ in a browser (Ctrl+C stops)"
+    exec python3 -c '
+import functools, http.server, sys
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args): pass
+handler = functools.partial(Quiet, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+' "$port" build/web/site ;;
+  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz|web|serve|web-bench" >&2; exit 2 ;;
 esac

@@ -1,0 +1,354 @@
+// The page around the game: what outlives the programs that replace each other in it, as
+// the front-end process does on the desktop. It shows their frames on the canvas, collects the
+// keys (typed ahead ones wait here for the next program), sounds the speaker and the WAV
+// files through Web Audio, and starts each program as a module of its own, with fresh state.
+'use strict';
+
+(() => {
+  // The program files of the game directory and the modules that are those programs
+  // (programs.js, written by the build from the topic table).
+  const k_programs = window.kysymoraPrograms;
+  // Shipped files besides the programs. The settings file is the player's once it is there.
+  const k_shipped = [
+    { name: 'kyasetus.30', keep: true },
+    { name: 'oikein.wav', keep: false },
+    { name: 'väärin.wav', keep: false },
+  ];
+  const k_width = 640;
+  const k_height = 350;
+  // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of
+  // its 60 Hz picture.
+  const k_blink_half_period_ms = 267;
+  // The speaker as on the desktop: a square wave softened by a low-pass, with short fades
+  // against clicks.
+  const k_speaker_level = 0.3;
+  const k_speaker_cutoff_hz = 4000;
+  const k_ramp_s = 0.001;
+  // How far a tone is scheduled ahead of the audio clock, and how late after the end of the
+  // note before it a tone starts a new melody.
+  const k_audio_lead_s = 0.02;
+  const k_melody_slack_s = 0.01;
+  const k_queue_limit = 256;
+
+  const canvas = document.getElementById('screen');
+  const picture = canvas.getContext('2d', { alpha: false });
+  const note = document.getElementById('note');
+  const textKeys = document.getElementById('keys');
+
+  const state = {
+    keys: [],
+    waiter: null,
+    waits: 0,
+    frames: 0,
+    events: [],
+    shown: null,
+    hidden: null,
+    blinkVisible: true,
+    blinkTimer: null,
+    program: null,
+    ended: false,
+    firstWait: null,
+    storageNotes: [],
+  };
+
+  // Notes on the page: storage that fails, a program that cannot be loaded, the game's end.
+  function say(text) {
+    note.textContent = text;
+    note.hidden = text === '';
+  }
+
+  // Screen.
+
+  function draw(rgba) {
+    picture.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
+  }
+
+  function present(shown, hidden) {
+    state.shown = shown;
+    state.hidden = hidden;
+    state.frames++;
+    if (state.blinkTimer !== null && hidden === null) {
+      clearInterval(state.blinkTimer);
+      state.blinkTimer = null;
+    }
+    if (hidden !== null && state.blinkTimer === null) {
+      state.blinkTimer = setInterval(() => {
+        state.blinkVisible = !state.blinkVisible;
+        draw(state.blinkVisible ? state.shown : state.hidden);
+      }, k_blink_half_period_ms);
+    }
+    if (hidden === null) state.blinkVisible = true;
+    draw(state.blinkVisible || hidden === null ? shown : hidden);
+  }
+
+  function saveScreenshot() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const name = `kysymora-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+      `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+    canvas.toBlob((blob) => {
+      if (!blob) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  // Keys: a byte of the console's own, 0x1000000 + the scan code of a two-byte key, or
+  // 0x2000000 + a typed character, which the program turns into its code page.
+
+  const ext = (scan) => 0x1000000 + scan;
+  const k_special = {
+    Enter: 13, Backspace: 8, Escape: 27, Tab: 9,
+    F1: ext(59), F2: ext(60), F3: ext(61), F4: ext(62), F5: ext(63),
+    F6: ext(64), F7: ext(65), F8: ext(66), F9: ext(67), F10: ext(68), F11: ext(133),
+    ArrowUp: ext(72), ArrowDown: ext(80), ArrowLeft: ext(75), ArrowRight: ext(77),
+    Home: ext(71), End: ext(79), PageUp: ext(73), PageDown: ext(81), Insert: ext(82), Delete: ext(83),
+  };
+
+  function pushKey(code) {
+    startAudio();
+    if (state.ended) {
+      // After the game has ended, a key starts it again.
+      state.ended = false;
+      say('');
+      start('kysf30');
+      return;
+    }
+    if (state.waiter) {
+      const wake = state.waiter;
+      state.waiter = null;
+      wake(code);
+    } else if (state.keys.length < k_queue_limit) {
+      state.keys.push(code);
+    }
+  }
+
+  function pushText(text) {
+    for (const ch of text) pushKey(0x2000000 + ch.codePointAt(0));
+  }
+
+  document.addEventListener('keydown', (e) => {
+    if (e.key === 'F12') {
+      e.preventDefault();
+      if (!e.repeat) saveScreenshot();
+      return;
+    }
+    // Composed characters (dead keys, input methods) arrive as text input instead.
+    if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
+    const altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
+    if (e.key === 'Tab' && e.shiftKey) {
+      e.preventDefault();
+      pushKey(ext(15));
+      return;
+    }
+    if (Object.prototype.hasOwnProperty.call(k_special, e.key)) {
+      e.preventDefault();
+      pushKey(k_special[e.key]);
+      return;
+    }
+    if ([...e.key].length === 1 && (!e.altKey || altGraph)) {
+      e.preventDefault();
+      pushText(e.key);
+    }
+  });
+  // Text that comes without a key of its own: an input method, a composed letter.
+  textKeys.addEventListener('input', (e) => {
+    if (e.isComposing) return;
+    if (e.data) pushText(e.data);
+    textKeys.value = '';
+  });
+  textKeys.addEventListener('compositionend', (e) => {
+    if (e.data) pushText(e.data);
+    textKeys.value = '';
+  });
+  const focusKeys = () => textKeys.focus({ preventScroll: true });
+  canvas.addEventListener('pointerdown', focusKeys);
+  window.addEventListener('focus', focusKeys);
+  document.getElementById('save').addEventListener('click', () => {
+    saveScreenshot();
+    focusKeys();
+  });
+
+  // Sound. Browsers let a page sound only after a gesture: until the first key, tones and
+  // WAV files are skipped while the program keeps their time.
+
+  const audio = { context: null, output: null, cursor: 0 };
+
+  function startAudio() {
+    try {
+      if (!audio.context) {
+        audio.context = new AudioContext();
+        const lowPass = audio.context.createBiquadFilter();
+        lowPass.type = 'lowpass';
+        lowPass.frequency.value = k_speaker_cutoff_hz;
+        lowPass.Q.value = Math.SQRT1_2;
+        lowPass.connect(audio.context.destination);
+        audio.output = lowPass;
+      }
+      if (audio.context.state === 'suspended') audio.context.resume();
+    } catch (e) {
+      audio.context = null;  // no audio in this browser: the game plays silent
+    }
+  }
+
+  const sounding = () => audio.context !== null && audio.context.state === 'running';
+
+  // The start time of a sound of the given length on the audio clock, behind the melody
+  // under way.
+  function schedule(seconds) {
+    const now = audio.context.currentTime;
+    if (audio.cursor + k_melody_slack_s < now) audio.cursor = now + k_audio_lead_s;
+    const start = audio.cursor;
+    audio.cursor += seconds;
+    return start;
+  }
+
+  function tone(freqHz, soundMs, silenceMs) {
+    if (!sounding()) return;
+    const start = schedule((soundMs + silenceMs) / 1000);
+    if (freqHz <= 0 || soundMs <= 0) return;
+    const c = audio.context;
+    const end = start + soundMs / 1000;
+    const osc = c.createOscillator();
+    osc.type = 'square';
+    osc.frequency.value = freqHz;
+    const gain = c.createGain();
+    const ramp = Math.min(k_ramp_s, (end - start) / 2);
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(k_speaker_level, start + ramp);
+    gain.gain.setValueAtTime(k_speaker_level, end - ramp);
+    gain.gain.linearRampToValueAtTime(0, end);
+    osc.connect(gain).connect(audio.output);
+    osc.start(start);
+    osc.stop(end);
+  }
+
+  let decoder = null;
+
+  // Plays a WAV file and resolves when it has sounded: 0, or -1 when it is no sound file.
+  async function playWav(bytes) {
+    let buffer;
+    try {
+      decoder = decoder || new OfflineAudioContext(1, 1, 44100);
+      buffer = await decoder.decodeAudioData(bytes.buffer);
+    } catch (e) {
+      return -1;
+    }
+    let seconds = buffer.duration;
+    if (sounding()) {
+      const source = audio.context.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.context.destination);
+      const start = schedule(buffer.duration);
+      source.start(start);
+      seconds = start + buffer.duration - audio.context.currentTime;
+    }
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, seconds * 1000)));
+    return 0;
+  }
+
+  // Programs.
+
+  const factories = {};
+
+  function loadModule(name) {
+    if (!factories[name]) {
+      factories[name] = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = `${name}.js`;
+        script.onload = () => resolve(window[`kysymora_${name}`]);
+        script.onerror = () => reject(new Error(`${name}.js could not be loaded`));
+        document.head.append(script);
+      });
+    }
+    return factories[name];
+  }
+
+  let shippedFiles = null;
+
+  async function fetchShipped() {
+    const files = await Promise.all(k_shipped.map(async (file) => {
+      const response = await fetch(encodeURIComponent(file.name));
+      if (!response.ok) throw new Error(`${file.name}: ${response.status}`);
+      return { name: file.name, keep: file.keep, bytes: new Uint8Array(await response.arrayBuffer()) };
+    }));
+    // The program files themselves only need to be there; the page knows their modules.
+    for (const [file, name] of Object.entries(k_programs)) {
+      files.push({ name: file, keep: false, bytes: new TextEncoder().encode(`${name}\n`) });
+    }
+    return files;
+  }
+
+  const page = {
+    pollKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
+    waitKey: () => {
+      if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
+      if (state.firstWait === null) state.firstWait = performance.now();
+      state.waits++;
+      return new Promise((resolve) => { state.waiter = resolve; });
+    },
+    present,
+    tone,
+    playWav,
+    event: (line) => { state.events.push(line); },
+    ended: () => {
+      state.ended = true;
+      state.waiter = null;
+      say('Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.');
+    },
+    startProgram: (file) => {
+      const name = k_programs[file.toLowerCase()];
+      if (!name) return false;
+      // Once the program has left: it suspends itself for good as soon as this returns.
+      setTimeout(() => start(name), 0);
+      return true;
+    },
+    storageFailed: (what, error) => {
+      state.storageNotes.push(`${what}: ${error}`);
+      say(what === 'load'
+        ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
+        : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
+    },
+    get shippedFiles() { return shippedFiles; },
+  };
+
+  async function start(name) {
+    state.program = name;
+    state.waiter = null;
+    try {
+      const factory = await loadModule(name);
+      await factory({
+        kyPage: page,
+        print: (text) => console.log(text),
+        printErr: (text) => console.warn(text),
+        onAbort: (what) => say(`Ohjelma ${name} pysähtyi virheeseen: ${what}`),
+      });
+    } catch (e) {
+      say(`Ohjelmaa ${name} ei saatu käyntiin: ${e.message || e}`);
+    }
+  }
+
+  // What tests and measurements look at.
+  window.kysymora = {
+    get waiting() { return state.waiter !== null; },
+    get waits() { return state.waits; },
+    get frames() { return state.frames; },
+    get events() { return state.events.slice(); },
+    get blinkVisible() { return state.blinkVisible; },
+    get program() { return state.program; },
+    get firstWait() { return state.firstWait; },
+    get storageNotes() { return state.storageNotes.slice(); },
+    get queued() { return state.keys.length; },
+  };
+
+  focusKeys();
+  loadModule('kysf30').catch(() => {});
+  fetchShipped().then((files) => {
+    shippedFiles = files;
+    start('kysf30');
+  }, (e) => say(`Pelin tiedostoja ei saatu ladattua: ${e.message}`));
+})();

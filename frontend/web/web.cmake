@@ -1,0 +1,67 @@
+# The web build: the console core with the page's device and program services, and the
+# programs as modules of one static folder (build/web/site) with the page.
+set(KY_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The desktop build that provides the font and the shipped files")
+set(KY_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+file(MAKE_DIRECTORY ${KY_SITE_DIR})
+# The programs go where the desktop build puts its game directory: into the folder. ky_program
+# here takes the place of the desktop's.
+set(KY_GAME_DIR ${KY_SITE_DIR})
+set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
+set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
+set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp)
+
+# The toolchain's linker needs Debian's node modules.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
+# The programs' waits suspend them (ASYNCIFY); exceptions work as on the desktop.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+add_custom_target(ky_site ALL)
+
+function(ky_program target)
+  target_link_options(${target} PRIVATE
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -lidbfs.js -sFORCE_FILESYSTEM
+    --pre-js ${KY_WEB_DIR}/program_pre.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KY_WEB_DIR}/program_pre.js)
+  add_dependencies(ky_site ${target})
+endfunction()
+
+add_subdirectory(console)
+add_subdirectory(shared)
+add_subdirectory(quiz)
+add_subdirectory(pack)
+add_subdirectory(main)
+add_subdirectory(duel)
+
+# Each program's module under the program's own name: kysf30.js and kysf30.wasm, ...
+set(KY_WEB_PROGRAMS kysf30 ${KY_TOPIC_PROGRAMS})
+foreach(program IN LISTS KY_WEB_PROGRAMS)
+  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
+endforeach()
+
+# The program files the page knows, from the topic table: "vastaus.dat": "vastaus", ...
+set(ky_program_files "\"kysf30.exe\": \"kysf30\"")
+foreach(program IN LISTS KY_TOPIC_PROGRAMS)
+  string(APPEND ky_program_files ", \"${program}.dat\": \"${program}\"")
+endforeach()
+file(CONFIGURE OUTPUT ${KY_SITE_DIR}/programs.js
+  CONTENT "// The program files of the game directory and their modules.\nwindow.kysymoraPrograms = { ${ky_program_files} };\n")
+
+# The page and the shipped files beside the modules.
+set(KY_SITE_FILES)
+foreach(file index.html kysymora.js)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
+    DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
+endforeach()
+foreach(file kyasetus.30 oikein.wav väärin.wav)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}
+    DEPENDS ${KY_NATIVE_BUILD_DIR}/game/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
+endforeach()
+add_custom_target(ky_site_files DEPENDS ${KY_SITE_FILES})
+add_dependencies(ky_site ky_site_files)

@@ -1,0 +1,150 @@
+// The page's device: the screen on the page's canvas, the keys the page collects, the speaker
+// through Web Audio. The page (page/kysymora.js) outlives the programs that replace each other
+// in it, as the front-end process does on the desktop; this side only hands it frames, tones
+// and events, and asks it for keys.
+//
+// Waiting is a suspension of the whole program (ASYNCIFY) on a promise of the page: a program
+// that waits for a key costs nothing until the key comes, and a melody's time passes on
+// timers.
+#include <emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/device.hpp"
+#include "console/render.hpp"
+#include "frontend/web/web_page.hpp"
+
+namespace ky {
+
+// The page's side of the device. Keys come as one number: a byte of the console's own
+// (Enter, Backspace, ...), 0x1000000 + a scan code for a two-byte key, or 0x2000000 + a
+// Unicode character typed; -1 when none waits.
+EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
+EM_ASYNC_JS(int, ky_page_wait_key, (), { return await Module.kyPage.waitKey(); });
+EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hidden), {
+  const size = 640 * 350 * 4;
+  Module.kyPage.present(HEAPU8.slice(shown, shown + size), hidden ? HEAPU8.slice(hidden, hidden + size) : null);
+});
+EM_JS(void, ky_page_tone, (int freq_hz, double sound_ms, double silence_ms),
+      { Module.kyPage.tone(freq_hz, sound_ms, silence_ms); });
+EM_ASYNC_JS(void, ky_page_sleep, (double ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
+EM_JS(void, ky_page_event, (const char* line), { Module.kyPage.event(UTF8ToString(line)); });
+EM_JS(void, ky_page_ended, (int status), { Module.kyPage.ended(status); });
+
+namespace {
+
+// A melody's notes follow each other on one clock; a note that comes later than this after
+// the end of the one before starts a new melody at the moment it comes.
+constexpr double k_melody_slack_ms = 10;
+
+constexpr std::size_t k_pixel_count = static_cast<std::size_t>(k_width) * k_height;
+
+bool has_blinking_text(const VideoMemory& vm) {
+  if (vm.mode != Mode::text) return false;
+  for (const Cell& c : vm.cells) {
+    if (c.fg >= 16) return true;
+  }
+  return false;
+}
+
+class WebDevice final : public Device {
+ public:
+  WebDevice() : indices_(k_pixel_count), shown_(k_pixel_count * 4), hidden_(k_pixel_count * 4) {}
+
+  void present(const VideoMemory& vm) override {
+    if (presented_ && vm.generation == presented_generation_) return;
+    presented_ = true;
+    presented_generation_ = vm.generation;
+    // A screen with blinking text or the line input's cursor goes to the page in both of its
+    // looks, as the display adapter shows them by turns: the blinking text and the cursor in
+    // one, neither in the other. The page switches between them on its own clock.
+    const bool two_looks = vm.cursor_shown || has_blinking_text(vm);
+    to_rgba(vm, true, shown_);
+    if (two_looks) to_rgba(vm, false, hidden_);
+    ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr);
+  }
+
+  std::string poll_key(const VideoMemory&) override {
+    while (true) {
+      const int code = ky_page_poll_key();
+      if (code < 0) return {};
+      if (std::string key = decode(code); !key.empty()) return key;
+    }
+  }
+
+  std::string wait_key(const VideoMemory& vm) override {
+    present(vm);
+    while (true) {
+      if (std::string key = decode(ky_page_wait_key()); !key.empty()) return key;
+    }
+  }
+
+  // The page sounds the tone at once (when the player has let it make sound); its time
+  // passes here, so that "play" returns when the last note has sounded.
+  void tone(int freq_hz, double sound_ms, double silence_ms) override {
+    ky_page_tone(freq_hz, sound_ms, silence_ms);
+    sleep_through(sound_ms + silence_ms);
+  }
+
+  void rest(double ms) override {
+    ky_page_tone(0, 0, ms);
+    sleep_through(ms);
+  }
+
+  void event(std::string_view line) override { ky_page_event(std::string(line).c_str()); }
+
+  void before_exit(const VideoMemory& vm, int status) override {
+    present(vm);
+    ky_page_ended(status);
+  }
+
+ private:
+  static std::string decode(int code) {
+    if (code < 0) return {};
+    if (code >= 0x2000000) {
+      const auto b = cp437_from_unicode(static_cast<char32_t>(code - 0x2000000));
+      if (!b || *b < 0x20 || *b == 0x7F) return {};
+      return std::string(1, static_cast<char>(*b));
+    }
+    if (code >= 0x1000000) return std::string{'\0', static_cast<char>(code - 0x1000000)};
+    return std::string(1, static_cast<char>(code));
+  }
+
+  void to_rgba(const VideoMemory& vm, bool blink_visible, std::vector<std::uint8_t>& out) {
+    render_indices(vm, indices_.data(), blink_visible);
+    if (blink_visible) draw_cursor(vm, indices_.data());
+    for (std::size_t i = 0; i < k_pixel_count; ++i) {
+      const std::uint32_t rgb = k_ega_rgb[indices_[i] & 15];
+      out[i * 4] = static_cast<std::uint8_t>(rgb >> 16);
+      out[i * 4 + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[i * 4 + 2] = static_cast<std::uint8_t>(rgb);
+      out[i * 4 + 3] = 0xFF;
+    }
+  }
+
+  void sleep_through(double ms) {
+    const double now = emscripten_get_now();
+    if (melody_end_ + k_melody_slack_ms < now) melody_end_ = now;
+    melody_end_ += ms > 0 ? ms : 0;
+    const double left = melody_end_ - emscripten_get_now();
+    if (left > 0) ky_page_sleep(left);
+  }
+
+  std::vector<std::uint8_t> indices_;
+  std::vector<std::uint8_t> shown_;
+  std::vector<std::uint8_t> hidden_;
+  bool presented_ = false;
+  std::uint64_t presented_generation_ = 0;
+  double melody_end_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> open_page_device() { return std::make_unique<WebDevice>(); }
+
+}  // namespace ky

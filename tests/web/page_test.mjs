@@ -1,0 +1,321 @@
+// The page in headless Chromium, played the way a player plays it: keys typed into the page,
+// the canvas compared pixel for pixel with the headless device's shots of the same key
+// script, the settings kept across a reload, the melody's notes and the WAV files reaching
+// Web Audio.
+//
+// node tests/web/page_test.mjs SITE_DIR LAUNCHER NODE_MODULES_DIR
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import test from 'node:test';
+
+const [siteDir, launcher, nodeModules] = process.argv.slice(2);
+const k_chromium = '/usr/bin/chromium';
+let chromium;
+try {
+  ({ chromium } = createRequire(path.join(path.resolve(nodeModules), 'x.js'))('playwright-core'));
+} catch (e) {
+  console.log(`skipped: no playwright-core in ${nodeModules} (npm install --prefix build/npm playwright-core)`);
+  process.exit(77);
+}
+if (!fs.existsSync(k_chromium)) {
+  console.log(`skipped: no ${k_chromium} (Debian: chromium)`);
+  process.exit(77);
+}
+
+// The date both the headless device and the page see as today.
+const k_date = '12-24-1996';
+const k_page_clock = new Date(1996, 11, 24, 12, 0, 0);
+
+// Keys of a key script (the headless device's format, the subset these scripts use).
+function parseScript(script) {
+  const items = [];
+  for (let i = 0; i < script.length;) {
+    if (script.startsWith('{SHOT ', i)) {
+      const end = script.indexOf('}', i);
+      items.push({ shot: script.slice(i + 6, end) });
+      i = end + 1;
+    } else if (script.startsWith('{AHEAD}', i)) {
+      items.push({ ahead: true });
+      i += 7;
+    } else {
+      const ch = String.fromCodePoint(script.codePointAt(i));
+      items.push({ key: ch });
+      i += ch.length;
+    }
+  }
+  return items;
+}
+
+// A headless run of the game with the script: its shots directory.
+function headlessRun(script, status = 3) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-'));
+  const keys = path.join(work, 'keys.txt');
+  const shots = path.join(work, 'shots');
+  fs.mkdirSync(shots);
+  fs.writeFileSync(keys, script);
+  const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--keys', keys, '--shots', shots,
+    '--date', k_date], { encoding: 'utf8' });
+  assert.equal(run.status, status, `the headless run's end: ${run.stderr}`);
+  return shots;
+}
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],
+      { stdio: ['ignore', 'pipe', 'ignore'] });
+    server.on('error', reject);
+    server.stdout.on('data', (data) => {
+      const m = /port (\d+)/.exec(String(data));
+      if (m) resolve({ url: `http://127.0.0.1:${m[1]}/`, stop: () => server.kill() });
+    });
+  });
+}
+
+// Records what reaches Web Audio: every tone of the speaker and every sound file played.
+function instrumentAudio() {
+  window.kyAudioLog = { tones: [], sounds: [] };
+  const createOscillator = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function () {
+    const osc = createOscillator.call(this);
+    const entry = {};
+    const start = osc.start.bind(osc);
+    const stop = osc.stop.bind(osc);
+    osc.start = (t) => { entry.freq = osc.frequency.value; entry.start = t; window.kyAudioLog.tones.push(entry); start(t); };
+    osc.stop = (t) => { entry.stop = t; stop(t); };
+    return osc;
+  };
+  const sourceStart = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.kyAudioLog.sounds.push(this.buffer.duration);
+    return sourceStart.apply(this, args);
+  };
+}
+
+// A key of a Finnish keyboard that the test's keyboard does not have, as the browser sends it.
+async function finnishKey(page, ch) {
+  const cdp = await page.context().newCDPSession(page);
+  const codes = { 'ä': 'Quote', 'ö': 'Semicolon', 'Ä': 'Quote', 'Ö': 'Semicolon' };
+  const key = { key: ch, code: codes[ch], text: ch, unmodifiedText: ch };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch, code: codes[ch] });
+  await cdp.detach();
+}
+
+class Player {
+  constructor(page) { this.page = page; this.textPath = false; }
+
+  static async open(browser, url, { init = [] } = {}) {
+    const context = await browser.newContext();
+    await context.clock.setFixedTime(k_page_clock);
+    for (const script of [instrumentAudio, ...init]) await context.addInitScript(script);
+    const page = await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    const player = new Player(page);
+    await player.load(url);
+    return player;
+  }
+
+  async load(url) {
+    await this.page.goto(url);
+    await this.idle();
+  }
+
+  // The program waits for a key and none is queued.
+  async idle(after = -1) {
+    await this.page.waitForFunction((n) => window.kysymora && kysymora.waiting && kysymora.queued === 0 &&
+      kysymora.waits > n, after, { timeout: 30000 });
+  }
+
+  async press(ch) {
+    const p = this.page;
+    if (ch === '\n') return p.keyboard.press('Enter');
+    if (ch === ' ') return p.keyboard.press('Space');
+    if (/^[\x21-\x7e]$/.test(ch)) return p.keyboard.press(ch);
+    // Letters beyond ASCII come both ways: as a key of a Finnish keyboard, and as text that
+    // an input method or a composed key brings.
+    this.textPath = !this.textPath;
+    return this.textPath ? p.keyboard.insertText(ch) : finnishKey(p, ch);
+  }
+
+  // Types the script's keys one at a time, each once the program waits for it, and compares
+  // the canvas with the headless shot at every shot. A key marked ahead goes right behind the
+  // key before it, before the program has taken that one.
+  async play(script, shots) {
+    const items = parseScript(script);
+    for (let i = 0; i < items.length; i++) {
+      const item = items[i];
+      if (item.shot) {
+        await this.compare(path.join(shots, `${item.shot}.png`), item.shot);
+        continue;
+      }
+      const waits = await this.page.evaluate(() => kysymora.waits);
+      const presses = [this.press(item.key)];
+      while (items[i + 1] && items[i + 1].ahead) {
+        presses.push(this.press(items[i + 2].key));
+        i += 2;
+      }
+      await Promise.all(presses);
+      await this.idle(waits);
+    }
+  }
+
+  async compare(png, name, { waiting = true } = {}) {
+    if (waiting) await this.idle();
+    const want = fs.readFileSync(png).toString('base64');
+    const result = await this.page.evaluate(async (b64) => {
+      const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const scratch = new OffscreenCanvas(640, 350).getContext('2d');
+      scratch.drawImage(bitmap, 0, 0);
+      const expected = scratch.getImageData(0, 0, 640, 350).data;
+      // A screen with blinking text or the cursor shows two looks by turns: the shot is one
+      // of them (blinking text shown, no cursor), so the canvas must match it in one of them.
+      let differing = 0;
+      let first = null;
+      for (let tries = 0; tries < 12; tries++) {
+        const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+        differing = 0;
+        first = null;
+        for (let i = 0; i < expected.length; i += 4) {
+          if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) {
+            if (first === null) first = { x: (i / 4) % 640, y: Math.floor(i / 4 / 640) };
+            differing++;
+          }
+        }
+        if (differing === 0) break;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      return { differing, first, size: [bitmap.width, bitmap.height] };
+    }, want);
+    assert.deepEqual(result.size, [640, 350], name);
+    assert.equal(result.differing, 0, `shot ${name}: ${result.differing} pixels differ, the first at ${JSON.stringify(result.first)}`);
+  }
+
+  events() { return this.page.evaluate(() => kysymora.events); }
+  audioLog() { return this.page.evaluate(() => window.kyAudioLog); }
+}
+
+// The keys of a whole game: each answer, then a key after its feedback.
+const answerAll = (answers) => answers.map((a) => `${a}\n `).join('');
+
+const server = await serve();
+const browser = await chromium.launch({
+  executablePath: k_chromium,
+  args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run'],
+});
+test.after(async () => {
+  await browser.close();
+  server.stop();
+});
+
+test('a whole single-player game, screen by screen as on the headless device, its sounds played', async () => {
+  // Urheilu, one player: right answers but the third, whose feedback shows the right one.
+  const answers = ['11', 'Rugby', 'FIFA', '18', '1952', 'Mika Häkkinen', 'Tampereelta', 'Bannister', 'Pesäpallo', '15'];
+  const script = `{SHOT menu}2{SHOT players}1{SHOT q1}${answerAll(answers.slice(0, 2))}FIFA\n{SHOT wrong3} ` +
+    `{SHOT q4}${answerAll(answers.slice(3, 5))}Mika Häkkinen{SHOT typed}\n{SHOT right6} ` +
+    `${answerAll(answers.slice(6))}{SHOT results}1{SHOT menu_again}`;
+  const shots = headlessRun(script);
+  const player = await Player.open(browser, server.url);
+  await player.play(script, shots);
+  // The sound card's WAV files, one per answer, each played whole.
+  const wav = (name) => {
+    const b = fs.readFileSync(path.join(siteDir, name));
+    return b.readUInt32LE(40) / b.readUInt32LE(28);  // data bytes / bytes a second
+  };
+  const sounds = (await player.audioLog()).sounds;
+  assert.equal(sounds.length, 10);
+  const expected = answers.map((a, i) => (i === 2 ? wav('väärin.wav') : wav('oikein.wav')));
+  sounds.forEach((s, i) => assert.ok(Math.abs(s - expected[i]) < 0.01, `sound ${i + 1}: ${s} s, not ${expected[i]} s`));
+  await player.page.context().close();
+});
+
+test('a two-player game replaces the main program and hands back to a new one; keys typed ahead survive', async () => {
+  // Maantieto, two players; the first letter of the first answer is typed before the
+  // two-player program has started.
+  const answers = ['ontevideo', 'Saimaa', 'x', 'Venäjä', 'Sri Lanka', 'Grönlanti', 'Utsjoki', 'Volga', 'Kenian', 'y'];
+  const script = `1{SHOT players}2{AHEAD}M{SHOT typed_ahead}${answerAll(answers.slice(0, 1))}{SHOT q2}` +
+    `${answerAll(answers.slice(1))}{SHOT results}1{SHOT menu}`;
+  const shots = headlessRun(script);
+  const player = await Player.open(browser, server.url);
+  await player.play(script, shots);
+  const events = await player.events();
+  assert.deepEqual(events.filter((e) => /^(start|exec)/.test(e)),
+    ['start kysf30', 'exec vastaus.dat', 'start vastaus', 'exec kysf30.exe', 'start kysf30']);
+  await player.page.context().close();
+});
+
+test('a changed setting holds after a reload, and the speaker plays the melody note by note', async () => {
+  // The speaker instead of the sound card; after the reload a right answer plays its melody.
+  const script = '7k21{SHOT menu}7{SHOT settings}e21{SHOT q1}11\n{SHOT right} ';
+  const shots = headlessRun(script);
+  const player = await Player.open(browser, server.url);
+  await player.play('7k21', shots);
+  await player.load(server.url);
+  await player.play('{SHOT menu}7{SHOT settings}e21{SHOT q1}11\n{SHOT right} ', shots);
+  const expected = fs.readFileSync(path.join(shots, 'events.log'), 'utf8').split('\n')
+    .filter((l) => l.startsWith('tone ') || l.startsWith('rest ')).map((l) => l.split(' '));
+  assert.ok(expected.some((l) => l[0] === 'tone'), 'the headless run played a melody');
+  const tones = (await player.audioLog()).tones;
+  assert.equal(tones.length, expected.filter((l) => l[0] === 'tone').length);
+  // Pitches and lengths, and no note starting before the one before it and its rest are
+  // over (a busy machine may start one later, never earlier).
+  let t = tones[0].start;
+  let n = 0;
+  for (const [kind, ...ms] of expected) {
+    if (kind === 'rest') {
+      t += Number(ms[0]) / 1000;
+      continue;
+    }
+    const tone = tones[n++];
+    assert.equal(tone.freq, Number(ms[0]), `note ${n}`);
+    assert.ok(Math.abs(tone.stop - tone.start - Number(ms[1]) / 1000) < 0.001, `note ${n} lasts ${ms[1]} ms`);
+    assert.ok(tone.start >= t - 0.001, `note ${n} starts ${((t - tone.start) * 1000).toFixed(1)} ms early`);
+    t = tone.start + (Number(ms[1]) + Number(ms[2])) / 1000;
+  }
+  await player.page.context().close();
+});
+
+test('F12 saves the screen as a PNG without reaching the game', async () => {
+  const player = await Player.open(browser, server.url);
+  const waits = await player.page.evaluate(() => kysymora.waits);
+  const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.keyboard.press('F12')]);
+  assert.match(download.suggestedFilename(), /^kysymora-\d{8}-\d{6}\.png$/);
+  const png = fs.readFileSync(await download.path());
+  assert.equal(png.subarray(1, 4).toString(), 'PNG');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
+  assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+  await player.page.context().close();
+});
+
+test('a game that ends leaves its last screen and a note, and a key starts it again', async () => {
+  const shots = headlessRun('{SHOT menu}0', 0);
+  const player = await Player.open(browser, server.url);
+  await player.page.keyboard.press('0');
+  const note = player.page.locator('#note');
+  await note.waitFor({ state: 'visible' });
+  assert.match(await note.textContent(), /päättyi/);
+  await player.compare(path.join(shots, 'exit.png'), 'exit', { waiting: false });
+  await player.page.keyboard.press('x');
+  await player.compare(path.join(shots, 'menu.png'), 'menu');
+  assert.ok(await note.isHidden());
+  assert.deepEqual((await player.events()).filter((e) => /^(start|exit)/.test(e)), ['start kysf30', 'exit 0', 'start kysf30']);
+  await player.page.context().close();
+});
+
+test('a browser that refuses storage says so on the page, and the game plays on', async () => {
+  const refuse = () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };
+  };
+  const player = await Player.open(browser, server.url, { init: [refuse] });
+  const note = player.page.locator('#note');
+  assert.ok(await note.isVisible());
+  assert.match(await note.textContent(), /tallentaa/);
+  const shots = headlessRun('7k21{SHOT menu}');
+  await player.play('7k21{SHOT menu}', shots);
+  await player.page.context().close();
+});
