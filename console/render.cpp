@@ -45,6 +45,14 @@ inline void draw_cell(std::uint8_t* top_left, std::uint8_t ch, std::uint8_t fg, 
 
 }  // namespace
 
+bool has_blinking_text(const VideoMemory& vm) {
+  if (vm.mode != Mode::text) return false;
+  for (const Cell& c : vm.cells) {
+    if (c.fg >= 16) return true;
+  }
+  return false;
+}
+
 void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible) {
   if (vm.mode == Mode::graphics) {
     // Most of a screen is runs of one colour: eight equal pixels take one lookup.

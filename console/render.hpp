@@ -11,6 +11,10 @@ namespace ky {
 // row. Blinking text cells show their characters only while blink_visible.
 void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible);
 
+// Whether the text screen holds a blinking cell, so that a front end must draw it again as
+// the blink turns.
+bool has_blinking_text(const VideoMemory& vm);
+
 // The hardware cursor over a picture that render_indices made, where vm shows it: the
 // display adapter's underline in the two scan lines near the cell's foot, in the cell's
 // foreground colour. Only the front ends draw it, and only in the blink's shown half.

@@ -92,14 +92,6 @@ std::string special_key(const SDL_Keysym& k) {
   return key;
 }
 
-bool has_blinking_text(const VideoMemory& vm) {
-  if (vm.mode != Mode::text) return false;
-  for (const Cell& c : vm.cells) {
-    if (c.fg >= 16) return true;
-  }
-  return false;
-}
-
 // Opens SDL's video on a real display. Without a display SDL would quietly take its
 // offscreen driver and play on without a window.
 std::string init_video() {

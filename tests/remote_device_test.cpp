@@ -130,22 +130,22 @@ class RemoteLink : public testing::Test {
     }
   }
   int program_fd() const { return fds_[0]; }
-  int device_fd() const { return fds_[1]; }
-  void close_device_end() {
+  int front_end_fd() const { return fds_[1]; }
+  void close_front_end() {
     ::close(fds_[1]);
     fds_[1] = -1;
   }
 
   void type(const std::string& key) const {
     const std::string p = remote::key_packet(key);
-    ASSERT_EQ(::send(device_fd(), p.data(), p.size(), 0), static_cast<ssize_t>(p.size()));
+    ASSERT_EQ(::send(front_end_fd(), p.data(), p.size(), 0), static_cast<ssize_t>(p.size()));
   }
-  // The packets that have arrived at the device's end.
+  // The packets that have arrived at the front end's end.
   std::vector<std::string> arrived() const {
     std::vector<std::string> out;
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
-      const ssize_t n = ::recv(device_fd(), buf.data(), buf.size(), MSG_DONTWAIT);
+      const ssize_t n = ::recv(front_end_fd(), buf.data(), buf.size(), MSG_DONTWAIT);
       if (n <= 0) break;
       out.emplace_back(buf.data(), static_cast<std::size_t>(n));
     }
@@ -222,7 +222,7 @@ TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {
     // The screen comes first; the key only once it has been seen.
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
-      const ssize_t n = ::recv(device_fd(), buf.data(), buf.size(), 0);
+      const ssize_t n = ::recv(front_end_fd(), buf.data(), buf.size(), 0);
       if (n <= 0 || buf[0] == remote::k_frame) break;
     }
     type("\x84");
@@ -231,7 +231,7 @@ TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {
   typist.join();
 }
 
-TEST_F(RemoteLink, NotesGoToTheDeviceAsTheyArePlayed) {
+TEST_F(RemoteLink, NotesGoToTheFrontEndAsTheyArePlayed) {
   RemoteDevice device(program_fd());
   device.tone(523, 2.0, 0.5);
   device.rest(1.0);
@@ -248,9 +248,9 @@ TEST_F(RemoteLink, NotesGoToTheDeviceAsTheyArePlayed) {
   EXPECT_EQ(rest->silence_ms, 1.0);
 }
 
-TEST_F(RemoteLink, ProgramStopsWhenTheDeviceIsGone) {
+TEST_F(RemoteLink, ProgramStopsWhenTheFrontEndIsGone) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  close_device_end();
+  close_front_end();
   VideoMemory vm;
   EXPECT_EXIT(
       {

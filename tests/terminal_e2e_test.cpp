@@ -158,7 +158,7 @@ class Terminal : public testing::Test {
   }
 
   // The launcher's process (the front end, as it has become) and the program under it.
-  [[nodiscard]] pid_t device_pid() const {
+  [[nodiscard]] pid_t front_end_pid() const {
     const pid_t shell = std::atoi(pane_format("#{pane_pid}").c_str());
     const std::vector<pid_t> kids = children_of(shell);
     return kids.size() == 1 ? kids[0] : -1;
@@ -245,9 +245,9 @@ TEST_F(Terminal, KeepsTheScreenWhileTheProgramsReplaceEachOther) {
   GameDir game;
   start_game(game);
   expect_screen(headless, "menu");
-  const pid_t device = device_pid();
-  ASSERT_GT(device, 0);
-  const std::vector<pid_t> program = children_of(device);
+  const pid_t front_end = front_end_pid();
+  ASSERT_GT(front_end, 0);
+  const std::vector<pid_t> program = children_of(front_end);
   ASSERT_EQ(program.size(), 1U);
   send({"1"});
   expect_screen(headless, "count");
@@ -258,7 +258,7 @@ TEST_F(Terminal, KeepsTheScreenWhileTheProgramsReplaceEachOther) {
   send({"1"});
   expect_screen(headless, "menu2");
   EXPECT_EQ(pane_format("#{alternate_on}"), "1");
-  EXPECT_EQ(children_of(device), program);
+  EXPECT_EQ(children_of(front_end), program);
   send({"0"});
   expect_ended_and_restored(0);
 }
@@ -284,12 +284,12 @@ TEST_F(Terminal, IsGivenBackHoweverTheGameEnds) {
     GameDir game;
     start_game(game);
     expect_screen(headless, "menu");
-    const pid_t device = device_pid();
-    ASSERT_GT(device, 0);
-    const std::vector<pid_t> program = children_of(device);
+    const pid_t front_end = front_end_pid();
+    ASSERT_GT(front_end, 0);
+    const std::vector<pid_t> program = children_of(front_end);
     ASSERT_EQ(program.size(), 1U);
     if (c.keys != nullptr) send({c.keys});
-    if (c.signal != 0) ::kill(device, c.signal);
+    if (c.signal != 0) ::kill(front_end, c.signal);
     expect_ended_and_restored(c.status);
     EXPECT_TRUE(eventually([&] { return !alive(program[0]); })) << "the program was left running";
     new_server();

@@ -44,14 +44,6 @@ constexpr double k_melody_slack_ms = 10;
 
 constexpr std::size_t k_pixel_count = static_cast<std::size_t>(k_width) * k_height;
 
-bool has_blinking_text(const VideoMemory& vm) {
-  if (vm.mode != Mode::text) return false;
-  for (const Cell& c : vm.cells) {
-    if (c.fg >= 16) return true;
-  }
-  return false;
-}
-
 class WebDevice final : public Device {
  public:
   WebDevice() : indices_(k_pixel_count), shown_(k_pixel_count * 4), hidden_(k_pixel_count * 4) {}

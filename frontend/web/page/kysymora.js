@@ -157,7 +157,8 @@
   });
   // Text that comes without a key of its own: an input method, a composed letter.
   textKeys.addEventListener('input', (e) => {
-    if (e.isComposing) return;
+    // What an input method composes comes once, at the composition's end.
+    if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.data) pushText(e.data);
     textKeys.value = '';
   });
