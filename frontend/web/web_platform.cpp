@@ -9,8 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 #include "console/cp437.hpp"
 #include "console/device.hpp"
@@ -39,10 +38,10 @@ std::string kyplay(const std::vector<std::string>& argv) {
   const auto cp = cp437_from_utf8(name);
   const auto path = cp ? find_file(*cp) : std::nullopt;
   if (!path) return "kyplay: " + name + ": tiedostoa ei löydy\n";
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return "kyplay: " + name + ": tiedostoa ei voi lukea\n";
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (ky_page_play_wav(bytes.data(), static_cast<int>(bytes.size())) != 0) {
+  // The page plays it from memory, which it counts in int.
+  const auto bytes = read_regular_file(*path, std::numeric_limits<int>::max());
+  if (!bytes) return "kyplay: " + name + ": tiedostoa ei voi lukea\n";
+  if (ky_page_play_wav(bytes->data(), static_cast<int>(bytes->size())) != 0) {
     return "kyplay: " + name + ": ei kelvollinen WAV-tiedosto\n";
   }
   return {};
