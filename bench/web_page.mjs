@@ -65,17 +65,31 @@ await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 // Idle: the main thread's busy time while the main menu waits for a key.
 const cdp = await context.newCDPSession(p);
 await cdp.send('Performance.enable');
-const busy = async () => {
-  const { metrics } = await cdp.send('Performance.getMetrics');
+const busy = async (session) => {
+  const { metrics } = await session.send('Performance.getMetrics');
   const get = (name) => metrics.find((m) => m.name === name).value;
   return { task: get('TaskDuration'), script: get('ScriptDuration'), at: get('Timestamp') };
 };
-const before = await busy();
-await new Promise((r) => setTimeout(r, 10000));
-const after = await busy();
-const wall = after.at - before.at;
-console.log(`idle at the main menu: ${((after.task - before.task) / wall * 100).toFixed(3)} % of one core ` +
-  `(${((after.task - before.task) * 1000).toFixed(1)} ms of tasks, ${((after.script - before.script) * 1000).toFixed(1)} ms of script in ${wall.toFixed(1)} s)`);
+const idle = async (cdpSession, what) => {
+  const before = await busy(cdpSession);
+  await new Promise((r) => setTimeout(r, 10000));
+  const after = await busy(cdpSession);
+  const wall = after.at - before.at;
+  console.log(`${what}: ${((after.task - before.task) / wall * 100).toFixed(3)} % of one core ` +
+    `(${((after.task - before.task) * 1000).toFixed(1)} ms of tasks, ${((after.script - before.script) * 1000).toFixed(1)} ms of script in ${wall.toFixed(1)} s)`);
+};
+await idle(cdp, 'idle at the main menu');
+// Without the focus in the hidden text field that takes composed text: its caret's blink timer
+// is most of the above.
+await p.evaluate(() => document.getElementById('keys').blur());
+await idle(cdp, 'idle at the main menu, the text field unfocused');
+await p.evaluate(() => document.getElementById('keys').focus());
+// The same measurement of an empty page: what the browser itself takes.
+const blank = await context.newPage();
+const blankCdp = await context.newCDPSession(blank);
+await blankCdp.send('Performance.enable');
+await idle(blankCdp, 'an empty page, for comparison');
+await blank.close();
 
 // Key to frame: from the key's event to the animation frame that first shows the new screen,
 // for the main menu's "7" (settings screen) and the settings screen's "e" (main menu again).
