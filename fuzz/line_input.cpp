@@ -21,7 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     while (true) {
       const std::string item = con.read_line("? ");
-      // One item: a line with a comma in it was refused unless the comma was quoted.
       ky::fuzz::expect(item.size() <= 255, "an item no longer than a line");
       const ky::VideoMemory& vm = con.video();
       ky::fuzz::expect(vm.cursor_row >= 1 && vm.cursor_row <= ky::k_rows, "cursor row on the screen");

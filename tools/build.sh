@@ -58,7 +58,20 @@ case "$what" in
       -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
     cmake --build build-sanitize
     sanitizer_environment
-    exec ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" ;;
+    # Reports go to files, so that one from a program a test started counts even where the
+    # test would not notice that program's failing.
+    reports="$(pwd)/build-sanitize/sanitizer-reports"
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan"
+    status=0
+    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=$?
+    if [ -n "$(ls "$reports")" ]; then
+      echo "Sanitizer reports, kept in build-sanitize/sanitizer-reports/:"
+      cat "$reports"/*
+      status=1
+    fi
+    exit "$status" ;;
   fuzz)
     # clang's libFuzzer: only the fuzzers and the code they reach are built.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_FUZZ=ON \
