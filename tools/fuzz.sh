@@ -7,8 +7,12 @@ set -eu
 build="$1" name="$2" seconds="$3"
 mkdir -p "$build/corpus/$name" "$build/crashes" "$build/logs"
 log="$build/logs/$name.log"
+# A fuzzer may have a dictionary of its language's words, fuzz/NAME.dict.
+dict=""
+[ -f "fuzz/$name.dict" ] && dict="-dict=fuzz/$name.dict"
 status=0
-"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+# shellcheck disable=SC2086
+"$build/fuzz/fuzz_$name" $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$name-" "$build/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
 stat() { sed -n "s/^stat::$1: *//p" "$log"; }
 inputs=$(ls "$build/corpus/$name" | wc -l)
