@@ -38,7 +38,7 @@ const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run'],
+    '--no-first-run', '--disable-dev-shm-usage'],
 });
 
 // Load to the main menu: from the start of the navigation to the program's first wait for a

@@ -93,18 +93,22 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_TESTS=
   -DKY_BUILD_BENCH=$with_tests -DKY_BUILD_WEB=$with_web >/dev/null
 cmake --build build
 
+# playwright-core from npm for the page's test: 1.61, the last that runs on Debian 12's Node 18.
+install_playwright() {
+  [ -d build/npm/node_modules/playwright-core ] ||
+    npm install --prefix build/npm --no-audit --no-fund --silent playwright-core@1.61
+}
+
 case "$what" in
   play) exec build/kysymora "$@" ;;
   test)
     # The page's test drives Debian's chromium through playwright-core, never a browser of its own.
-    [ -d build/npm/node_modules/playwright-core ] ||
-      npm install --prefix build/npm --no-audit --no-fund --silent playwright-core
+    install_playwright
     exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
   bench) exec build/bench/ky_bench "$@" ;;
   # The page in headless Chromium: its download, load time, idle processor time, key to frame.
   web-bench)
-    [ -d build/npm/node_modules/playwright-core ] ||
-      npm install --prefix build/npm --no-audit --no-fund --silent playwright-core
+    install_playwright
     exec node bench/web_page.mjs build/web/site build/npm/node_modules ;;
   web) echo "The page and its programs: build/web/site/ (any static web server serves it)" ;;
   serve)

@@ -18,7 +18,7 @@ let chromium;
 try {
   ({ chromium } = createRequire(path.join(path.resolve(nodeModules), 'x.js'))('playwright-core'));
 } catch (e) {
-  console.log(`skipped: no playwright-core in ${nodeModules} (npm install --prefix build/npm playwright-core)`);
+  console.log(`skipped: no playwright-core in ${nodeModules} (sh tools/build.sh test installs it)`);
   process.exit(77);
 }
 if (!fs.existsSync(k_chromium)) {
@@ -206,7 +206,7 @@ const server = await serve();
 const browser = await chromium.launch({
   executablePath: k_chromium,
   args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run'],
+    '--no-first-run', '--disable-dev-shm-usage'],
 });
 test.after(async () => {
   await browser.close();
