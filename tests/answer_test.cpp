@@ -371,8 +371,8 @@ TEST_F(Asking, TypedLineTakesKeysPressedWhileTheQuestionWasDrawn) {
 class GivingFeedback : public Asking {
  protected:
   GivingFeedback() { set_settings("PC", "OFF"); }
-  void set_settings(std::string_view device, std::string_view sound) {
-    test::write_bytes(dir.path() / "kyasetus.30", settings_file_bytes(device, sound));
+  void set_settings(std::string_view output, std::string_view sound) {
+    test::write_bytes(dir.path() / "kyasetus.30", settings_file_bytes(output, sound));
   }
   test::TempDir dir;
   test::ScopedCurrentDir in_dir{dir.path()};

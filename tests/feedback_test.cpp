@@ -139,7 +139,7 @@ TEST(WrongFeedback, WhatThePlayerPrintsStaysUnderTheBanner) {
 }
 
 struct SoundCase {
-  std::string device, sound;
+  std::string output, sound;
   enum class Sound { melody, player, none } expected;
 };
 
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         if (code.empty()) return std::string("empty");
         return upper(code) == code ? code : "lower" + upper(code);
       };
-      return name(info.param.device) + "_" + name(info.param.sound);
+      return name(info.param.output) + "_" + name(info.param.sound);
     });
 
 TEST_P(FeedbackSound, FollowsTheSettings) {
@@ -174,7 +174,7 @@ TEST_P(FeedbackSound, FollowsTheSettings) {
        {Routine{right_feedback, k_right_melody_events, "run kyplay oikein.wav", "oikein.wav"},
         Routine{wrong_feedback, k_wrong_melody_events, "run kyplay väärin.wav", "väärin.wav"}}) {
     InProcessGame game("x");
-    game.dir().write_file("kyasetus.30", settings_file_bytes(c.device, c.sound));
+    game.dir().write_file("kyasetus.30", settings_file_bytes(c.output, c.sound));
     add_silent_kyplay(game.dir());
     routine.run(game.con());
     std::vector<std::string> want;

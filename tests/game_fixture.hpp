@@ -298,8 +298,8 @@ class GameDir {
     return names;
   }
   // kyasetus.30 as the settings screen writes it.
-  void set_settings(std::string_view device, std::string_view sound) const {
-    write_file("kyasetus.30", settings_file_bytes(device, sound));
+  void set_settings(std::string_view output, std::string_view sound) const {
+    write_file("kyasetus.30", settings_file_bytes(output, sound));
   }
   // An executable shell script, for instance a stand-in for the WAV player kyplay.
   void add_program(std::string_view name, std::string_view script_body) const {

@@ -36,7 +36,7 @@ void expect_choice_screen(const std::optional<Shot>& shot, std::string_view stor
   EXPECT_EQ(shot->bg, 1);
 }
 
-void expect_device_choice(const std::optional<Shot>& shot) { expect_choice_screen(shot, "settings/device"); }
+void expect_output_choice(const std::optional<Shot>& shot) { expect_choice_screen(shot, "settings/output"); }
 
 void expect_sound_choice(const std::optional<Shot>& shot) { expect_choice_screen(shot, "settings/sound"); }
 
@@ -45,14 +45,14 @@ void expect_main_menu(const std::optional<Shot>& shot) {
   expect_screen_as_stored(*shot, "main_menu/menu");
 }
 
-// The file as the writer lays it out for device "PC" and sound "ON": 61 bytes.
+// The file as the writer lays it out for output "PC" and sound "ON": 61 bytes.
 constexpr std::string_view k_pc_on =
     "              PC            ON            \r\n"
     "\"\",\"PC\",\"ON\",\"\"\r\n";
 
-TEST(SettingsScreen, ShowsTheDeviceAndSoundTextsInTheirColumns) {
+TEST(SettingsScreen, ShowsTheOutputAndSoundTextsInTheirColumns) {
   struct Case {
-    std::string_view device;
+    std::string_view output;
     std::string_view sound;
     std::string_view row_14;
   };
@@ -67,9 +67,9 @@ TEST(SettingsScreen, ShowsTheDeviceAndSoundTextsInTheirColumns) {
       {"", "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.device) + "/" + std::string(c.sound));
+    SCOPED_TRACE(std::string(c.output) + "/" + std::string(c.sound));
     GameDir game;
-    game.set_settings(c.device, c.sound);
+    game.set_settings(c.output, c.sound);
     const std::string before = game.read_file("kyasetus.30");
     EXPECT_EQ(game.play("7{SHOT settings}e{SHOT main}"), 3) << game.output();
     const std::optional<Shot> shot = game.shot("settings");
@@ -128,9 +128,9 @@ TEST(SettingsScreen, YesAsksBothSettingsAnewAndWritesThem) {
     game.set_settings("SB", "OFF");
     const std::vector<std::string> names = game.file_names();
     const std::string keys =
-        "7" + std::string(1, c.keys[0]) + "{SHOT device}" + c.keys[1] + "{SHOT sound}" + c.keys[2] + "{SHOT main}";
+        "7" + std::string(1, c.keys[0]) + "{SHOT output}" + c.keys[1] + "{SHOT sound}" + c.keys[2] + "{SHOT main}";
     EXPECT_EQ(game.play(keys), 3) << game.output();
-    expect_device_choice(game.shot("device"));
+    expect_output_choice(game.shot("output"));
     expect_sound_choice(game.shot("sound"));
     expect_main_menu(game.shot("main"));
     EXPECT_EQ(game.read_file("kyasetus.30"), c.expected);
@@ -149,7 +149,7 @@ TEST(SettingsScreen, EveryOtherKeyIsIgnored) {
       "7{AHEAD}k"
       "x1203 j{ENTER}{ESC}{F1}{UP}{BS}ä{SHOT settings}"
       "k{AHEAD}1"
-      "ke03a{ENTER}{ESC}{F2}{DOWN}{SHOT device}"
+      "ke03a{ENTER}{ESC}{F2}{DOWN}{SHOT output}"
       "2{AHEAD}2"
       "ke03a{ENTER}{ESC}{F12}{PGDN}{SHOT sound}"
       "1{SHOT main}";
@@ -158,7 +158,7 @@ TEST(SettingsScreen, EveryOtherKeyIsIgnored) {
     SCOPED_TRACE("current settings");
     expect_current_settings_frame(game.shot("settings"));
   }
-  expect_device_choice(game.shot("device"));
+  expect_output_choice(game.shot("output"));
   expect_sound_choice(game.shot("sound"));
   expect_main_menu(game.shot("main"));
   EXPECT_EQ(game.read_file("kyasetus.30"), k_pc_on);

@@ -55,7 +55,7 @@ TEST(SettingsFile, TheShippedAndTheSpeakerFilesByteForByte) {
 
 TEST(SettingsFile, CodesStandInFourteenColumnPrintZones) {
   struct Case {
-    std::string device, sound;
+    std::string output, sound;
     std::string line1;
   };
   const std::vector<Case> cases = {
@@ -68,31 +68,31 @@ TEST(SettingsFile, CodesStandInFourteenColumnPrintZones) {
       {"SB", "OFF-OFF-OFF-OF", blanks(14) + "SB" + blanks(12) + "OFF-OFF-OFF-OF" + blanks(14)},
   };
   for (const Case& c : cases) {
-    const std::string bytes = settings_file_bytes(c.device, c.sound);
-    EXPECT_EQ(bytes, c.line1 + "\r\n\"\",\"" + c.device + "\",\"" + c.sound + "\",\"\"\r\n")
-        << c.device << "/" << c.sound;
+    const std::string bytes = settings_file_bytes(c.output, c.sound);
+    EXPECT_EQ(bytes, c.line1 + "\r\n\"\",\"" + c.output + "\",\"" + c.sound + "\",\"\"\r\n")
+        << c.output << "/" << c.sound;
   }
 }
 
 TEST(SettingsFile, ReadsBackWhatWasWritten) {
   InProcessGame game;
   struct Case {
-    std::string device, sound;
+    std::string output, sound;
   };
   // Lower-case and unknown codes are passed on as they stand.
   for (const Case& c : std::vector<Case>{
            {"SB", "ON"}, {"SB", "OFF"}, {"PC", "ON"}, {"PC", "OFF"}, {"sb", "on"}, {"GUS", "MAYBE"}, {"", ""}}) {
-    write_settings(game.con(), c.device, c.sound);
-    EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.device, c.sound));
+    write_settings(game.con(), c.output, c.sound);
+    EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.output, c.sound));
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.output, c.device);
+    EXPECT_EQ(s.output, c.output);
     EXPECT_EQ(s.sound, c.sound);
   }
 }
 
 TEST(SettingsFile, FilesOfOtherLayoutsReadByTheItemRules) {
   struct Case {
-    std::string what, bytes, device, sound;
+    std::string what, bytes, output, sound;
   };
   const std::vector<Case> cases = {
       {"lower-case codes", settings_file_bytes("sb", "on"), "sb", "on"},
@@ -107,7 +107,7 @@ TEST(SettingsFile, FilesOfOtherLayoutsReadByTheItemRules) {
     InProcessGame game;
     game.dir().write_file("kyasetus.30", c.bytes);
     const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.output, c.device) << c.what;
+    EXPECT_EQ(s.output, c.output) << c.what;
     EXPECT_EQ(s.sound, c.sound) << c.what;
   }
 }
