@@ -455,17 +455,19 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   GameDir game;
   start_at_first_question(game, headless, {{"SDL_AUDIODRIVER", "no-such-driver"}});
   send_text("Montevideo");
-  send({"Enter"});
   using Clock = std::chrono::steady_clock;
+  // Timed from the Enter, before which the banner cannot come: timed from the moment the test
+  // saw the banner, a look delayed by a busy machine would be taken off the wait.
+  const auto answered = Clock::now();
+  send({"Enter"});
   const auto banner_row = headless.shot("right")->row(5);
   ASSERT_TRUE(eventually([&] {
     const auto rows = pane();
     return rows.size() > 4 && Shot::utf8(rows[4]).rfind(banner_row, 0) == 0;
   })) << pane_text();
-  const auto banner = Clock::now();
   ASSERT_TRUE(eventually([&] { return pane_text().find("Näpäytä nappia..") != std::string::npos; })) << pane_text();
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - banner);
-  std::printf("the right answer's banner waited %lld ms\n", static_cast<long long>(waited.count()));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - answered);
+  std::printf("the right answer's banner came and waited %lld ms\n", static_cast<long long>(waited.count()));
   // oikein.wav lasts 850 ms; without a device the banner went on at once.
   EXPECT_GT(waited.count(), 400);
   expect_screen(headless, "right");
