@@ -1,6 +1,6 @@
-// The window front end (SDL2, software renderer). A reader thread
-// takes the program's packets from the socket, hands the sound to the speaker at once and
-// wakes the event loop when a frame is complete, so the window idles in SDL_WaitEvent.
+// The window front end (SDL2, software renderer). A reader thread takes the program's packets
+// from the socket, hands the sound to the speaker at once and wakes the event loop when a
+// frame is complete, so the window idles in SDL_WaitEvent.
 //
 // The picture is scaled the way frontend/window_layout.hpp decides: sharp bilinear by
 // default (nearest neighbour to a whole multiple at or above the picture's size, then
