@@ -219,11 +219,7 @@ class WindowFrontEnd final : public FrontEnd {
       }
       if (remote::is_bell(p)) continue;  // the window's player hears the sound itself
       if (const auto tone = remote::read_tone(p)) {
-        if (tone->freq_hz > 0) {
-          speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
-        } else {
-          speaker.queue_rest(tone->silence_ms);
-        }
+        speaker.queue(*tone);
         continue;
       }
       bool frame = false;
