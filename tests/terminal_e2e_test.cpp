@@ -309,7 +309,14 @@ TEST_F(Terminal, TooSmallATerminalWaitsUntilItIsLargeEnough) {
   const std::string message = pane_text();
   EXPECT_NE(message.find("80x25 characters;"), std::string::npos) << message;
   EXPECT_NE(message.find("waits."), std::string::npos) << message;
-  // Keys typed at the message wait for the screen to fit.
+  // Behind the message the game has gone on: once the screen fits, the menu is there.
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
+  expect_screen(headless, "menu");
+  // Keys typed at the message wait for the screen to fit. Typed only now that the menu waits
+  // for a key: a game still starting up would discard them, as the menu discards keys typed
+  // ahead of it.
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "40", "-y", "20"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
   send({"6"});
   EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
   expect_screen(headless, "info");

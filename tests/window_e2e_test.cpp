@@ -312,6 +312,8 @@ TEST_F(Window, ShowsEachScreenAsTheHeadlessDeviceDrawsIt) {
 // The desktop knows the window by its class, "kysymora" as kysymora.desktop's StartupWMClass
 // says, and shows the icon that the logo's drawing makes.
 TEST_F(Window, SaysWhoItIsToTheDesktop) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
   GameDir game;
   start_game(game);
   const ToolRun by_class = tool({"xdotool", "search", "--classname", "^kysymora$"});
@@ -329,6 +331,9 @@ TEST_F(Window, SaysWhoItIsToTheDesktop) {
     differing += (icon[2 + i] & 0xFFFFFFFFUL) != argb ? 1 : 0;
   }
   EXPECT_EQ(differing, 0);
+  // The window is named and given its icon before the menu waits for a key, and the menu
+  // discards what was typed ahead.
+  expect_screen(headless.shots() / "menu.png");
   keys({"0"});
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
