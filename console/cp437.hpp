@@ -2,7 +2,7 @@
 //
 // Texts are written in the source as readable UTF-8 and turned into code page 437 bytes
 // at compile time with the `_cp` literal:  print("Tänään on "_cp);
-// Conversion back to Unicode happens only at the devices (shots, terminal, file names).
+// Conversion back to Unicode happens only at the edges (shots, the front ends, file names).
 #pragma once
 
 #include <array>

@@ -1,6 +1,6 @@
 // kysymora-frontend: started by the launcher in the game directory as
 //   kysymora-frontend --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
-//                   [--no-aspect] [--bell] PROGRAM
+//                     [--no-aspect] [--bell] PROGRAM
 #include <cstdio>
 #include <cstdlib>
 #include <string>

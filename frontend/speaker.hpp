@@ -3,6 +3,8 @@
 // only this.
 #pragma once
 
+#include "console/remote_protocol.hpp"
+
 namespace ky {
 
 class Speaker {
@@ -16,6 +18,14 @@ class Speaker {
   // on a monotonic clock.
   virtual void queue_tone(int freq_hz, double sound_ms, double silence_ms) = 0;
   virtual void queue_rest(double ms) = 0;
+  // A tone packet's sound: the tone, or a rest where it has no frequency.
+  void queue(const remote::Tone& tone) {
+    if (tone.freq_hz > 0) {
+      queue_tone(tone.freq_hz, tone.sound_ms, tone.silence_ms);
+    } else {
+      queue_rest(tone.silence_ms);
+    }
+  }
   [[nodiscard]] virtual bool audible() const = 0;
 };
 

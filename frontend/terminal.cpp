@@ -160,11 +160,7 @@ class TerminalFrontEnd final : public FrontEnd {
           } else if (remote::is_bell(p)) {
             if (bell_) write_all(STDOUT_FILENO, "\a");
           } else if (const auto tone = remote::read_tone(p)) {
-            if (tone->freq_hz > 0) {
-              speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
-            } else {
-              speaker.queue_rest(tone->silence_ms);
-            }
+            speaker.queue(*tone);
           } else if (receiver_.apply(p)) {
             dirty = true;
           }

@@ -1,6 +1,6 @@
-// The window front end (SDL2, software renderer). A reader thread
-// takes the program's packets from the socket, hands the sound to the speaker at once and
-// wakes the event loop when a frame is complete, so the window idles in SDL_WaitEvent.
+// The window front end (SDL2, software renderer). A reader thread takes the program's packets
+// from the socket, hands the sound to the speaker at once and wakes the event loop when a
+// frame is complete, so the window idles in SDL_WaitEvent.
 //
 // The picture is scaled the way frontend/window_layout.hpp decides: sharp bilinear by
 // default (nearest neighbour to a whole multiple at or above the picture's size, then
@@ -219,11 +219,7 @@ class WindowFrontEnd final : public FrontEnd {
       }
       if (remote::is_bell(p)) continue;  // the window's player hears the sound itself
       if (const auto tone = remote::read_tone(p)) {
-        if (tone->freq_hz > 0) {
-          speaker.queue_tone(tone->freq_hz, tone->sound_ms, tone->silence_ms);
-        } else {
-          speaker.queue_rest(tone->silence_ms);
-        }
+        speaker.queue(*tone);
         continue;
       }
       bool frame = false;

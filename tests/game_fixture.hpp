@@ -246,6 +246,27 @@ inline int run_program(std::vector<std::string> args, const fs::path& output_fil
   return 128 + WTERMSIG(status);
 }
 
+// What a program run by run_program printed, and its exit status.
+struct ProgramRun {
+  int status = -1;
+  std::string output;
+};
+
+inline ProgramRun run_and_read(std::vector<std::string> args, const std::vector<std::string>& env_extra = {}) {
+  const TempDir out;
+  const fs::path output_file = out.path() / "output.txt";
+  ProgramRun run;
+  run.status = run_program(std::move(args), output_file, env_extra);
+  run.output = read_bytes(output_file);
+  return run;
+}
+
+// The launcher of this build run with these arguments.
+inline ProgramRun launch(std::vector<std::string> args, const std::vector<std::string>& env_extra = {}) {
+  args.insert(args.begin(), launcher_path().string());
+  return run_and_read(std::move(args), env_extra);
+}
+
 // A game directory as the launcher makes one (links to the shipped programs and sounds, its
 // own copy of kyasetus.30), with a shots directory beside it. File names are UTF-8. It is
 // played with the launcher of the build, or of a copy of the build's launcher and game/.

@@ -124,13 +124,6 @@ TEST_F(InstalledGame, AFillThatCannotCompleteLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(data)) << fs::directory_iterator(data)->path();
 }
 
-// What a command printed, and whether it succeeded.
-std::string output_of(const std::vector<std::string>& argv, int& status) {
-  TempDir out;
-  status = run_program(argv, out.path() / "out");
-  return read_bytes(out.path() / "out");
-}
-
 // The Debian package holds the installed tree under /usr, says what it needs from Debian, and
 // its files play without the build.
 TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
@@ -138,22 +131,19 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
     GTEST_SKIP() << "needs dpkg-deb and dpkg-shlibdeps (Debian package dpkg-dev)";
   }
   const fs::path out = tmp_.path() / "deb";
-  int status = 0;
-  const std::string made = output_of(
-      {KY_CPACK_COMMAND, "--config", (build_dir() / "CPackConfig.cmake").string(), "-G", "DEB", "-B", out.string()},
-      status);
-  ASSERT_EQ(status, 0) << made;
+  const ProgramRun made =
+      run_and_read({KY_CPACK_COMMAND, "--config", (build_dir() / "CPackConfig.cmake").string(), "-G", "DEB", "-B", out.string()});
+  ASSERT_EQ(made.status, 0) << made.output;
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(out)) {
     if (entry.path().extension() == ".deb") deb = entry.path();
   }
-  ASSERT_FALSE(deb.empty()) << made;
+  ASSERT_FALSE(deb.empty()) << made.output;
 
   auto field = [&](const char* name) {
-    int rc = 0;
-    std::string value = output_of({"/usr/bin/dpkg-deb", "-f", deb.string(), name}, rc);
-    EXPECT_EQ(rc, 0) << name;
-    return value;
+    const ProgramRun value = run_and_read({"/usr/bin/dpkg-deb", "-f", deb.string(), name});
+    EXPECT_EQ(value.status, 0) << name;
+    return value.output;
   };
   EXPECT_EQ(field("Package"), "kysymora\n");
   EXPECT_EQ(field("Section"), "games\n");
@@ -166,7 +156,7 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
   EXPECT_NE(description.find(" Suomenkielinen tietovisa"), std::string::npos) << description;
   EXPECT_NE(description.find("\n .\n"), std::string::npos) << description;
 
-  const std::string files = output_of({"/usr/bin/dpkg-deb", "-c", deb.string()}, status);
+  const std::string files = run_and_read({"/usr/bin/dpkg-deb", "-c", deb.string()}).output;
   for (const char* path :
        {"./usr/bin/kysymora", "./usr/lib/kysymora/kysf30.exe", "./usr/lib/kysymora/vastaus.dat",
         "./usr/lib/kysymora/kysymys.dat", "./usr/lib/kysymora/sound.dat", "./usr/lib/kysymora/pcx.dat",

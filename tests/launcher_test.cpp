@@ -9,23 +9,6 @@
 namespace ky::test {
 namespace {
 
-// Runs the launcher with these arguments and the environment additions; gives the exit
-// status and what it printed.
-struct LaunchResult {
-  int status = -1;
-  std::string output;
-};
-
-LaunchResult launch(std::vector<std::string> args, const std::vector<std::string>& env_extra = {}) {
-  TempDir out;
-  const fs::path output_file = out.path() / "out.txt";
-  args.insert(args.begin(), launcher_path().string());
-  LaunchResult run;
-  run.status = run_program(args, output_file, env_extra);
-  run.output = read_bytes(output_file);
-  return run;
-}
-
 TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
   TempDir tmp;
   const fs::path keys = tmp.path() / "keys.txt";
@@ -62,7 +45,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"--headless", "--", "--dir"}, "--dir"},
   };
   for (const auto& c : cases) {
-    const LaunchResult run = launch(c.args);
+    const ProgramRun run = launch(c.args);
     EXPECT_EQ(run.status, 2) << c.says;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
@@ -73,7 +56,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
 
 TEST(Launcher, HelpListsTheOptions) {
   for (const char* help : {"--help", "-h", "--he" "lp=", "--hel"}) {
-    const LaunchResult run = launch({help});
+    const ProgramRun run = launch({help});
     if (std::string_view(help).ends_with("=")) {
       EXPECT_EQ(run.status, 2) << help;  // a switch takes no value
       continue;
@@ -83,7 +66,7 @@ TEST(Launcher, HelpListsTheOptions) {
       EXPECT_NE(run.output.find(option), std::string::npos) << option;
     }
   }
-  const LaunchResult version = launch({"--version"});
+  const ProgramRun version = launch({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.output.starts_with("kysymora ")) << version.output;
   EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1) << version.output;
@@ -91,7 +74,7 @@ TEST(Launcher, HelpListsTheOptions) {
 
 // Every option that --help lists has its entry in the manual page.
 TEST(Launcher, ManualPageDescribesEveryOption) {
-  const LaunchResult help = launch({"--help"});
+  const ProgramRun help = launch({"--help"});
   // The tags of the page's entries: the line after each .TP.
   const std::vector<std::string> lines = read_lines(fs::path(KY_SOURCE_DIR) / "dist/kysymora.6.in");
   ASSERT_FALSE(lines.empty());
@@ -144,7 +127,7 @@ TEST(Launcher, TakesTheGnuFormsOfOptions) {
        "29. Helmikuuta, 2000"},
   };
   for (const auto& c : cases) {
-    const LaunchResult run = launch(c.args);
+    const ProgramRun run = launch(c.args);
     EXPECT_EQ(run.status, 0) << run.output;
     const std::optional<Shot> menu = read_shot(shots / "menu.txt");
     ASSERT_TRUE(menu.has_value()) << c.today;
@@ -159,7 +142,7 @@ TEST(Launcher, RelativeKeyScriptFromADeletedDirectoryIsRefused) {
   write_bytes(tmp.path() / "keys.txt", "0");
   const fs::path gone = tmp.path() / "gone";
   fs::create_directories(gone);
-  LaunchResult run;
+  ProgramRun run;
   {
     const ScopedCurrentDir here(gone);
     fs::remove(gone);
@@ -222,7 +205,7 @@ TEST(Launcher, LaunchersStartingTogetherOnANewDirectoryAllPlay) {
   write_bytes(keys, "{SHOT menu}0");
   const fs::path dir = tmp.path() / "game";
   constexpr int k_launchers = 20;
-  std::vector<LaunchResult> runs(k_launchers);
+  std::vector<ProgramRun> runs(k_launchers);
   std::vector<std::thread> threads;
   for (int i = 0; i < k_launchers; ++i) {
     threads.emplace_back([&, i] {
@@ -231,7 +214,7 @@ TEST(Launcher, LaunchersStartingTogetherOnANewDirectoryAllPlay) {
     });
   }
   for (std::thread& t : threads) t.join();
-  for (const LaunchResult& run : runs) EXPECT_EQ(run.status, 0) << run.output;
+  for (const ProgramRun& run : runs) EXPECT_EQ(run.status, 0) << run.output;
   expect_shipped_files(dir);
   for (const std::string& name : names_in(tmp.path())) {
     EXPECT_TRUE(name == "game" || name == "keys.txt" || name.starts_with("shots")) << name;
@@ -252,7 +235,7 @@ TEST(Launcher, PerUserDirectoryIsMendedAndKeepsThePlayersFiles) {
   write_bytes(dir / "KYASETUS.30", "PC\r\nOFF\r\n");
   write_bytes(dir / "kyplay", "my own player");
   write_bytes(dir / "notes.txt", "mine");
-  const LaunchResult run = launch({"--headless", "--keys", keys.string(), "--shots", (tmp.path() / "shots").string()},
+  const ProgramRun run = launch({"--headless", "--keys", keys.string(), "--shots", (tmp.path() / "shots").string()},
                                   {"XDG_DATA_HOME=" + tmp.path().string()});
   EXPECT_EQ(run.status, 0) << run.output;
   for (const char* name : {"kysf30.exe", "sound.dat", "vastaus.dat", "kysymys.dat", "pcx.dat", "oikein.wav"}) {
@@ -281,7 +264,7 @@ TEST(Launcher, DefaultGameDirectoryIsPerUser) {
   TempDir tmp;
   const fs::path keys = tmp.path() / "keys.txt";
   write_bytes(keys, "0");
-  const LaunchResult run = launch({"--headless", "--keys", keys.string()}, {"XDG_DATA_HOME=" + tmp.path().string()});
+  const ProgramRun run = launch({"--headless", "--keys", keys.string()}, {"XDG_DATA_HOME=" + tmp.path().string()});
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(fs::exists(tmp.path() / "kysymora" / "kysf30.exe"));
   EXPECT_TRUE(fs::exists(tmp.path() / "kysymora" / "kyasetus.30"));

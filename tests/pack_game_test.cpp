@@ -13,18 +13,6 @@
 namespace ky::test {
 namespace {
 
-// What the launcher printed when it was run with these arguments, and its exit status.
-struct Launch {
-  int status;
-  std::string output;
-};
-Launch launch(const TempDir& temp, std::vector<std::string> args) {
-  args.insert(args.begin(), launcher_path().string());
-  const fs::path output = temp.path() / "launcher-output.txt";
-  const int status = run_program(args, output);
-  return {status, read_bytes(output)};
-}
-
 const TopicBank& (*const k_two_player_banks[])() = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
 #include "quiz/topics.def"
@@ -80,11 +68,11 @@ TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
     const Topic& topic = built_in_topics()[i];
     SCOPED_TRACE(std::string(topic.name));
     const std::string key(1, topic.key);
-    const Launch exported = launch(game.temp(), {"--export-pack", key});
+    const ProgramRun exported = launch({"--export-pack", key});
     ASSERT_EQ(exported.status, 0) << exported.output;
     const fs::path pack = game.temp().path() / ("topic" + key + ".toml");
     write_bytes(pack, exported.output);
-    const Launch checked = launch(game.temp(), {"--check-pack", pack.string()});
+    const ProgramRun checked = launch({"--check-pack", pack.string()});
     EXPECT_EQ(checked.status, 0) << checked.output;
     EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
                                   "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
@@ -194,7 +182,7 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   text.replace(text.find("\"Aasiassa\""), 10, "\"Aasiassa\", \"0\"");
   text.replace(text.find("Kiina"), 5, "€-maa");
   write_bytes(bad, text);
-  const Launch checked = launch(game.temp(), {"--check-pack", bad.string()});
+  const ProgramRun checked = launch({"--check-pack", bad.string()});
   EXPECT_EQ(checked.status, 1);
   const std::string list = bad.string() + ":7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code "
                                           "page 437)\n" +
@@ -211,13 +199,10 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   // question, with the same list on standard error and on its screen.
   const fs::path keys = game.temp().path() / "one-key.txt";
   write_bytes(keys, " ");
-  const Launch direct = [&] {
-    const fs::path output = game.temp().path() / "kysf30-output.txt";
-    const int status = run_program({(shipped_game_dir() / "kysf30.exe").string()}, output,
-                                   {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
-                                    "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
-    return Launch{status, read_bytes(output)};
-  }();
+  const ProgramRun direct =
+      run_and_read({(shipped_game_dir() / "kysf30.exe").string()},
+                   {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
+                    "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
   EXPECT_EQ(direct.status, 1);
   EXPECT_EQ(direct.output, list);
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "console/png.hpp"
 #include "console/render.hpp"
 #include "console/video.hpp"
+#include "tests/game_fixture.hpp"
 
 namespace ky {
 namespace {
@@ -151,14 +150,14 @@ TEST(Png, HoldsTheScreenAsAFourBitPaletteImage) {
 
 TEST(Png, WritesTheFileOrReportsFailure) {
   const std::vector<std::uint8_t> indices = all_colours_screen();
-  const std::string path = testing::TempDir() + "render_test_shot.png";
-  ASSERT_TRUE(write_png(path, indices.data()));
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(file, encode_png(indices.data()));
-  std::remove(path.c_str());
+  const test::TempDir dir;
+  const std::filesystem::path path = dir.path() / "shot.png";
+  ASSERT_TRUE(write_png(path.string(), indices.data()));
+  const std::string file = test::read_bytes(path);
+  const std::vector<std::uint8_t> encoded = encode_png(indices.data());
+  EXPECT_EQ(std::vector<std::uint8_t>(file.begin(), file.end()), encoded);
 
-  EXPECT_FALSE(write_png(testing::TempDir() + "no such directory/shot.png", indices.data()));
+  EXPECT_FALSE(write_png((dir.path() / "no such directory" / "shot.png").string(), indices.data()));
 }
 
 }  // namespace
