@@ -103,11 +103,15 @@ TEST_F(FrontEndProgram, KeysWaitForABusyProgramInOrderUpToABound) {
   ASSERT_EQ(link_.start("busy.sh"), "");
   const std::size_t sent = ProgramLink::k_keys_waiting + 2000;
   std::vector<std::string> packets;
+  // A dropped key is not dropped in silence: one line says so, however many go.
+  testing::internal::CaptureStderr();
   for (std::size_t i = 0; i < sent; ++i) {
     const std::string key(1, static_cast<char>('a' + i % 26));
     link_.send_key(key);
     packets.push_back(remote::key_packet(key));
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "kysymora-frontend: more than 4096 keys typed ahead of the game; the keys beyond them were dropped\n");
   EXPECT_TRUE(link_.keys_waiting()) << "the socket took every key: the test shows nothing";
   write_bytes(dir_.path() / "go", "");
   std::string got;
