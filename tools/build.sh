@@ -53,9 +53,11 @@ sanitizer_environment() {
 case "$what" in
   sanitize)
     # gcc, as the ordinary build: the whole build and every test, the programs linked
-    # dynamically to the sanitizer runtimes.
+    # dynamically to the sanitizer runtimes. -O1 with line tables only (-g1) is what the
+    # reports need, a file and line for every frame, and builds in about half the time of
+    # -O2 -g on two cores.
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_SANITIZE=ON \
-      -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
     cmake --build build-sanitize
     sanitizer_environment
     # Reports go to files, so that one from a program a test started counts even where the
