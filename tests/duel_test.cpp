@@ -124,25 +124,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.events().back(), "exit 0");
 }
 
-TEST_F(DuelGame, UrheiluShowsItsOwnAnswerAndItsTwoLineQuestion) {
-  const TopicBank& bank = duel_bank_urheilu();
-  std::string keys = "22";
-  for (std::size_t n = 0; n < 7; ++n) keys += n == 2 ? "\n{SHOT wrong3} " : right_answer(bank.questions[n]);
-  keys += "{SHOT q8}";
-  EXPECT_EQ(game.play(keys), 3);
-  const auto wrong = game.shot("wrong3");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->mode, "text");
-  EXPECT_EQ(wrong->text(21, 22, 19), "Oikea vastaus: Uefa");
-  EXPECT_EQ(wrong->text(23, 3, 16), "Näpäytä nappia..");
-  const auto q8 = game.shot("q8");
-  ASSERT_TRUE(q8);
-  EXPECT_NE(q8->row(7), "");
-  EXPECT_NE(q8->row(8), "");
-  EXPECT_EQ(q8->row(9), "              Paina 0, jos haluat poistua.");
-  EXPECT_EQ(q8->row(10), "");
-  EXPECT_EQ(q8->row(11), "              Vastaus:");
-}
+// Urheilu's own shown answer ("Uefa") and its two-line question 8 are the stored screens
+// tests/screens/two_players_urheilu_two_line_question.
 
 TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   const TopicBank& bank = duel_bank_yleistieto();
