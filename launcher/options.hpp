@@ -1,8 +1,9 @@
 // The launcher's options: one table (options.cpp) gives each option its name, its value, its
 // line in --help and what it stores, so that the parser and the help text cannot drift apart.
-// A new option is a field here and a row there; a front end is a row of frontend/front_ends.def. Parsing follows the GNU conventions through
-// glibc's getopt_long: --opt=value and --opt value, unambiguous abbreviations, -- ending the
-// options. Every refusal is one line on standard error and exit status 2.
+// A new option is a field here and a row there; the front ends' options come from their own
+// table, frontend/front_ends.def. Parsing follows the GNU conventions through glibc's
+// getopt_long: --opt=value and --opt value, unambiguous abbreviations, -- ending the options.
+// Every refusal is one line on standard error and exit status 2.
 #pragma once
 
 #include <string>
