@@ -86,7 +86,8 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
-    std::string& place = places[static_cast<std::size_t>(&topic_of(c.reading.pack->menu_key) - built_in_topics().data())];
+    const Topic& topic = topic_of(c.reading.pack->menu_key);
+    std::string& place = places[static_cast<std::size_t>(&topic - built_in_topics().data())];
     if (!place.empty()) {
       fail(place + " and " + file.string() + " both take the place of topic " +
            std::to_string(c.reading.pack->menu_key));

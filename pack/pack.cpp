@@ -142,7 +142,7 @@ class Reader {
 
   // A text that the screens print from column `col`.
   std::optional<std::string> screen_text(const toml::node& node, std::string_view what, int col) {
-    const auto longest = static_cast<std::size_t>(k_last_col - col + 1);
+    const std::size_t longest = k_layout.longest_from(col);
     return text(node, what, longest,
                 "the screen prints it from column " + std::to_string(col) + " and it must end by column " +
                     std::to_string(k_last_col) + ", so");
@@ -191,7 +191,8 @@ class Reader {
     if (const toml::node* key = field(root, "menu_key", "", "the topic whose place the pack takes, 1-" + topics)) {
       const auto n = key->value_exact<std::int64_t>();
       if (!n || *n < 1 || *n > static_cast<std::int64_t>(k_topic_count)) {
-        fault(*key, "\"menu_key\" must be a whole number from 1 to " + topics + ", the topic whose place the pack takes");
+        fault(*key,
+              "\"menu_key\" must be a whole number from 1 to " + topics + ", the topic whose place the pack takes");
       } else {
         pack_.menu_key = static_cast<int>(*n);
       }
@@ -383,9 +384,9 @@ class Reader {
       read_shown_answer(*shown, where, q);
     } else {
       q.shown_answer = q.accepted.front();
-      if (q.shown_answer.size() > static_cast<std::size_t>(k_last_col - k_shown_answer_col + 1)) {
+      if (q.shown_answer.size() > k_layout.longest_from(k_shown_answer_col)) {
         fault(*accepted, where + "the first accepted answer, shown to a player who answered wrong, is longer than " +
-                             std::to_string(k_last_col - k_shown_answer_col + 1) +
+                             std::to_string(k_layout.longest_from(k_shown_answer_col)) +
                              " characters: give a shorter \"shown_answer\"");
       }
     }

@@ -1,5 +1,5 @@
 // Question packs: a topic of one's own, written in a text editor as one UTF-8 TOML file, that
-// takes the place of one of the four topics for a run of the game.
+// takes the place of one of the game's topics for a run of the game.
 //
 //   menu_key = 1                 # the topic whose place the pack takes: 1 is the menu's "1."
 //   name = "Pääkaupungit"        # the main menu's label
@@ -17,7 +17,8 @@
 //
 // A pack is read whole and judged before anything is shown: every fault is reported with
 // its line and column, and a pack with a fault is never played. The limits are those of the
-// screens that print the texts, so that a good pack can never draw a broken screen.
+// screens that print the texts (quiz/question_layout.hpp), so that a good pack can never draw
+// a broken screen. The built-in topics are packs too (quiz/topics/), read by the same checker.
 #pragma once
 
 #include <deque>

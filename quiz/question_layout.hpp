@@ -13,10 +13,10 @@ inline constexpr std::string_view k_answer_prompt = "Vastaus:";
 inline constexpr std::string_view k_shown_answer_label = "Oikea vastaus: ";
 
 struct QuestionLayout {
-  int text_col = 15;                                             // question lines, hint, "a)", "Vastaus:"
-  int option_col = text_col + 2;                                 // an option, behind "a)"
+  int text_col = 15;                                                     // question lines, hint, "a)", "Vastaus:"
+  int option_col = text_col + 2;                                         // an option, behind "a)"
   int answer_col = text_col + static_cast<int>(k_answer_prompt.size());  // the typing
-  int shown_answer_row = 21;                                     // "Oikea vastaus: " after a wrong answer
+  int shown_answer_row = 21;                                             // "Oikea vastaus: " after a wrong answer
   int shown_answer_label_col = 22;
   int shown_answer_col = shown_answer_label_col + static_cast<int>(k_shown_answer_label.size());
   // Every text ends by this column: the last two stay free, so that no text touches the
@@ -32,7 +32,9 @@ struct QuestionLayout {
   int title_centre_col = 34;
 
   // The most characters a text printed from `col` may have.
-  [[nodiscard]] constexpr std::size_t longest_from(int col) const { return static_cast<std::size_t>(last_col - col + 1); }
+  [[nodiscard]] constexpr std::size_t longest_from(int col) const {
+    return static_cast<std::size_t>(last_col - col + 1);
+  }
 };
 
 inline constexpr QuestionLayout k_question_layout{};

@@ -1,4 +1,5 @@
-// The question banks against the shapes their rows must have, and the two-player banks
+// The question banks, as the build makes them from the topics' files in quiz/topics/: held
+// against those files, against the shapes their rows must have, and the two-player banks
 // against the single-player ones.
 #include <gtest/gtest.h>
 
