@@ -59,10 +59,12 @@ struct Question {
 
 struct TopicBank {
   std::string_view code;  // "urh", "maa", "atk", "yle"
-  std::string_view name;  // "Urheilu", ...
+  std::string_view name;  // "Urheilu", ...: the main menu's label, at most 19 characters
   QuestionKind kind = QuestionKind::typed;
-  std::string_view title;      // with the leading blanks that place it
-  std::string_view underline;  // with its leading blanks
+  // With the leading blanks that place them: the title stands within columns 2-78, and its
+  // underline starts a column left of it and ends a column right of it.
+  std::string_view title;
+  std::string_view underline;
   std::array<Question, k_questions> questions;
 };
 
