@@ -29,8 +29,8 @@ struct Line {
 };
 
 // One screen of a page. The underline is a run of "─" behind some blanks; the closing line
-// stands after `empty_rows` empty rows below the body: the key prompt of the banners from
-// column 9, with the dots that the screen adds to it.
+// stands after `empty_rows` empty rows below the body: the key prompt of the banners with
+// more dots.
 struct PageScreen {
   std::string_view title;
   int underline_indent;
@@ -44,10 +44,11 @@ constexpr int k_title_fg = 14;
 constexpr int k_body_fg = 15;
 constexpr int k_em_fg = 14;
 
+// The closing lines stand from column 9; the dots that they add to the prompt's two.
 constexpr std::string_view k_closing_indent = "        ";
-constexpr std::string_view k_close_blank = ".. ";  // four dots and a blank
-constexpr std::string_view k_close_four = "..";
-constexpr std::string_view k_close_three = ".";
+constexpr std::string_view k_four_dots_and_blank = ".. ";
+constexpr std::string_view k_four_dots = "..";
+constexpr std::string_view k_three_dots = ".";
 
 // The file list and the instructions. The list names the files of the DOS release as it
 // shipped them; the page only shows it.
@@ -73,8 +74,8 @@ constexpr Line k_instructions_body[] = {
 };
 
 constexpr PageScreen k_files_page[] = {
-    {"       Kysymora sisältää seuraavat tiedostot:"_cp, 7, 40, k_files_body, 1, k_close_blank},
-    {"        Ohjeet:", 7, 9, k_instructions_body, 2, k_close_blank},
+    {"       Kysymora sisältää seuraavat tiedostot:"_cp, 7, 40, k_files_body, 1, k_four_dots_and_blank},
+    {"        Ohjeet:", 7, 9, k_instructions_body, 2, k_four_dots_and_blank},
 };
 
 // The version history: six versions, then what was planned next.
@@ -141,13 +142,13 @@ constexpr Line k_history_next[] = {
 };
 
 constexpr PageScreen k_history_page[] = {
-    {k_history_title, 9, 20, k_history_1_1, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_1_2, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_0, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_1, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_1a, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_3_0, 1, k_close_four},
-    {"        Odotettavissa seuraaviin versioihin:", 7, 38, k_history_next, 1, k_close_four},
+    {k_history_title, 9, 20, k_history_1_1, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_1_2, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_0, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_1, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_1a, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_3_0, 1, k_four_dots},
+    {"        Odotettavissa seuraaviin versioihin:", 7, 38, k_history_next, 1, k_four_dots},
 };
 
 // The makers: role labels, the credits from column 29.
@@ -172,7 +173,7 @@ constexpr Line k_makers_body[] = {
 };
 
 constexpr PageScreen k_makers_page[] = {
-    {"        Ohjelman tekijät:"_cp, 7, 19, k_makers_body, 1, k_close_blank},
+    {"        Ohjelman tekijät:"_cp, 7, 19, k_makers_body, 1, k_four_dots_and_blank},
 };
 
 // Contact. The addresses are under reserved example domains, so they reach no one.
@@ -194,7 +195,7 @@ constexpr Line k_contact_body[] = {
 };
 
 constexpr PageScreen k_contact_page[] = {
-    {"        Internet & E-Mail", 7, 19, k_contact_body, 1, k_close_three},
+    {"        Internet & E-Mail", 7, 19, k_contact_body, 1, k_three_dots},
 };
 
 constexpr int k_title_row = 9;
