@@ -43,7 +43,7 @@ DuelScreen duel_question_screen(DuelProgram& p) {
   const Verdict verdict = ask_question(p.con, screen, p.bank, q, p.leave_hint);
   if (verdict == Verdict::leave) return {duel_quit_screen};
   if (verdict == Verdict::right) p.scores[static_cast<std::size_t>(player - 1)] += 1;
-  if (p.question_number < 10) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {duel_question_screen};
   }
@@ -54,7 +54,7 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              1 Pelaajan pisteet:"},  number_at(9, 34, 14, 0),
       {11, 1, 15, "              2 Pelaajan pisteet:"}, number_at(11, 34, 14, 1),
-      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, "5"},
+      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, k_decimal_text<k_questions_per_player>},
   };
   static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = results_keys(15, 18), .sets_colour = true};
   if (show_end_screen(p.con, k_screen, p.scores) == '0') return {duel_new_game};
@@ -79,10 +79,9 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   // A question pack in this program's topic's place brings its two-player bank instead.
   const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program);
   const TopicBank* played = &bank;
-  for (const auto& pack : packs) {
-    for (const Topic& topic : k_topics) {
-      if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
-    }
+  const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (k_topics[i].program == program && places[i] != nullptr) played = &places[i]->two_player;
   }
   auto device = open_device(program);
   Console con(*device, program);

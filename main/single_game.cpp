@@ -8,7 +8,6 @@ namespace ky {
 
 namespace {
 
-constexpr int k_questions = 10;
 // The question screen in yellow, its title on row 3.
 constexpr QuestionScreen k_question_screen{14, 3, {}};
 
@@ -27,7 +26,7 @@ MainScreen question_screen(MainProgram& p) {
   const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint);
   if (verdict == Verdict::leave) return {quit_screen};
   if (verdict == Verdict::right) p.score += 1;
-  if (p.question_number < k_questions) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {question_screen};
   }
@@ -39,7 +38,7 @@ MainScreen results_screen(MainProgram& p) {
       {9, 1, 15, "              Pisteesi:"},
       number_at(9, 24, 14, 0),
       {11, 1, 15, "              Maksimipisteet"},
-      {11, 30, 14, "10"},
+      {11, 30, 14, k_decimal_text<k_questions>},
   };
   static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = results_keys(13, 15)};
   if (show_end_screen(p.con, k_screen, {{p.score}}) == '0') return {player_count_prompt};
