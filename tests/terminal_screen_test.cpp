@@ -71,6 +71,29 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeConsoleKeys) {
   }
 }
 
+// Alt+Enter arrives as Esc and Enter at once: in the line input Esc would clear the answer
+// and Enter submit it empty. Esc typed and Enter after it come in reads of their own.
+TEST(TerminalKeys, AltEnterInOneReadIsNoKey) {
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Alt+Enter", {"\x1b\r"}, {}},
+      {"Alt+Enter as Esc LF", {"\x1b\n"}, {}},
+      {"Alt+Enter between letters", {"a\x1b\rb"}, {"a", "b"}},
+      {"Esc, then Enter", {"\x1b", "\r"}, {"\x1b", "\r"}},
+      {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, {"\x1b"}},
+  };
+  for (const auto& c : cases) {
+    TerminalKeys decoder;
+    std::vector<std::string> keys;
+    for (const std::string& read : c.reads) decoder.feed(read, keys);
+    decoder.flush(keys);
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
+}
+
 TEST(TerminalKeys, AnEscWaitsForWhatFollowsUntilFlushed) {
   TerminalKeys decoder;
   std::vector<std::string> keys;
