@@ -24,6 +24,9 @@ struct FrontEndOptions {
   bool integer_scale = false;
   bool aspect = true;   // the 350 lines shown at the height of 480, as the old monitors did
   bool bell = false;    // the terminal's bell rings at a wrong answer
+  // The window was not asked for by name and the game was started from a terminal: where no
+  // window opens (a DISPLAY left from a server that is gone), the game plays in the terminal.
+  bool or_terminal = false;
   std::string program;  // the program file to start, in the current directory
 };
 

@@ -1,6 +1,6 @@
 // kysymora-frontend: started by the launcher in the game directory as
 //   kysymora-frontend --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
-//                     [--no-aspect] [--bell] PROGRAM
+//                     [--no-aspect] [--bell] [--or-terminal] PROGRAM
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +29,8 @@ ky::FrontEndOptions parse(int argc, char** argv) {
       o.aspect = false;
     } else if (arg == "--bell") {
       o.bell = true;
+    } else if (arg == "--or-terminal") {
+      o.or_terminal = true;
     } else if (arg == "--scale" && i + 1 < argc) {
       o.scale = std::atoi(argv[++i]);
     } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
   const ky::FrontEndOptions options = parse(argc, argv);
   std::string error;
   std::unique_ptr<ky::FrontEnd> front = ky::find_front_end(options.front_end)->open(options, error);
+  if (!front && options.or_terminal && options.front_end == "window") {
+    std::fprintf(stderr, "kysymora: %s; playing in this terminal\n", error.c_str());
+    front = ky::open_terminal(options, error);
+  }
   if (!front) fail(error);
   std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
