@@ -71,7 +71,10 @@ std::vector<std::string> front_end_arguments(const Options& o, const std::option
   if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
   if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
   std::vector<std::string> args = {game->front_end.string()};
-  args.push_back(std::string("--") + choose_front_end(o).name);
+  const FrontEndChoice& front_end = choose_front_end(o);
+  args.push_back(std::string("--") + front_end.name);
+  // A window chosen for a display that may be gone: from a terminal, the game plays there.
+  if (front_end.chosen == &Options::window && !o.window && on_terminal()) args.emplace_back("--or-terminal");
   if (o.scale != 0) {
     args.emplace_back("--scale");
     args.emplace_back(std::to_string(o.scale));

@@ -134,9 +134,9 @@ class Terminal : public testing::Test {
 
   // Whether the pane shows the shot: every row as the shot has it; in the logo's rows the
   // logo's blocks may stand where the shot has blanks.
-  static bool shows(const std::vector<std::u32string>& rows, const Shot& shot) {
-    if (rows.size() < static_cast<std::size_t>(k_rows)) return false;
-    for (int r = 1; r <= k_rows; ++r) {
+  static bool shows(const std::vector<std::u32string>& rows, const Shot& shot, int shown_rows = k_rows) {
+    if (rows.size() < static_cast<std::size_t>(shown_rows)) return false;
+    for (int r = 1; r <= shown_rows; ++r) {
       std::u32string got = rows[static_cast<std::size_t>(r - 1)];
       got.resize(k_cols, U' ');
       const std::u32string& want = shot.cells[static_cast<std::size_t>(r - 1)];
@@ -150,10 +150,10 @@ class Terminal : public testing::Test {
     return true;
   }
 
-  void expect_screen(const GameDir& headless, const std::string& shot_name) const {
+  void expect_screen(const GameDir& headless, const std::string& shot_name, int shown_rows = k_rows) const {
     const auto shot = headless.shot(shot_name);
     ASSERT_TRUE(shot) << "no shot " << shot_name;
-    if (eventually([&] { return shows(pane(), *shot); })) return;
+    if (eventually([&] { return shows(pane(), *shot, shown_rows); })) return;
     ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
   }
 
@@ -489,6 +489,75 @@ TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir game;
   start("cd '" + game.dir().string() + "' && ./vastaus.dat");
   expect_screen(headless, "duel");
+}
+
+// The common 80x24 terminal: the screens, whose last row is blank, play in 24 rows, and what
+// is typed arrives, Alt+Enter (Esc and Enter at once) doing nothing in the line input.
+TEST_F(Terminal, PlaysInTwentyFourRows) {
+  GameDir headless;
+  headless.play(k_to_first_question + "Aasia{SHOT typed}{BS}{BS}{BS}{BS}{BS}Aasiassa\n{SHOT banner}");
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+  start(command, 80, 24);
+  expect_screen(headless, "menu", k_rows - 1);
+  send({"1"});
+  expect_screen(headless, "count", k_rows - 1);
+  send({"1"});
+  expect_screen(headless, "question", k_rows - 1);
+  send_text("Aasia");
+  send({"M-Enter"});
+  expect_screen(headless, "typed", k_rows - 1);
+  send({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  send_text("Aasiassa");
+  send({"Enter"});
+  expect_screen(headless, "banner", k_rows - 1);
+}
+
+// A terminal of ISO-8859-1 (LANG=fi_FI.ISO-8859-1, xterm +u8) gets its own bytes, and its
+// ä typed is the game's ä.
+TEST_F(Terminal, LatinOneTerminalGetsAndGivesItsOwnBytes) {
+  if (!find_tool("localedef")) GTEST_SKIP() << "the test needs localedef";
+  const fs::path locales = scratch_.path() / "locales";
+  fs::create_directories(locales);
+  const ToolRun made = run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
+                                environment_with({}), scratch_.path());
+  if (!fs::exists(locales / "fi_FI.ISO-8859-1")) GTEST_SKIP() << "cannot make the locale: " << made.output;
+  GameDir game;
+  std::string command = "LOCPATH='" + locales.string() + "' LANG=fi_FI.ISO-8859-1 LC_ALL= TERM=xterm exec";
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+  const fs::path script = scratch_.path() / "run.sh";
+  write_bytes(script, command + "\n");
+  start("script -q -f -e -c 'sh " + script.string() + "' '" + (scratch_.path() / "typescript").string() + "'");
+  ASSERT_TRUE(eventually([&] { return recorded().find("T\xe4n\xe4\xe4n on ") != std::string::npos; }))
+      << recorded().substr(0, 400) << pane_text();
+  EXPECT_EQ(recorded().find("\xc3\xa4"), std::string::npos) << "no UTF-8 ä";
+  EXPECT_EQ(recorded().find("\xe2\x96"), std::string::npos) << "no block characters, which ISO-8859-1 lacks";
+  send({"1"});
+  ASSERT_TRUE(eventually([&] { return recorded().find("Kuinka monta pelaajaa?") != std::string::npos; }));
+  send({"1"});
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Uruguay") != std::string::npos; })) << pane_text();
+  const std::size_t before = recorded().size();
+  EXPECT_EQ(tmux({"send-keys", "-t", "game", "-H", "e4", "78"}).status, 0);  // ä x
+  EXPECT_TRUE(eventually([&] { return recorded().find("\xe4x", before) != std::string::npos; })) << recorded().substr(before);
+  send({"C-c"});
+  expect_ended_and_restored(130);
+}
+
+// A DISPLAY left from a server that is gone: no window opens, and the game started from a
+// terminal plays there, saying why once.
+TEST_F(Terminal, StaleDisplayPlaysInTheTerminal) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {})) command += "'" + a + "' ";
+  start(command, 80, 25, {{"DISPLAY", ":9871"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  const std::string text = pane_text();
+  EXPECT_NE(text.find("playing in this terminal"), std::string::npos) << text;
 }
 
 }  // namespace
