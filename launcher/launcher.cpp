@@ -171,9 +171,14 @@ int run(int argc, char** argv) {
   }
   if (!program || !fs::exists(*program, ec)) {
     std::string missing = run_path.empty() ? name : std::string();
+    bool shipped_missing = o.run.empty();
     for (const std::string& file : ky::launcher::missing_files(".")) {
       if (file != name) missing += (missing.empty() ? "" : ", ") + file;
+      shipped_missing = shipped_missing || file != name;
     }
+    // A file named by --run that the game never shipped: nothing to mend.
+    if (!shipped_missing && run_path.empty()) fail("--run " + name + ": there is no such file in the game directory " + dir.string());
+    if (!shipped_missing) fail("--run " + o.run + ": there is no such file");
     fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
   }
   if (o.headless) {

@@ -215,7 +215,7 @@ TEST_F(Terminal, TheInstalledGamePlays) {
   headless.play("{SHOT menu}0");
   const fs::path home = scratch_.path() / "home";
   fs::create_directories(home);
-  start("'" + (prefix / "bin/kysymora").string() + "' --terminal --date 12-24-1996", 80, 25,
+  start("'" + (prefix / "games/kysymora").string() + "' --terminal --date 12-24-1996", 80, 25,
         {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
   expect_screen(headless, "menu");
   send({"0"});

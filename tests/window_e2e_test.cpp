@@ -346,7 +346,7 @@ TEST_F(Window, TheInstalledGameOpensItsWindow) {
   GameDir headless;
   headless.play("{SHOT menu}0");
   const fs::path game_dir = scratch_.path() / "new game";
-  start({(prefix / "bin/kysymora").string(), "--window", "--no-aspect", "--scale", "1", "--date", "12-24-1996",
+  start({(prefix / "games/kysymora").string(), "--window", "--no-aspect", "--scale", "1", "--date", "12-24-1996",
          "--dir", game_dir.string()});
   expect_screen(headless.shots() / "menu.png");
   keys({"0"});
