@@ -290,7 +290,11 @@ TEST_F(Terminal, LatinOneTerminalGetsAndGivesItsOwnBytes) {
   ASSERT_TRUE(eventually([&] { return pane_text().find("Uruguay") != std::string::npos; })) << pane_text();
   const std::size_t before = recorded().size();
   EXPECT_EQ(tmux({"send-keys", "-t", "game", "-H", "e4", "78"}).status, 0);  // ä x
-  EXPECT_TRUE(eventually([&] { return recorded().find("\xe4x", before) != std::string::npos; })) << recorded().substr(before);
+  // The echo of ä and then of x, in one frame or two.
+  EXPECT_TRUE(eventually([&] {
+    const std::size_t a_umlaut = recorded().find('\xe4', before);
+    return a_umlaut != std::string::npos && recorded().find('x', a_umlaut) != std::string::npos;
+  })) << recorded().substr(before);
   send({"C-c"});
   expect_ended_and_restored(130);
 }
