@@ -8,7 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/render.hpp"
 
 namespace ky {

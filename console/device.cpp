@@ -7,7 +7,7 @@
 
 #include "console/files.hpp"
 #include "console/headless.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/remote.hpp"
 
 namespace ky {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
 

@@ -22,7 +22,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/remote.hpp"
 #include "frontend/sdl_audio.hpp"
 

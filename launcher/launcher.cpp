@@ -17,7 +17,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"

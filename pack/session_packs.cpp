@@ -2,7 +2,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {

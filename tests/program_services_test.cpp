@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "duel/duel.hpp"
 #include "main/program.hpp"
 #include "quiz/duel_banks.hpp"

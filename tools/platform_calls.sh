@@ -1,13 +1,13 @@
 #!/bin/sh
 # Platform calls stay in the platform files: the game and the console core reach processes,
-# the environment and descriptors only through console/program_services.hpp and the files'
+# the environment and descriptors only through console/platform.hpp and the files'
 # own interface, so that a port (the browser) replaces those files alone. This check lists
 # the C library calls that each object of the given archives needs and refuses the platform's
 # outside the files allowed them.
 #   platform_calls.sh ARCHIVE...
 set -u
 # The objects that are the desktop platform.
-allowed='process_posix.cpp.o files_posix.cpp.o remote.cpp.o'
+allowed='remote.cpp.o'
 forbidden='getenv setenv unsetenv putenv execv execve execvp fork vfork posix_spawn posix_spawnp system popen
   waitpid exit _exit _Exit chdir socket send recv poll fcntl pipe pipe2 open openat fsync isatty ioctl kill
   signal sigaction'

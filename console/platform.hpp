@@ -2,7 +2,7 @@
 // a command, replacing itself by another program, and ending. The programs reach the platform
 // only through this interface; its implementations are the platform files.
 //
-// The desktop build's implementation (console/process_posix.cpp) is the default: the session
+// The desktop build's implementation (platform/posix/process.cpp) is the default: the session
 // travels in the environment, a command is a child process, and replacing the program is exec.
 // A platform without exec (a browser page) defines platform_program_services() in its own
 // platform file, or installs its services from its main before the program opens its device,

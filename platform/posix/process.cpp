@@ -18,7 +18,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 
 extern char** environ;
 

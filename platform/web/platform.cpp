@@ -14,7 +14,7 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "frontend/web/web_page.hpp"
 
 namespace ky {

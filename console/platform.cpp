@@ -1,4 +1,4 @@
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 
 namespace ky {
 
