@@ -287,7 +287,7 @@ void Console::replace_program(std::string_view file) {
   ProgramServices& services = program_services();
   Session next = services.session();
   device_.before_exec(next);
-  if (services.replace_program(*path, next) == ProgramServices::Replacement::pending) throw ProgramLeft{0};
+  (void)services.replace_program(*path, next);
   // A program file that is there but cannot be started fails as a missing one does.
   fatal("File not found");
 }
@@ -297,7 +297,7 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  leave_program(status);
+  program_services().end_program(status);
 }
 
 void Console::fatal(std::string_view message) {

@@ -98,7 +98,7 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
       if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
     }
   }
-  auto device = open_device(program);
+  auto device = open_device();
   Console con(*device, program);
   DuelProgram p(con, *played);
   con.select_graphics();

@@ -5,15 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/platform.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
+using ky::fail;
 
 ky::FrontEndOptions parse(int argc, char** argv) {
   ky::FrontEndOptions o;

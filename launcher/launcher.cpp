@@ -174,8 +174,7 @@ int run(int argc, char** argv) {
     fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
   }
   if (o.headless) {
-    int err = 0;
-    ky::program_services().replace_program(*program, session, &err);
+    const int err = ky::program_services().replace_program(*program, session);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
   ky::export_session(session);

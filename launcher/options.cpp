@@ -136,11 +136,6 @@ std::string rows_beginning_with(std::string_view prefix, int& count) {
 
 }  // namespace
 
-void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
-
 bool valid_dos_date(const std::string& date) {
   if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
   for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {

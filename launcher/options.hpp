@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/platform.hpp"
+
 namespace ky::launcher {
 
 struct Options {
@@ -33,7 +35,7 @@ struct Options {
 Options parse_options(int argc, char** argv);
 
 // Prints "kysymora: MESSAGE" and exits with status 2.
-[[noreturn]] void fail(const std::string& message);
+using ky::fail;
 
 // Whether a "mm-dd-yyyy" text names a real calendar day from 1980 to 2099.
 bool valid_dos_date(const std::string& date);

@@ -7,6 +7,7 @@
 
 #include "console/files.hpp"
 #include "console/platform.hpp"
+#include "platform/posix/process.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {
