@@ -237,12 +237,6 @@ std::string Console::input_item(ItemReader& in) {
   return std::move(*item);
 }
 
-void Console::delete_file(std::string_view name) {
-  const auto path = find_file(name);
-  std::error_code ec;
-  if (!path || !std::filesystem::remove(*path, ec)) fatal("File not found");
-}
-
 void Console::replace_file(std::string_view name, std::string_view bytes) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");

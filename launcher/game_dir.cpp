@@ -227,6 +227,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);
+    if (ec) fail("cannot create the data directory " + dir.parent_path().string() + ": " + ec.message());
   }
   const bool absent = !fs::exists(fs::symlink_status(dir, ec));
   if (absent || is_empty_directory(dir)) {

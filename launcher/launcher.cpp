@@ -136,6 +136,7 @@ int run(int argc, char** argv) {
   if (!o.shots.empty()) {
     o.shots = absolute_or_fail(o.shots, "the shots directory");
     fs::create_directories(o.shots, ec);
+    if (ec) fail("cannot create the shots directory " + o.shots + ": " + ec.message());
     const std::string probe = o.shots + "/events.log";
     std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
     if (!f) fail("cannot write into the shots directory " + o.shots);

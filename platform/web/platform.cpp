@@ -98,9 +98,12 @@ void fail(std::string_view message) {
   park();
 }
 
-void sync_directory(const std::filesystem::path& dir) {
+// A refusal of the browser's storage is the page's to tell, once, where the player sees it;
+// the game goes on with its files in memory.
+int sync_directory(const std::filesystem::path& dir) {
   (void)dir;
   ky_page_persist();
+  return 0;
 }
 
 }  // namespace ky
