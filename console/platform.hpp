@@ -54,4 +54,9 @@ ProgramServices& program_services();
 // the error output as "kysymora: MESSAGE", and the status 2.
 [[noreturn]] void fail(std::string_view message);
 
+// Ends the process at once with the status, without exit handlers or the destructors of
+// statics: for a program whose front end is gone, or whose libraries would only make it wait
+// at their shutdown.
+[[noreturn]] void end_at_once(int status);
+
 }  // namespace ky

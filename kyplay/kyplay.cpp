@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait
   // for its ALSA device watcher (up to 100 ms) while the game waits for us.
   std::fflush(stderr);
-  std::_Exit(status);
+  ky::end_at_once(status);
 }

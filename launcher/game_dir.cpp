@@ -13,6 +13,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "launcher/options.hpp"
+#include "platform/posix/launcher.hpp"
 
 namespace fs = std::filesystem;
 
@@ -217,8 +218,8 @@ std::optional<Installation> find_installation() {
 }
 
 fs::path default_game_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kysymora";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
+  if (const std::string xdg = environment_variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0) return fs::path(xdg) / "kysymora";
+  if (const std::string home = environment_variable("HOME"); !home.empty()) return fs::path(home) / ".local/share/kysymora";
   fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
 }
 

@@ -2,8 +2,6 @@
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
 // for a headless run, else by the front end (kysymora-frontend), which shows the window or
 // takes the terminal and starts kysf30.exe.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
+#include "platform/posix/launcher.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -30,13 +29,12 @@ namespace {
 
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return true;
+    if (!ky::environment_variable(name).empty()) return true;
   }
   return false;
 }
 
-bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
+bool on_terminal() { return ky::standard_streams_are_terminal(); }
 
 // The front ends in the order they are tried: the first one usable here, unless an option
 // chooses one. A front end chosen by its option is started even where it looks unusable,
@@ -80,7 +78,7 @@ std::vector<std::string> front_end_arguments(const Options& o, const std::option
   if (o.integer_scale) args.emplace_back("--integer-scale");
   if (o.no_aspect) args.emplace_back("--no-aspect");
   if (o.bell) args.emplace_back("--bell");
-  if (::access(args[0].c_str(), X_OK) != 0) fail("the front-end program " + args[0] + " is missing");
+  if (!ky::is_executable(args[0])) fail("the front-end program " + args[0] + " is missing");
   return args;
 }
 
@@ -159,7 +157,9 @@ int run(int argc, char** argv) {
   session.date = o.date;
   session.pack_files = packs;
 
-  if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
+  if (const int err = ky::enter_directory(dir); err != 0) {
+    fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(err));
+  }
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
   std::optional<fs::path> program;
   if (!run_path.empty()) {
@@ -181,14 +181,11 @@ int run(int argc, char** argv) {
   ky::export_session(session);
   // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
   // reads them from the environment (a player's own choice stays).
-  ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
+  ky::set_environment_default("SDL_VIDEO_X11_WMCLASS", "kysymora");
+  ky::set_environment_default("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora");
   front_end_args.push_back(program->string());
-  std::vector<char*> cargs;
-  for (std::string& a : front_end_args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  ::execv(cargs[0], cargs.data());
-  fail("cannot start " + front_end_args[0] + ": " + std::strerror(errno));
+  const int err = ky::become_program(front_end_args);
+  fail("cannot start " + front_end_args[0] + ": " + std::strerror(err));
 }
 
 }  // namespace

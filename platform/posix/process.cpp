@@ -239,6 +239,8 @@ void fail(std::string_view message) {
   std::exit(2);
 }
 
+void end_at_once(int status) { std::_Exit(status); }
+
 int sync_directory(const std::filesystem::path& dir) {
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

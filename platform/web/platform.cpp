@@ -100,6 +100,8 @@ void fail(std::string_view message) {
 
 // A refusal of the browser's storage is the page's to tell, once, where the player sees it;
 // the game goes on with its files in memory.
+void end_at_once(int) { park(); }
+
 int sync_directory(const std::filesystem::path& dir) {
   (void)dir;
   ky_page_persist();
