@@ -5,8 +5,8 @@
 // is a child process, replacing the program is exec; platform/web: each program is a module
 // of the page, which starts the next one's module and drops the old one).
 //
-// Replacing a program and ending it never return on any platform, so that a program's code
-// after them never runs, as after exec and exit.
+// A program that has replaced itself by another, or ended, never returns on any platform, so
+// that none of its code runs after that, as after exec and exit.
 #pragma once
 
 #include <filesystem>
