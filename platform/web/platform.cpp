@@ -59,7 +59,7 @@ std::string kyplay(const std::vector<std::string>& argv) {
 const Session& ProgramServices::session() {
   static const Session s = [] {
     Session out;
-    out.device = "page";
+    out.device = DeviceKind::page;
     return out;
   }();
   return s;
