@@ -1,7 +1,5 @@
 #include "console/device.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
