@@ -43,6 +43,7 @@ ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs
     return run_and_read(args, env);
   }
   args.insert(args.begin(), launcher_path().string());
+  const ScopedCurrentDir in_dir(dir);
   return run_and_read(args, env);
 }
 
@@ -57,11 +58,27 @@ TEST(Messages, InThePlayersLanguage) {
       {"a bad date", {"--date", "02-30-1996"}, false,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
+      // The number chooses the form: "1 kysymys", "2 kysymystä".
+      {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
+       "yksi.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n",
+       "yksi.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
+       "pelaajalle\n"},
+      {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
+       "kaksi.toml:5:1: the pack has 2 questions; a topic has ten, five for each player of a two-player game\n"
+       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n",
+       "kaksi.toml:5:1: paketissa on 2 kysymystä; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
+       "pelaajalle\n"
+       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"},
       {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
        "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
       {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
   };
   const TempDir dir;
+  const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";
+  write_bytes(dir.path() / "yksi.toml", pack + "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n");
+  write_bytes(dir.path() / "kaksi.toml", pack +
+                                             "[[questions]]\nlines = [\"Hinta €?\"]\naccepted = [\"5\"]\n"
+                                             "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n");
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& env : {k_c, k_unknown_language}) {
