@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "console/keys.hpp"
-#include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
@@ -72,7 +71,7 @@ void on_winch(int) {
   errno = saved_errno;
 }
 
-class TerminalFrontEnd final : public FrontEnd {
+class TerminalFrontEnd final : public FrontEnd, ProgramSink {
  public:
   explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
@@ -81,7 +80,7 @@ class TerminalFrontEnd final : public FrontEnd {
       ::dup2(saved_stderr_, STDERR_FILENO);
       ::close(saved_stderr_);
     }
-    release_notes(STDERR_FILENO);
+    release_log_lines(STDERR_FILENO);
   }
 
   std::string open() {
@@ -111,7 +110,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // Nothing but the game may write on the screen now; what the front end itself has to say
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
-      hold_notes();
+      hold_log_lines();
       saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
@@ -128,13 +127,11 @@ class TerminalFrontEnd final : public FrontEnd {
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
-    std::vector<char> packet(remote::k_max_packet);
     std::vector<std::string> keys;
-    bool dirty = true;
     auto esc_deadline = std::chrono::steady_clock::time_point::max();
     while (true) {
-      if (dirty) paint();
-      dirty = false;
+      if (dirty_) paint();
+      dirty_ = false;
       int timeout_ms = -1;
       if (decoder_.pending()) {
         const auto left =
@@ -148,23 +145,9 @@ class TerminalFrontEnd final : public FrontEnd {
       if (ready < 0 && errno != EINTR) return RunEnd::closed;
       if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
 
-      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        // Everything that has arrived, then one paint.
-        while (true) {
-          const long n = program.receive(packet.data(), packet.size(), false);
-          if (n == 0) return RunEnd::program_ended;
-          if (n < 0) break;
-          const std::string_view p(packet.data(), static_cast<std::size_t>(n));
-          if (const auto note = remote::read_note(p)) {
-            note_once(*note);
-          } else if (remote::is_bell(p)) {
-            if (bell_) write_all(STDOUT_FILENO, "\a");
-          } else if (const auto tone = remote::read_tone(p)) {
-            speaker.queue(*tone);
-          } else if (receiver_.apply(p)) {
-            dirty = true;
-          }
-        }
+      // Everything that has arrived, then one paint.
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !program.drain(*this, speaker, false)) {
+        return RunEnd::program_ended;
       }
       keys.clear();
       if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -182,7 +165,11 @@ class TerminalFrontEnd final : public FrontEnd {
       for (const std::string& key : keys) {
         if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
         if (key == keys::extended(keys::k_f12)) {
-          save_screenshot(receiver_.screen());
+          // The terminal's screen is the game's: a failure is told after the game, with the
+          // other log lines.
+          static const VideoMemory k_blank;
+          if (const std::string error = save_screenshot(screen_ != nullptr ? *screen_ : k_blank); !error.empty())
+            log_line_once("kysymora: " + error);
         } else {
           held_.push_back(key);
         }
@@ -192,7 +179,7 @@ class TerminalFrontEnd final : public FrontEnd {
         while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
         }
         measure();
-        dirty = true;
+        dirty_ = true;
       }
       if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
@@ -203,6 +190,14 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
+  void show(const VideoMemory& screen) override {
+    screen_ = &screen;
+    dirty_ = true;
+  }
+  void ring_bell() override {
+    if (bell_) write_all(STDOUT_FILENO, "\a");
+  }
+
   [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= k_rows; }
 
   void measure() {
@@ -229,8 +224,8 @@ class TerminalFrontEnd final : public FrontEnd {
       cursor_shown_ = false;
       return;
     }
-    if (receiver_.frames() == 0) return;
-    const VideoMemory& vm = receiver_.screen();
+    if (screen_ == nullptr) return;
+    const VideoMemory& vm = *screen_;
     const int top = (rows_ - k_rows) / 2;
     const int left = (cols_ - k_cols) / 2;
     std::string out = painter_.update(term_cells(vm), top, left);
@@ -252,7 +247,8 @@ class TerminalFrontEnd final : public FrontEnd {
 
   TermPainter painter_;
   TerminalKeys decoder_;
-  remote::ScreenReceiver receiver_;
+  const VideoMemory* screen_ = nullptr;  // the link's, once a screen has come
+  bool dirty_ = true;
   int cols_ = k_cols;
   int rows_ = k_rows;
   bool told_too_small_ = false;
