@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/melody_clock.hpp"
 #include "console/remote.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/video.hpp"
@@ -246,6 +247,29 @@ TEST_F(RemoteLink, NotesGoToTheFrontEndAsTheyArePlayed) {
   ASSERT_TRUE(rest);
   EXPECT_EQ(rest->freq_hz, 0);
   EXPECT_EQ(rest->silence_ms, 1.0);
+}
+
+// The clock of the remote and the page's devices: a melody's notes end where the one before
+// ended plus their length, however late the program woke within the slack, so that a melody
+// never grows longer; a note that comes later starts a new melody when it comes.
+TEST(MelodyClock, NotesFollowOnOneClockUntilOneComesLaterThanTheSlack) {
+  struct Step {
+    double now_ms;
+    double note_ms;
+    double end_ms;
+    const char* what;
+  };
+  const Step steps[] = {
+      {1000, 100, 1100, "the first note starts when it comes"},
+      {1100, 50, 1150, "one on time follows it"},
+      {1158, 50, 1200, "one a little late still follows, not from its own start"},
+      {1200 + MelodyClock::k_slack_ms, 50, 1250, "the slack itself still follows"},
+      {1261, 40, 1301, "later than the slack: a new melody from now"},
+      {1301, -5, 1301, "a note of no length takes no time"},
+      {1301, 0, 1301, "nor does an empty one"},
+  };
+  MelodyClock clock;
+  for (const Step& step : steps) EXPECT_EQ(clock.add_note(step.now_ms, step.note_ms), step.end_ms) << step.what;
 }
 
 TEST_F(RemoteLink, ProgramStopsWhenTheFrontEndIsGone) {

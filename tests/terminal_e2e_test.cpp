@@ -483,6 +483,43 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   EXPECT_EQ(notes, 1U) << after;
 }
 
+// F12 saves the screen as the headless device draws it. A picture that cannot be saved (even
+// root cannot write into a removed directory) is told after the game, once however often F12
+// is pressed: the terminal's screen is the game's.
+TEST_F(Terminal, F12SavesTheScreenAndAFailureIsToldOnceAfterTheGame) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  send({"F12"});
+  fs::path saved;
+  ASSERT_TRUE(eventually([&] {
+    for (const auto& e : fs::directory_iterator(game.dir())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("kysymora-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png")
+        saved = e.path();
+    }
+    return !saved.empty();
+  }));
+  // Written whole before it shows: give the writer its moment.
+  const std::string want = read_bytes(headless.shots() / "menu.png");
+  EXPECT_TRUE(eventually([&] { return read_bytes(saved) == want; }));
+
+  fs::remove_all(game.dir());
+  send({"F12"});
+  send({"F12"});
+  expect_screen(headless, "menu");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  // The first line of it: the pane wraps the rest.
+  const std::string wanted = "kysymora: F12 could not save the screen in the game directory";
+  const std::size_t first = after.find(wanted);
+  EXPECT_NE(first, std::string::npos) << after;
+  EXPECT_EQ(after.find(wanted, first + 1), std::string::npos) << after;
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");

@@ -280,7 +280,7 @@ test('a changed setting holds after a reload, and the speaker plays the melody n
   await player.page.context().close();
 });
 
-test('F12 saves the screen as a PNG without reaching the game', async () => {
+test('F12 saves the screen as a PNG without reaching the game, and says so when it cannot', async () => {
   const player = await Player.open(browser, server.url);
   const waits = await player.page.evaluate(() => kysymora.waits);
   const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.keyboard.press('F12')]);
@@ -289,6 +289,13 @@ test('F12 saves the screen as a PNG without reaching the game', async () => {
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
   assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+  // A browser that gives no picture of the canvas: the note above the screen tells it.
+  await player.page.evaluate(() => { document.getElementById('screen').toBlob = (done) => done(null); });
+  const note = player.page.locator('#note');
+  assert.ok(await note.isHidden());
+  await player.page.keyboard.press('F12');
+  await note.waitFor({ state: 'visible' });
+  assert.match(await note.textContent(), /^Kuvaa ei saatu tallennettua/);
   await player.page.context().close();
 });
 
