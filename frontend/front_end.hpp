@@ -38,8 +38,8 @@ class ProgramSink {
   ProgramSink(const ProgramSink&) = delete;
   ProgramSink& operator=(const ProgramSink&) = delete;
   virtual ~ProgramSink() = default;
-  // A new screen is complete. It stays valid until the link is drained again, on the thread
-  // that drains it.
+  // A new screen is complete. screen is the link's own copy: it lives as long as the link and
+  // changes only while the link is drained, on the thread that drains it.
   virtual void show(const VideoMemory& screen) = 0;
   // The program rang the bell: a front end that plays where the player is hears the speaker
   // instead, and does nothing.
