@@ -57,7 +57,7 @@ foreach(file index.html kysymora.js)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
-# The page's constants, written from the C++ by the desktop build (frontend/web/page_constants.cpp).
+# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
 add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
   COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
   DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string js =
-      "// Written by the build from the C++ (frontend/web/page_constants.cpp); not to be edited.\n"
+      "// Written by the build from the C++ (tools/page_constants.cpp); not to be edited.\n"
       "window.kysymoraConstants = {\n";
   // Six digits are plenty for these, and give 0.3 for the float 0.3F.
   auto number = [&](std::string_view name, double value) {
