@@ -149,7 +149,7 @@ void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
     log_line_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-              " keys typed ahead of the game; the keys beyond them were dropped");
+                  " keys typed ahead of the game; the keys beyond them were dropped");
     return;
   }
   waiting_.push_back(remote::key_packet(key));

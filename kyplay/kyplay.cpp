@@ -76,7 +76,7 @@ int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
   if (session.device != "remote" || session.device_fd < 0) return fail(message);
   ky::send_log_line(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
-                                       std::string(SDL_GetError()) + ")");
+                                           std::string(SDL_GetError()) + ")");
   SDL_Delay(length_ms);
   return 0;
 }

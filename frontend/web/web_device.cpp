@@ -95,7 +95,8 @@ class WebDevice final : public Device {
       if (!b || *b < 0x20 || *b == 0x7F) return {};
       return std::string(1, static_cast<char>(*b));
     }
-    if (code >= page_keys::k_extended_key) return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
+    if (code >= page_keys::k_extended_key)
+      return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
     return std::string(1, static_cast<char>(code));
   }
 
