@@ -51,7 +51,7 @@ DuelScreen duel_question_screen(DuelProgram& p) {
   if (verdict == Verdict::leave) return {duel_quit_screen};
   give_feedback(con, q, verdict);
   if (verdict == Verdict::right) p.scores[static_cast<std::size_t>(player - 1)] += 1;
-  if (p.question_number < 10) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {duel_question_screen};
   }
@@ -66,7 +66,7 @@ DuelScreen duel_results_screen(DuelProgram& p) {
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              1 Pelaajan pisteet:"},  number_at(9, 34, 14, 0),
       {11, 1, 15, "              2 Pelaajan pisteet:"}, number_at(11, 34, 14, 1),
-      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, "5"},
+      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, k_decimal_text<k_questions_per_player>},
   };
   if (show_zero_or_one(con, k_pieces, results_keys(15, 18), p.scores) == '0') return {duel_new_game};
   return {back_to_main_program};
@@ -93,10 +93,9 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   // A question pack in this program's topic's place brings its two-player bank instead.
   const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program);
   const TopicBank* played = &bank;
-  for (const auto& pack : packs) {
-    for (const Topic& topic : k_topics) {
-      if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
-    }
+  const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (k_topics[i].program == program && places[i] != nullptr) played = &places[i]->two_player;
   }
   auto device = open_device(program);
   Console con(*device, program);

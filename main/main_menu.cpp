@@ -68,13 +68,13 @@ void run_main_program(MainProgram& p) {
 // menu shows the pack's name there and its single-player bank is played.
 std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std::vector<std::unique_ptr<Pack>>& packs) {
   std::vector<Topic> topics(built_in.begin(), built_in.end());
-  for (const auto& pack : packs) {
-    for (Topic& topic : topics) {
-      if (topic.key != '0' + pack->menu_key) continue;
-      pack->single.code = pack->two_player.code = topic.code;
-      topic.name = pack->single.name;
-      topic.bank = &pack->single;
-    }
+  const std::vector<Pack*> places = packs_by_topic(built_in, packs);
+  for (std::size_t i = 0; i < topics.size(); ++i) {
+    Pack* pack = places[i];
+    if (pack == nullptr) continue;
+    pack->single.code = pack->two_player.code = topics[i].code;
+    topics[i].name = pack->single.name;
+    topics[i].bank = &pack->single;
   }
   return topics;
 }

@@ -7,12 +7,6 @@
 
 namespace ky {
 
-namespace {
-
-constexpr int k_questions = 10;
-
-}  // namespace
-
 MainScreen start_single_game(MainProgram& p) {
   p.bank = p.topic->bank;
   p.score = 0;
@@ -37,7 +31,7 @@ MainScreen question_screen(MainProgram& p) {
   if (verdict == Verdict::leave) return {quit_screen};
   give_feedback(con, q, verdict);
   if (verdict == Verdict::right) p.score += 1;
-  if (p.question_number < k_questions) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {question_screen};
   }
@@ -52,7 +46,7 @@ MainScreen results_screen(MainProgram& p) {
       {9, 1, 15, "              Pisteesi:"},
       number_at(9, 24, 14, 0),
       {11, 1, 15, "              Maksimipisteet"},
-      {11, 30, 14, "10"},
+      {11, 30, 14, k_decimal_text<k_questions>},
   };
   if (show_zero_or_one(con, k_pieces, results_keys(13, 15), {{p.score}}) == '0') return {player_count_prompt};
   return {show_main_menu};

@@ -4,14 +4,16 @@
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
+#include "quiz/question_layout.hpp"
 #include "shared/feedback.hpp"
 
 namespace ky {
 
 namespace {
 
-constexpr std::string_view k_indent = "              ";  // every question text starts in column 15
-constexpr std::string_view k_prompt = "              Vastaus:";
+const QuestionLayout& k_layout = k_question_layout;
+const std::string k_indent(static_cast<std::size_t>(k_layout.text_col - 1), ' ');
+const std::string k_prompt = k_indent + std::string(k_answer_prompt);
 
 void print_indented(Console& con, std::string_view text) {
   std::string line(k_indent);
@@ -64,8 +66,8 @@ void give_feedback(Console& con, const Question& q, Verdict verdict) {
   wrong_feedback(con);
   con.set_colour(14, 1);
   if (q.kind == QuestionKind::typed) {
-    con.locate(21, 22);
-    std::string line("Oikea vastaus: ");
+    con.locate(k_layout.shown_answer_row, k_layout.shown_answer_label_col);
+    std::string line(k_shown_answer_label);
     line += q.shown_answer;
     con.print(line);
   }
