@@ -29,7 +29,6 @@ class FuzzDevice final : public Device {
   }
   void play(const Note&) override {}
   void before_exit(const VideoMemory&, int) override { throw Stop{true}; }
-  [[nodiscard]] bool virtual_time() const override { return true; }
 
  private:
   std::string take() {

@@ -71,7 +71,6 @@ class TestKeyboard final : public Device {
   void play(const Note& note) override {
     if (!note.is_rest()) ++tones;
   }
-  [[nodiscard]] bool virtual_time() const override { return true; }
 };
 
 // Keys written as a key script ("Helsinki\n", "{UP}a").
