@@ -5,6 +5,7 @@
 #include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -111,7 +112,7 @@ void HeadlessDevice::before_exit(const VideoMemory& vm, int) { shot(vm, "exit");
 void HeadlessDevice::shot(const VideoMemory& vm, const std::string& name) {
   if (shots_dir_.empty()) return;
   if (!write_shot(shots_dir_, name, vm)) {
-    std::fprintf(stderr, "kysymora: cannot write the shot %s in %s\n", name.c_str(), shots_dir_.c_str());
+    std::fprintf(stderr, tr("kysymora: cannot write the shot %s in %s\n"), name.c_str(), shots_dir_.c_str());
   }
 }
 

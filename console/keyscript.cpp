@@ -4,6 +4,7 @@
 
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -79,7 +80,7 @@ KeyScript parse_key_script(std::string_view s) {
       }
       const std::size_t close = s.find('}', i);
       if (close == std::string_view::npos) {
-        script.error = "an unclosed { in the key script";
+        script.error = tr("an unclosed { in the key script");
         return script;
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
@@ -91,11 +92,11 @@ KeyScript parse_key_script(std::string_view s) {
       if (name.substr(0, 5) == "SHOT ") {
         const std::string_view shot = name.substr(5);
         if (!valid_shot_name(shot)) {
-          script.error = "a shot name may hold only letters, digits, '-', '_' and '.': {" + std::string(name) + "}";
+          script.error = filled(tr("a shot name may hold only letters, digits, '-', '_' and '.': {%s}"), std::string(name));
           return script;
         }
         if (ahead) {
-          script.error = "{AHEAD} must stand before a key, not before {" + std::string(name) + "}";
+          script.error = filled(tr("{AHEAD} must stand before a key, not before {%s}"), std::string(name));
           return script;
         }
         script.items.push_back({ScriptItem::Kind::shot, {}, false, std::string(shot)});
@@ -110,7 +111,7 @@ KeyScript parse_key_script(std::string_view s) {
         }
       }
       if (!known) {
-        script.error = "unknown key {" + std::string(name) + "} in the key script";
+        script.error = filled(tr("unknown key {%s} in the key script"), std::string(name));
         return script;
       }
       continue;
@@ -124,12 +125,12 @@ KeyScript parse_key_script(std::string_view s) {
     const char32_t u = next_utf8(s, i);
     const auto b = cp437_from_unicode(u);
     if (!b || u < ' ') {
-      script.error = "the character '" + std::string(s.substr(start, i - start)) + "' of the key script has no key";
+      script.error = filled(tr("the character '%s' of the key script has no key"), std::string(s.substr(start, i - start)));
       return script;
     }
     add_key(std::string(1, static_cast<char>(*b)));
   }
-  if (ahead) script.error = "{AHEAD} at the end of the key script has no key after it";
+  if (ahead) script.error = tr("{AHEAD} at the end of the key script has no key after it");
   return script;
 }
 

@@ -37,6 +37,10 @@ fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   return given;
 }
 
+bool no_such_file(const PackReading& reading) {
+  return !reading.faults.empty() && reading.faults.front().kind == PackFaultKind::no_such_file;
+}
+
 struct Checked {
   PackReading reading;
   std::string faults;  // as --check-pack lists them
@@ -45,8 +49,7 @@ struct Checked {
 Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
   const fs::path file = find_pack(file_or_name, game_dir);
   Checked c{read_pack_file(file), {}};
-  if (!c.reading.faults.empty() && c.reading.faults.front().message == "there is no such file" &&
-      file_or_name.find('/') == std::string::npos) {
+  if (no_such_file(c.reading) && file_or_name.find('/') == std::string::npos) {
     c.reading.faults.front().message =
         filled(tr("there is no such file, nor a pack of that name in %s"), (game_dir() / "packs").string());
   }
@@ -62,8 +65,7 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   const Checked c = check(file_or_name, game_dir);
   // A pack that is not there has no faults to list: that is a wrong command line.
-  if (!c.reading.pack && !c.reading.faults.empty() && c.reading.faults.front().message.starts_with("there is no such file"))
-    fail(c.faults.substr(0, c.faults.find_last_not_of('\n') + 1));
+  if (no_such_file(c.reading)) fail(c.faults.substr(0, c.faults.find_last_not_of('\n') + 1));
   if (!c.reading.pack) {
     std::fputs(c.faults.c_str(), stdout);
     return 1;

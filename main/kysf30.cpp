@@ -1,4 +1,10 @@
 // kysf30: the main program.
+#include "i18n/messages.hpp"
 #include "main/program.hpp"
 
-int main() { ky::run_kysf30(); }
+int main() {
+  // Only what the system says around the game (a pack's faults, a key script's) follows the
+  // player's language; the screens are the old program's.
+  ky::set_up_messages(KY_LOCALE_DIRS);
+  ky::run_kysf30();
+}

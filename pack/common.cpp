@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/files.hpp"
+#include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
@@ -16,14 +17,14 @@ PackReading read_pack_file(const std::filesystem::path& file) {
     case ENOENT:
     case ENOTDIR:
     case ELOOP:
-      return {nullptr, {{0, 0, "there is no such file"}}};
+      return {nullptr, {{0, 0, tr("there is no such file"), PackFaultKind::no_such_file}}};
     case EISDIR:
     case ENODEV:
-      return {nullptr, {{0, 0, "not a file but a directory or device"}}};
+      return {nullptr, {{0, 0, tr("not a file but a directory or device"), PackFaultKind::not_a_file}}};
     case EFBIG:
-      return {nullptr, {{0, 0, "larger than a pack can be (1 MiB)"}}};
+      return {nullptr, {{0, 0, tr("larger than a pack can be (1 MiB)"), PackFaultKind::too_large}}};
     default:
-      return {nullptr, {{0, 0, "cannot be read"}}};
+      return {nullptr, {{0, 0, tr("cannot be read"), PackFaultKind::unreadable}}};
   }
 }
 

@@ -57,13 +57,13 @@ std::string in_quotes(std::string_view utf8) { return "\"" + std::string(utf8) +
 
 std::string what_type(const toml::node& node) {
   switch (node.type()) {
-    case toml::node_type::string: return "a text";
-    case toml::node_type::integer: return "a whole number";
-    case toml::node_type::floating_point: return "a decimal number";
-    case toml::node_type::boolean: return "true or false";
-    case toml::node_type::array: return "a list";
-    case toml::node_type::table: return "a table";
-    default: return "a date or time";
+    case toml::node_type::string: return tr("a text");
+    case toml::node_type::integer: return tr("a whole number");
+    case toml::node_type::floating_point: return tr("a decimal number");
+    case toml::node_type::boolean: return tr("true or false");
+    case toml::node_type::array: return tr("a list");
+    case toml::node_type::table: return tr("a table");
+    default: return tr("a date or time");
   }
 }
 
@@ -87,11 +87,14 @@ class Reader {
   void only_known(const toml::table& table, const auto& known, std::string_view where) {
     for (const auto& [key, node] : table) {
       if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
-      std::string message = std::string(where) + "there is no field " + in_quotes(key.str());
       // TOML gives a field written below a [[questions]] header to that question.
-      if (!where.empty() && std::find(k_pack_fields.begin(), k_pack_fields.end(), key.str()) != k_pack_fields.end()) {
-        message += " in a question; the fields of the whole pack stand before the first [[questions]]";
-      }
+      const bool pack_field =
+          !where.empty() && std::find(k_pack_fields.begin(), k_pack_fields.end(), key.str()) != k_pack_fields.end();
+      const std::string message =
+          std::string(where) + filled(pack_field ? tr("there is no field %s in a question; the fields of the whole "
+                                                      "pack stand before the first [[questions]]")
+                                                 : tr("there is no field %s"),
+                                      in_quotes(key.str()));
       fault(key.source().begin.line != 0 ? key.source().begin : node.source().begin, message);
     }
   }
@@ -102,7 +105,7 @@ class Reader {
                                   std::string_view limit_reason) {
     const auto* s = node.as_string();
     if (s == nullptr) {
-      fault(node, std::string(what) + " must be a text in double quotes, not " + what_type(node));
+      fault(node, filled(tr("%s must be a text in double quotes, not %s"), std::string(what), what_type(node)));
       return std::nullopt;
     }
     const std::string_view utf8 = s->get();
@@ -163,7 +166,8 @@ class Reader {
                                                     std::size_t most, int col, std::string_view count_reason) {
     const auto* list = node.as_array();
     if (list == nullptr) {
-      fault(node, std::string(what) + " must be a list of texts in square brackets, not " + what_type(node));
+      fault(node,
+            filled(tr("%s must be a list of texts in square brackets, not %s"), std::string(what), what_type(node)));
       return std::nullopt;
     }
     bool good = true;
@@ -189,12 +193,12 @@ class Reader {
   void read(const toml::table& root) {
     only_known(root, k_pack_fields, "");
 
-    const std::string topics = std::to_string(k_topic_count);
-    if (const toml::node* key = field(root, "menu_key", "", "the topic whose place the pack takes, 1-" + topics)) {
+    if (const toml::node* key =
+            field(root, "menu_key", "", filled(tr("the topic whose place the pack takes, 1-%zu"), k_topic_count))) {
       const auto n = key->value_exact<std::int64_t>();
       if (!n || *n < 1 || *n > static_cast<std::int64_t>(k_topic_count)) {
-        fault(*key,
-              "\"menu_key\" must be a whole number from 1 to " + topics + ", the topic whose place the pack takes");
+        fault(*key, filled(tr("\"menu_key\" must be a whole number from 1 to %zu, the topic whose place the pack takes"),
+                           k_topic_count));
       } else {
         pack_.menu_key = static_cast<int>(*n);
       }
@@ -202,29 +206,29 @@ class Reader {
     if (const toml::node* name = field(root, "name", "", tr("the topic's name on the main menu"))) {
       if (auto t = text(*name, "\"name\"", k_menu_name_last_col - k_menu_name_col + 1, tr("the main menu has room for"))) {
         if (t->empty()) {
-          fault(*name, "\"name\" must not be empty");
+          fault(*name, tr("\"name\" must not be empty"));
         } else {
           pack_.single.name = keep(std::move(*t));
         }
       }
     }
     read_title(root);
-    if (const toml::node* kind = field(root, "kind", "", "\"typed\" or \"choice\"")) {
+    if (const toml::node* kind = field(root, "kind", "", tr("\"typed\" or \"choice\""))) {
       const auto k = kind->value_exact<std::string>();
       if (k == "typed") {
         kind_ = QuestionKind::typed;
       } else if (k == "choice") {
         kind_ = QuestionKind::choice;
       } else {
-        fault(*kind, "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)");
+        fault(*kind, tr("\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)"));
       }
     }
     pack_.single.kind = pack_.two_player.kind = kind_.value_or(QuestionKind::typed);
 
-    if (const toml::node* questions = field(root, "questions", "", "ten [[questions]]")) {
+    if (const toml::node* questions = field(root, "questions", "", tr("ten [[questions]]"))) {
       const auto* list = questions->as_array();
       if (list == nullptr) {
-        fault(*questions, "\"questions\" must be ten [[questions]] tables, not " + what_type(*questions));
+        fault(*questions, filled(tr("\"questions\" must be ten [[questions]] tables, not %s"), what_type(*questions)));
         return;
       }
       if (list->size() != k_questions) {
@@ -238,7 +242,7 @@ class Reader {
         const std::string where = filled(tr("question %zu: "), i + 1);
         const auto* table = (*list)[i].as_table();
         if (table == nullptr) {
-          fault((*list)[i], where + "a question must be a table of fields, not " + what_type((*list)[i]));
+          fault((*list)[i], where + filled(tr("a question must be a table of fields, not %s"), what_type((*list)[i])));
           continue;
         }
         if (i < k_questions) read_question(*table, where, i);
@@ -250,16 +254,16 @@ class Reader {
   }
 
   void read_title(const toml::table& root) {
-    const toml::node* title = field(root, "title", "", "the title of the question screens");
+    const toml::node* title = field(root, "title", "", tr("the title of the question screens"));
     if (title == nullptr) return;
     auto t = text(*title, "\"title\"", 0, "");
     if (!t) return;
     if (t->empty()) {
-      fault(*title, "\"title\" must not be empty");
+      fault(*title, tr("\"title\" must not be empty"));
       return;
     }
     if (t->front() == ' ') {
-      fault(*title, "\"title\" starts with a blank: place it with \"title_column\"");
+      fault(*title, tr("\"title\" starts with a blank: place it with \"title_column\""));
       return;
     }
     const auto length = static_cast<int>(t->size());
@@ -268,7 +272,7 @@ class Reader {
     if (column != nullptr) {
       const auto c = column->value_exact<std::int64_t>();
       if (!c) {
-        fault(*column, "\"title_column\" must be a whole number, the column where the title starts");
+        fault(*column, tr("\"title_column\" must be a whole number, the column where the title starts"));
         return;
       }
       col = static_cast<int>(std::clamp<std::int64_t>(*c, -1000, 1000));
@@ -276,9 +280,9 @@ class Reader {
     // The underline starts a column left of the title and ends a column right of it.
     if (col < 2 || col + length - 1 > k_last_col) {
       fault(column != nullptr ? *column : *title,
-            "\"title\" would stand in columns " + std::to_string(col) + "-" + std::to_string(col + length - 1) +
-                "; with its underline, one column wider on each side, it must stand within columns 2-" +
-                std::to_string(k_last_col));
+            filled(tr("\"title\" would stand in columns %d-%d; with its underline, one column wider on each side, "
+                      "it must stand within columns 2-%d"),
+                   col, col + length - 1, k_last_col));
       return;
     }
     pack_.single.title = keep(std::string(static_cast<std::size_t>(col - 1), ' ') + *t);
@@ -292,9 +296,9 @@ class Reader {
                     bool lines_required) {
     bool rows_known = true;  // the screen's rows are counted only from lines that were read
     if (const toml::node* lines =
-            field(table, "lines", where, lines_required ? "the question's text, a list of lines" : "")) {
+            field(table, "lines", where, lines_required ? tr("the question's text, a list of lines") : "")) {
       if (auto l = text_list(*lines, std::string(where) + "\"lines\"", 1, k_most_question_rows, k_question_col,
-                             "a question has 1 to " + std::to_string(k_most_question_rows) + " lines")) {
+                             filled(tr("a question has 1 to %d lines"), k_most_question_rows))) {
         q.lines.clear();
         for (std::string& line : *l) q.lines.push_back(keep(std::move(line)));
       } else {
@@ -303,7 +307,7 @@ class Reader {
     }
     if (const toml::node* hint = table.get("hint")) {
       if (!hint_allowed) {
-        fault(*hint, std::string(where) + "a hint belongs to typed questions; a choice question shows none");
+        fault(*hint, std::string(where) + tr("a hint belongs to typed questions; a choice question shows none"));
       } else if (auto h = screen_text(*hint, std::string(where) + "\"hint\"", k_question_col)) {
         // An empty hint is no hint: a two-player wording can leave out the single-player one.
         q.hint = h->empty() ? std::nullopt : std::optional<std::string_view>(keep(std::move(*h)));
@@ -341,10 +345,11 @@ class Reader {
     if (const toml::node* two = table.get("two_player")) {
       const auto* t = two->as_table();
       if (t == nullptr) {
-        fault(*two, where + "\"two_player\" must be a table of the fields that differ, not " + what_type(*two));
+        fault(*two,
+              where + filled(tr("\"two_player\" must be a table of the fields that differ, not %s"), what_type(*two)));
         return;
       }
-      const std::string duel_where = where.substr(0, where.size() - 2) + ", two-player wording: ";
+      const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
       static constexpr std::array<std::string_view, 3> k_two_player_fields = {"lines", "hint", "shown_answer"};
       only_known(*t, k_two_player_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
@@ -355,7 +360,8 @@ class Reader {
   void read_answers(const toml::table& table, const std::string& where, Question& q) {
     for (const char* choice_only : {"options", "right_option"}) {
       if (const toml::node* n = table.get(choice_only)) {
-        fault(*n, where + in_quotes(choice_only) + " belongs to choice questions; this pack's kind is \"typed\"");
+        fault(*n, where + filled(tr("%s belongs to choice questions; this pack's kind is \"typed\""),
+                                 in_quotes(choice_only)));
       }
     }
     bool exact_case = false;
@@ -363,14 +369,14 @@ class Reader {
       if (const auto b = exact->value_exact<bool>()) {
         exact_case = *b;
       } else {
-        fault(*exact, where + "\"exact_case\" must be true or false");
+        fault(*exact, where + tr("\"exact_case\" must be true or false"));
       }
     }
     const toml::node* accepted =
-        field(table, "accepted", where, "a typed question lists the answers that count as right");
+        field(table, "accepted", where, tr("a typed question lists the answers that count as right"));
     if (accepted == nullptr) return;
     auto written = text_list(*accepted, where + "\"accepted\"", 1, 100, k_answer_col,
-                             "a typed question accepts 1 to 100 answers");
+                             tr("a typed question accepts 1 to 100 answers"));
     if (!written) return;
     const auto* list = accepted->as_array();
     for (std::size_t i = 0; i < written->size(); ++i) {
@@ -394,20 +400,24 @@ class Reader {
     } else {
       q.shown_answer = q.accepted.front();
       if (q.shown_answer.size() > k_layout.longest_from(k_shown_answer_col)) {
-        fault(*accepted, where + "the first accepted answer, shown to a player who answered wrong, is longer than " +
-                             std::to_string(k_layout.longest_from(k_shown_answer_col)) +
-                             " characters: give a shorter \"shown_answer\"");
+        const std::size_t longest = k_layout.longest_from(k_shown_answer_col);
+        fault(*accepted, where + filled(tr_n("the first accepted answer, shown to a player who answered wrong, is "
+                                             "longer than %zu character: give a shorter \"shown_answer\"",
+                                             "the first accepted answer, shown to a player who answered wrong, is "
+                                             "longer than %zu characters: give a shorter \"shown_answer\"",
+                                             longest),
+                                        longest));
       }
     }
   }
 
   // What keeps an answer from ever being typed as it stands, or nothing.
   static std::string typing_problem(std::string_view answer) {
-    if (answer.empty()) return "an empty answer is a wrong one: list what the player types";
-    if (answer == "0") return "\"0\" is how a player leaves the game, never an answer";
-    if (answer.front() == ' ' || answer.back() == ' ') return "the game drops blanks around a typed answer";
-    if (answer.find(',') != std::string_view::npos) return "the game ends a typed answer at a comma";
-    if (answer.front() == '"') return "the game takes a typed answer that starts with \" as quoted";
+    if (answer.empty()) return tr("an empty answer is a wrong one: list what the player types");
+    if (answer == "0") return tr("\"0\" is how a player leaves the game, never an answer");
+    if (answer.front() == ' ' || answer.back() == ' ') return tr("the game drops blanks around a typed answer");
+    if (answer.find(',') != std::string_view::npos) return tr("the game ends a typed answer at a comma");
+    if (answer.front() == '"') return tr("the game takes a typed answer that starts with \" as quoted");
     return "";
   }
 
@@ -415,9 +425,9 @@ class Reader {
     auto shown = screen_text(node, where + "\"shown_answer\"", k_shown_answer_col);
     if (!shown) return;
     if (!shown_fits(*shown, q.accepted)) {
-      fault(node, where + "\"shown_answer\" " + in_quotes(utf8_from_cp437(*shown)) +
-                      " is not among the accepted answers (nor accepted answers joined by \"/\", nor a span "
-                      "\"lowest-highest\" of accepted numbers)");
+      fault(node, where + filled(tr("\"shown_answer\" %s is not among the accepted answers (nor accepted answers "
+                                    "joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)"),
+                                 in_quotes(utf8_from_cp437(*shown))));
       return;
     }
     q.shown_answer = keep(std::move(*shown));
@@ -457,21 +467,22 @@ class Reader {
   void read_options(const toml::table& table, const std::string& where, Question& q) {
     for (const char* typed_only : {"accepted", "shown_answer", "exact_case"}) {
       if (const toml::node* n = table.get(typed_only)) {
-        fault(*n, where + in_quotes(typed_only) + " belongs to typed questions; this pack's kind is \"choice\"");
+        fault(*n, where + filled(tr("%s belongs to typed questions; this pack's kind is \"choice\""),
+                                 in_quotes(typed_only)));
       }
     }
-    if (const toml::node* options = field(table, "options", where, "a choice question has three options, a-c")) {
+    if (const toml::node* options = field(table, "options", where, tr("a choice question has three options, a-c"))) {
       if (auto o = text_list(*options, where + "\"options\"", 3, 3, k_option_col,
-                             "a choice question has three options, a), b) and c)")) {
+                             tr("a choice question has three options, a), b) and c)"))) {
         for (std::size_t i = 0; i < 3; ++i) q.options[i] = keep(std::move((*o)[i]));
       }
     }
-    if (const toml::node* right = field(table, "right_option", where, "the letter of the right option, a-c")) {
+    if (const toml::node* right = field(table, "right_option", where, tr("the letter of the right option, a-c"))) {
       const auto letter = right->value_exact<std::string>();
       if (letter == "a" || letter == "b" || letter == "c") {
         q.right_option = (*letter)[0];
       } else {
-        fault(*right, where + "\"right_option\" must be \"a\", \"b\" or \"c\"");
+        fault(*right, where + tr("\"right_option\" must be \"a\", \"b\" or \"c\""));
       }
     }
   }
@@ -489,7 +500,7 @@ PackReading read_pack(std::string_view utf8) {
   if (!parsed) {
     const toml::parse_error& error = parsed.error();
     out.faults.push_back({static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                          "not TOML: " + std::string(error.description())});
+                          filled(tr("not TOML: %s"), std::string(error.description()))});
     return out;
   }
   auto pack = std::make_unique<Pack>();

@@ -34,12 +34,18 @@
 
 namespace ky {
 
+// What a fault is about: the pack's text, or the file, which could not be read at all. The
+// launcher tells a pack that is not there from one with faults by this, not by the message,
+// which is in the player's language.
+enum class PackFaultKind { text, no_such_file, not_a_file, too_large, unreadable };
+
 // Where a fault lies in the pack's text (line and column count from 1; 0 for the file as a
 // whole) and what it is.
 struct PackFault {
   int line = 0;
   int column = 0;
   std::string message;
+  PackFaultKind kind = PackFaultKind::text;
 };
 
 // A good pack. Its banks' texts are code page 437, kept by the pack itself, so it stays

@@ -69,6 +69,21 @@ TEST(Messages, InThePlayersLanguage) {
        "kaksi.toml:5:1: paketissa on 2 kysymystä; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
        "pelaajalle\n"
        "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"},
+      // A value of the wrong type, named in the player's language, also in a two-player wording.
+      {"values of the wrong type", {"--check-pack", "tyypit.toml"}, false,
+       "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
+       "tyypit.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n"
+       "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
+       "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
+       "tyypit.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
+       "pelaajalle\n"
+       "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
+       "luettelo\n"},
+      // A pack that is not there is a wrong command line, whatever the language says.
+      {"a pack that is not there", {"--check-pack", "./puuttuu.toml"}, false,
+       "kysymora: ./puuttuu.toml: there is no such file\n", "kysymora: ./puuttuu.toml: tiedostoa ei löydy\n"},
+      {"a key script's fault", {"--headless", "--keys", "keys.txt"}, false,
+       "kysymora: unknown key {F13} in the key script\n", "kysymora: näppäinsarjassa on tuntematon näppäin {F13}\n"},
       {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
        "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
       {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
@@ -79,6 +94,10 @@ TEST(Messages, InThePlayersLanguage) {
   write_bytes(dir.path() / "kaksi.toml", pack +
                                              "[[questions]]\nlines = [\"Hinta €?\"]\naccepted = [\"5\"]\n"
                                              "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n");
+  write_bytes(dir.path() / "tyypit.toml", "menu_key = 1\nname = 5\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n"
+                                          "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n"
+                                          "[questions.two_player]\nhint = [\"Yksi sana\"]\n");
+  write_bytes(dir.path() / "keys.txt", "1{F13}");
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& env : {k_c, k_unknown_language}) {
@@ -152,6 +171,7 @@ std::vector<std::string> finnish_translations() {
     const std::size_t open = line.find('"');
     std::string text = line.substr(open + 1, line.rfind('"') - open - 1);
     for (std::size_t at = 0; (at = text.find("\\n", at)) != std::string::npos;) text.replace(at, 2, " ");
+    for (std::size_t at = 0; (at = text.find("\\\"", at)) != std::string::npos;) text.replace(at, 2, "\"");
     // Keys (Alt+Enter) and alternatives (TIEDOSTO|NIMI) are words apart.
     for (char& c : text) {
       if (c == '+' || c == '|') c = ' ';
@@ -164,7 +184,7 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.
@@ -178,8 +198,11 @@ TEST(Messages, TheFinnishCatalogueIsSpelledRight) {
   for (std::size_t i = 1; i < texts.size(); ++i) {
     std::istringstream words(texts[i]);
     for (std::string word; words >> word;) {
-      // Options, values, paths and files are not words.
-      if (word[0] == '-' || word[0] == '%' || word[0] == '$' || word.find_first_of("/._=%0123456789") != std::string::npos)
+      // Options, values, paths and files are not words, nor a pack's fields and values in their
+      // quotes ("typed"), its tables ([[questions]]), characters ('-') and a key script's keys
+      // ({AHEAD}).
+      if (word[0] == '-' || word[0] == '%' || word[0] == '$' || word[0] == '"' || word[0] == '\'' ||
+          word.find_first_of("/._=%0123456789[{") != std::string::npos)
         continue;
       while (!word.empty() && std::string(",;:.()[]\"").find(word.back()) != std::string::npos) word.pop_back();
       while (!word.empty() && std::string("([\"").find(word.front()) != std::string::npos) word.erase(0, 1);

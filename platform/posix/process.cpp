@@ -19,6 +19,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/platform.hpp"
+#include "i18n/messages.hpp"
 #include "platform/posix/process.hpp"
 
 extern char** environ;
@@ -165,7 +166,7 @@ const Session& ProgramServices::session() {
     Session out;
     const std::string device = env(e::k_device);
     const std::optional<DeviceKind> kind = parse_device(device);
-    if (!kind) fail("unknown device " + device + " in " + e::k_device);
+    if (!kind) fail(filled(tr("unknown device %s in %s"), device, e::k_device));
     out.device = *kind;
     out.keys_path = env(e::k_keys);
     out.shots_dir = env(e::k_shots);
@@ -209,9 +210,9 @@ void ProgramServices::end_program(int status) { std::exit(status); }
 void ProgramServices::start_outside_session() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) fail("start the game with the launcher kysymora");
+  if (ec) fail(tr("start the game with the launcher kysymora"));
   const std::filesystem::path launcher = self.parent_path().parent_path() / "kysymora";
-  if (::access(launcher.c_str(), X_OK) != 0) fail("start the game with the launcher kysymora");
+  if (::access(launcher.c_str(), X_OK) != 0) fail(tr("start the game with the launcher kysymora"));
   // The file as this directory names it, or else the program file itself.
   const auto name = cp437_from_utf8(self.filename().string());
   const auto local = name ? find_file(*name) : std::nullopt;
@@ -222,7 +223,7 @@ void ProgramServices::start_outside_session() {
   std::string run_opt = "--run";
   char* argv[] = {launcher_arg.data(), dir_opt.data(), dir.data(), run_opt.data(), file.data(), nullptr};
   ::execv(launcher_arg.c_str(), argv);
-  fail("cannot start " + launcher_arg);
+  fail(filled(tr("cannot start %s"), launcher_arg));
 }
 
 void export_session(const Session& s) {
