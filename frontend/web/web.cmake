@@ -65,7 +65,7 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html kysymora.js)
+foreach(file index.html messages.js kysymora.js)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
@@ -76,6 +76,11 @@ add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
   COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
   DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)
 list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_constants.js)
+# The page's texts in the languages of po/, written by the desktop build (po/CMakeLists.txt).
+add_custom_command(OUTPUT ${KY_SITE_DIR}/page_messages.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js ${KY_SITE_DIR}/page_messages.js
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js VERBATIM)
+list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_messages.js)
 foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}

@@ -120,8 +120,10 @@ async function finnishKey(page, ch) {
 class Player {
   constructor(page) { this.page = page; this.textPath = false; }
 
-  static async open(browser, url, { init = [] } = {}) {
-    const context = await browser.newContext();
+  // The browser's language is Finnish unless a test asks for another: the page's own texts
+  // follow it.
+  static async open(browser, url, { init = [], locale = 'fi-FI' } = {}) {
+    const context = await browser.newContext({ locale });
     await context.clock.setFixedTime(k_page_clock);
     for (const script of [instrumentAudio, ...init]) await context.addInitScript(script);
     const page = await context.newPage();
@@ -349,4 +351,29 @@ test('a browser that refuses storage says so on the page, and the game plays on'
   const shots = headlessRun('7k21{SHOT menu}');
   await player.play('7k21{SHOT menu}', shots);
   await player.page.context().close();
+});
+
+test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {
+  const shots = headlessRun('{SHOT menu}0', 0);
+  const languages = [
+    { locale: 'fi-FI', lang: 'fi', help: /^Pelaa näppäimistöllä: numero valitsee/, save: 'Tallenna kuva (F12)',
+      ended: 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.' },
+    { locale: 'en-US', lang: 'en', help: /^Play with the keyboard: a number chooses/, save: 'Save a picture (F12)',
+      ended: 'The game has ended. Press any key and it starts again.' },
+    { locale: 'sv-SE', lang: 'en', help: /^Play with the keyboard/, save: 'Save a picture (F12)',
+      ended: 'The game has ended. Press any key and it starts again.' },
+  ];
+  for (const want of languages) {
+    const player = await Player.open(browser, server.url, { locale: want.locale });
+    const page = player.page;
+    assert.equal(await page.evaluate(() => document.documentElement.lang), want.lang, want.locale);
+    assert.match(await page.locator('#help').textContent(), want.help, want.locale);
+    assert.equal(await page.locator('#save').textContent(), want.save, want.locale);
+    await player.compare(path.join(shots, 'menu.png'), 'menu');
+    await page.keyboard.press('0');
+    const note = page.locator('#note');
+    await note.waitFor({ state: 'visible' });
+    assert.equal(await note.textContent(), want.ended, want.locale);
+    await page.context().close();
+  }
 });

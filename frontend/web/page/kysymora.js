@@ -14,6 +14,8 @@
   // blink of the text mode and of the cursor, the speaker's sound as on the desktop, the
   // melody's slack and the keys.
   const k_constants = window.kysymoraConstants;
+  // The page's texts in the reader's language (messages.js).
+  const { tr, filled } = window.kysymoraMessages;
   const k_width = 640;
   const k_height = 350;
   const k_blink_half_period_ms = k_constants.blinkHalfPeriodMs;
@@ -84,7 +86,7 @@
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
     canvas.toBlob((blob) => {
       if (!blob) {
-        say('Kuvaa ei saatu tallennettua: selain ei antanut ruudusta PNG-kuvaa.');
+        say(tr('The picture could not be saved: the browser gave no PNG picture of the screen.'));
         return;
       }
       const link = document.createElement('a');
@@ -292,7 +294,7 @@
     ended: () => {
       state.ended = true;
       state.waiter = null;
-      say('Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.');
+      say(tr('The game has ended. Press any key and it starts again.'));
     },
     startProgram: (file) => {
       const name = k_programs[file.toLowerCase()];
@@ -304,8 +306,8 @@
     storageFailed: (what, error) => {
       state.storageNotes.push(`${what}: ${error}`);
       say(what === 'load'
-        ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
-        : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
+        ? tr('The browser does not let the page store anything: the settings stay only until the page is closed.')
+        : tr('The setting could not be stored in the browser: it stays only until the page is closed.'));
     },
     get shippedFiles() { return shippedFiles; },
   };
@@ -319,10 +321,10 @@
         kyPage: page,
         print: (text) => console.log(text),
         printErr: (text) => console.warn(text),
-        onAbort: (what) => say(`Ohjelma ${name} pysähtyi virheeseen: ${what}`),
+        onAbort: (what) => say(filled(tr('The program %s stopped at a fault: %s'), name, what)),
       });
     } catch (e) {
-      say(`Ohjelmaa ${name} ei saatu käyntiin: ${e.message || e}`);
+      say(filled(tr('The program %s could not be started: %s'), name, e.message || e));
     }
   }
 
@@ -344,5 +346,5 @@
   fetchShipped().then((files) => {
     shippedFiles = files;
     start('kysf30');
-  }, (e) => say(`Pelin tiedostoja ei saatu ladattua: ${e.message}`));
+  }, (e) => say(filled(tr('The game\'s files could not be loaded: %s'), e.message)));
 })();

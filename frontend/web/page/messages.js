@@ -1,0 +1,52 @@
+// The page's own texts in the reader's language, as the programs on the desktop speak the
+// player's. The page is written in English, the source text of the catalogues of po/; where
+// the browser's language has a catalogue (page_messages.js, written by the build from po/),
+// the page shows that one: Finnish for fi and fi-FI. The game's screens are not texts of the
+// page and stay as they are.
+//
+// Scripts look a text up with kysymoraMessages.tr (marked so, the build extracts it into the
+// catalogue's template); an element of the page marked data-message has its text, title and
+// aria-label looked up once, here.
+'use strict';
+
+window.kysymoraMessages = (() => {
+  const catalogues = window.kysymoraCatalogue || {};
+  const wanted = ((navigator.languages && navigator.languages[0]) || navigator.language || 'en').toLowerCase();
+  const language = Object.prototype.hasOwnProperty.call(catalogues, wanted.split('-')[0]) ? wanted.split('-')[0] : 'en';
+  const catalogue = catalogues[language] || {};
+  const own = (english) => Object.prototype.hasOwnProperty.call(catalogue, english) ? catalogue[english] : undefined;
+
+  function tr(english) {
+    const text = own(english);
+    return typeof text === 'string' ? text : english;
+  }
+
+  // The form for n of a text that counts: English and Finnish both have one for 1 alone.
+  function trN(one, many, n) {
+    const forms = own(one);
+    const form = n === 1 ? 0 : 1;
+    return Array.isArray(forms) ? forms[form] : [one, many][form];
+  }
+
+  // A text's %s and %d filled with the values in turn, %2$s by its number, so that a
+  // translation may put them in its own order.
+  function filled(format, ...values) {
+    let next = 0;
+    return format.replace(/%%|%(?:(\d+)\$)?[sd]/g, (match, at) => {
+      if (match === '%%') return '%';
+      return String(values[at ? Number(at) - 1 : next++]);
+    });
+  }
+
+  for (const element of document.querySelectorAll('[data-message]')) {
+    for (const attribute of ['title', 'aria-label']) {
+      if (element.hasAttribute(attribute)) element.setAttribute(attribute, tr(element.getAttribute(attribute)));
+    }
+    if (element.children.length === 0 && element.textContent.trim() !== '') {
+      element.textContent = tr(element.textContent.trim());
+    }
+  }
+  document.documentElement.lang = language;
+
+  return { language, tr, trN, filled };
+})();
