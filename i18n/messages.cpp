@@ -10,6 +10,13 @@
 #include <libintl.h>
 
 #include <clocale>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <utility>
 #endif
 
 namespace ky {
@@ -48,9 +55,48 @@ void set_up_messages(std::string_view locale_dirs) {
   }
 }
 
+#elif defined(__EMSCRIPTEN__)
+
+// In the page the reader's language is the browser's, and the translations are the page's
+// catalogue, looked up by the page (frontend/web/page/messages.js).
+EM_JS(int, ky_page_text, (const char* one, const char* many, int n, int counted, char* out, int size), {
+  const messages = window.kysymoraMessages;
+  const english = UTF8ToString(one);
+  let text = english;
+  if (messages) text = counted ? messages.trN(english, UTF8ToString(many), n) : messages.tr(english);
+  const needed = lengthBytesUTF8(text) + 1;
+  if (needed <= size) stringToUTF8(text, out, size);
+  return needed;
+});
+
+namespace {
+
+// Each message as the page gave it, kept for the program's life as a catalogue's would be,
+// by the English text's place and the number.
+const char* page_text(const char* one, const char* many, unsigned long n, bool counted) {
+  static std::map<std::pair<const char*, unsigned long>, std::string> texts;
+  const auto key = std::make_pair(one, counted ? n : ULONG_MAX);
+  if (const auto found = texts.find(key); found != texts.end()) return found->second.c_str();
+  const int count = static_cast<int>(n > INT_MAX ? INT_MAX : n);
+  std::string text(256, '\0');
+  int needed = ky_page_text(one, many, count, counted, text.data(), static_cast<int>(text.size()));
+  if (needed > static_cast<int>(text.size())) {
+    text.assign(static_cast<std::size_t>(needed), '\0');
+    needed = ky_page_text(one, many, count, counted, text.data(), needed);
+  }
+  text.resize(static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));
+  return texts.emplace(key, std::move(text)).first->second.c_str();
+}
+
+}  // namespace
+
+const char* tr(const char* english) { return page_text(english, english, 0, false); }
+const char* tr_n(const char* one, const char* many, unsigned long n) { return page_text(one, many, n, true); }
+void set_up_messages(std::string_view) {}
+
 #else
 
-// Without gettext (the page) the messages stay English.
+// Without gettext the messages stay English.
 const char* tr(const char* english) { return english; }
 const char* tr_n(const char* one, const char* many, unsigned long n) { return n == 1 ? one : many; }
 void set_up_messages(std::string_view) {}

@@ -15,6 +15,7 @@
 #include "console/device.hpp"
 #include "console/files.hpp"
 #include "console/platform.hpp"
+#include "i18n/messages.hpp"
 #include "frontend/web/web_page.hpp"
 
 namespace ky {
@@ -39,16 +40,16 @@ namespace {
 
 // The WAV player of the desktop, kyplay, with its messages: here the page plays the file.
 std::string kyplay(const std::vector<std::string>& argv) {
-  if (argv.size() != 2) return "käyttö: kyplay TIEDOSTO.WAV\n";
+  if (argv.size() != 2) return tr("usage: kyplay FILE.WAV\n");
   const std::string& name = argv[1];
   const auto cp = cp437_from_utf8(name);
   const auto path = cp ? find_file(*cp) : std::nullopt;
-  if (!path) return "kyplay: " + name + ": tiedostoa ei löydy\n";
+  if (!path) return "kyplay: " + filled(tr("%s: there is no such file"), name) + "\n";
   // The page plays it from memory, which it counts in int.
   const auto bytes = read_regular_file(*path, std::numeric_limits<int>::max());
-  if (!bytes) return "kyplay: " + name + ": tiedostoa ei voi lukea\n";
+  if (!bytes) return "kyplay: " + filled(tr("%s: the file cannot be read"), name) + "\n";
   if (ky_page_play_wav(bytes->data(), static_cast<int>(bytes->size())) != 0) {
-    return "kyplay: " + name + ": ei kelvollinen WAV-tiedosto\n";
+    return "kyplay: " + filled(tr("%s: not a valid WAV file"), name) + "\n";
   }
   return {};
 }
