@@ -71,6 +71,16 @@ constexpr OptionRow k_rows[] = {
        }
        o.date = v;
      }},
+    {"seed", 0, "N",
+     "draw the questions of a pack of more than ten by this seed, the\n"
+     "same draws every run (for key scripts and tests)",
+     [](Options& o, const char* v) {
+       const std::string_view digits(v);
+       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+         fail(std::string("--seed wants a whole number from 0 to 9999999999999999999, not ") + v);
+       }
+       o.seed = v;
+     }},
     {"headless", 0, nullptr, "no screen and no sound: keys from --keys, screens to --shots",
      [](Options& o, const char*) { o.headless = true; }},
     {"keys", 0, "FILE", "the key script of a headless run", [](Options& o, const char* v) { o.keys = v; }},
@@ -83,8 +93,9 @@ constexpr OptionRow k_rows[] = {
        if (o.packs.size() == 4) fail("--pack: at most four packs, one for each topic");
        o.packs.emplace_back(v);
      }},
-    {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit",
-     [](Options& o, const char* v) { o.check_pack = v; }},
+    {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack; may be\n"
+     "repeated), list every fault and warning, then exit",
+     [](Options& o, const char* v) { o.check_packs.emplace_back(v); }},
     {"export-pack", 0, "N", "write built-in topic N (1-4) as a question pack, then exit",
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));

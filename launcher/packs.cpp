@@ -1,5 +1,6 @@
 #include "launcher/packs.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -57,16 +58,29 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 
 }  // namespace
 
-int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
-  const Checked c = check(file_or_name, game_dir);
-  if (!c.reading.pack) {
+int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
+  int status = 0;
+  for (const std::string& file_or_name : files_or_names) {
+    const Checked c = check(file_or_name, game_dir);
+    const fs::path file = find_pack(file_or_name, game_dir);
+    const std::string warnings = describe_warnings(file.string(), c.reading.warnings);
     std::fputs(c.faults.c_str(), stdout);
-    return 1;
+    std::fputs(warnings.c_str(), stdout);
+    if (!c.reading.pack) {
+      // A pack that is no file at all is bad input to the command, as a wrong option is.
+      const bool unread = c.reading.faults.size() == 1 && c.reading.faults.front().line == 0;
+      status = std::max(status, unread ? 2 : 1);
+      continue;
+    }
+    const Pack& pack = *c.reading.pack;
+    const std::size_t count = pack.pool.size();
+    const std::string pool =
+        count > k_questions ? "; " + std::to_string(count) + " questions, ten drawn at random for each game" : "";
+    std::printf("%s: a good pack: \"%s\" in the place of topic %d, %s%s\n", file.c_str(),
+                utf8_from_cp437(pack.single.name).c_str(), pack.menu_key,
+                std::string(topic_of(pack.menu_key).name).c_str(), pool.c_str());
   }
-  const Pack& pack = *c.reading.pack;
-  std::printf("%s: a good pack: \"%s\" in the place of topic %d, %s\n", find_pack(file_or_name, game_dir).c_str(),
-              utf8_from_cp437(pack.single.name).c_str(), pack.menu_key, std::string(topic_of(pack.menu_key).name).c_str());
-  return 0;
+  return status;
 }
 
 int export_pack(int menu_key) {

@@ -8,6 +8,7 @@
 namespace ky {
 
 MainScreen start_single_game(MainProgram& p) {
+  if (p.deal_questions) p.deal_questions(*p.topic);
   p.bank = p.topic->bank;
   p.score = 0;
   p.question_number = 1;

@@ -1,9 +1,13 @@
 #include <cstdio>
+#include <random>
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/program_services.hpp"
 #include "pack/pack.hpp"
+#ifndef __EMSCRIPTEN__
+#include "console/remote.hpp"
+#endif
 
 namespace ky {
 
@@ -14,6 +18,18 @@ namespace {
 // not on the stack, which a program's start keeps small.
 [[noreturn]] void refuse(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
+#ifndef __EMSCRIPTEN__
+  // A window's or terminal's front end writes the notes on its standard error once it has
+  // given the terminal back, where the list stays readable after the game has ended.
+  const Session& session = program_services().session();
+  if (session.device == DeviceKind::remote && session.device_fd >= 0) {
+    for (std::size_t start = 0; start < faults.size();) {
+      const std::size_t end = faults.find('\n', start);
+      send_note(session.device_fd, std::string_view(faults).substr(start, end - start));
+      start = end + 1;
+    }
+  }
+#endif
   const std::unique_ptr<Device> device = open_device(program);
   const auto con = std::make_unique<Console>(*device, program);
   for (std::size_t start = 0; start < faults.size();) {
@@ -39,6 +55,13 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) 
   }
   if (faults.empty()) return packs;
   refuse(program, faults);
+}
+
+QuestionDraw session_draw() {
+  const std::string& seed = program_services().session().seed;
+  if (!seed.empty()) return QuestionDraw(std::stoull(seed));
+  std::random_device chance;
+  return QuestionDraw((static_cast<std::uint64_t>(chance()) << 32) ^ chance());
 }
 
 }  // namespace ky

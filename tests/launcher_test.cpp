@@ -40,7 +40,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"-x"}, "-x"},
       {{"--keys"}, "--keys"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--s", "x"}, "--scale, --shots"},
+      {{"--s", "x"}, "--scale, --seed, --shots"},
       {{"--headless", "extra"}, "extra"},
       {{"--headless", "--", "--dir"}, "--dir"},
   };
