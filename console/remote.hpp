@@ -25,6 +25,7 @@ class RemoteDevice final : public Device {
   void tone(int freq_hz, double sound_ms, double silence_ms) override;
   void rest(double ms) override;
   void bell() override;
+  void note(std::string_view line) override;
 
  private:
   void send(const std::string& packet);

@@ -63,13 +63,18 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
   for (const std::string& file_or_name : files_or_names) {
     const Checked c = check(file_or_name, game_dir);
     const fs::path file = find_pack(file_or_name, game_dir);
-    const std::string warnings = describe_warnings(file.string(), c.reading.warnings);
+    // A pack that is not there has no faults to list: that is a wrong command line, said as
+    // the launcher says one, and the packs after it are checked still.
+    if (!c.reading.pack && !c.reading.faults.empty() &&
+        c.reading.faults.front().message.starts_with("there is no such file")) {
+      std::fputs(("kysymora: " + c.faults).c_str(), stderr);
+      status = 2;
+      continue;
+    }
     std::fputs(c.faults.c_str(), stdout);
-    std::fputs(warnings.c_str(), stdout);
+    std::fputs(describe_warnings(file.string(), c.reading.warnings).c_str(), stdout);
     if (!c.reading.pack) {
-      // A pack that is no file at all is bad input to the command, as a wrong option is.
-      const bool unread = c.reading.faults.size() == 1 && c.reading.faults.front().line == 0;
-      status = std::max(status, unread ? 2 : 1);
+      status = std::max(status, 1);
       continue;
     }
     const Pack& pack = *c.reading.pack;

@@ -3,11 +3,8 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "pack/pack.hpp"
-#ifndef __EMSCRIPTEN__
-#include "console/remote.hpp"
-#endif
 
 namespace ky {
 
@@ -18,19 +15,14 @@ namespace {
 // not on the stack, which a program's start keeps small.
 [[noreturn]] void refuse(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
-#ifndef __EMSCRIPTEN__
+  const std::unique_ptr<Device> device = open_device();
   // A window's or terminal's front end writes the notes on its standard error once it has
   // given the terminal back, where the list stays readable after the game has ended.
-  const Session& session = program_services().session();
-  if (session.device == DeviceKind::remote && session.device_fd >= 0) {
-    for (std::size_t start = 0; start < faults.size();) {
-      const std::size_t end = faults.find('\n', start);
-      send_note(session.device_fd, std::string_view(faults).substr(start, end - start));
-      start = end + 1;
-    }
+  for (std::size_t start = 0; start < faults.size();) {
+    const std::size_t end = faults.find('\n', start);
+    device->note(std::string_view(faults).substr(start, end - start));
+    start = end + 1;
   }
-#endif
-  const std::unique_ptr<Device> device = open_device(program);
   const auto con = std::make_unique<Console>(*device, program);
   for (std::size_t start = 0; start < faults.size();) {
     const std::size_t end = faults.find('\n', start);

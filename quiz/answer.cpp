@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
 #include "console/text.hpp"
 #include "quiz/question_layout.hpp"
 #include "shared/feedback.hpp"
@@ -14,6 +13,8 @@ namespace {
 const QuestionLayout& k_layout = k_question_layout;
 const std::string k_indent(static_cast<std::size_t>(k_layout.text_col - 1), ' ');
 const std::string k_prompt = k_indent + std::string(k_answer_prompt);
+constexpr int k_heading_row = 2;
+constexpr int k_heading_col = 30;
 
 void print_indented(Console& con, std::string_view text) {
   std::string line(k_indent);
@@ -71,11 +72,26 @@ void give_feedback(Console& con, const Question& q, Verdict verdict) {
     line += q.shown_answer;
     con.print(line);
   }
-  con.locate(23, 3);
-  con.print("Näpäytä nappia.."_cp);
-  // Keys typed during the sound are not thrown away: one of them ends the wait at once.
-  con.wait_key();
-  con.select_graphics();
+  close_banner(con);
+}
+
+Verdict ask_question(Console& con, const QuestionScreen& screen, const TopicBank& bank, const Question& q,
+                     std::string_view leave_hint) {
+  con.set_colour(screen.clear_fg, 1);
+  con.clear();
+  if (!screen.heading.empty()) {
+    con.locate(k_heading_row, k_heading_col);
+    con.print(screen.heading);
+  }
+  con.set_colour(14, 1);
+  con.locate(screen.title_row, 1);
+  con.print(bank.title);
+  con.print(bank.underline);
+  con.print("");
+  print_question(con, q, leave_hint);
+  const Verdict verdict = read_answer(con, q);
+  give_feedback(con, q, verdict);
+  return verdict;
 }
 
 }  // namespace ky
