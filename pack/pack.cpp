@@ -712,6 +712,7 @@ class Reader {
 
 std::string hex_byte(unsigned char byte);
 std::string latin1_letter(unsigned char byte);
+void replace_no_break_spaces(std::string& text);
 
 // A file saved in another encoding than UTF-8 is one fault, at its first byte that is no
 // UTF-8; else the text to read: every text in NFC, the form an editor types, so that a
@@ -720,6 +721,9 @@ std::string latin1_letter(unsigned char byte);
 std::optional<PackFault> as_pasted_text(std::string_view utf8, std::string& out) {
   int line = 1;
   int column = 1;
+  // Characters below U+0300, where the combining marks start, are all in NFC and combine with
+  // nothing: a text of those alone, such as Finnish typed in an editor, is left as it is.
+  bool composable = false;
   for (std::size_t i = 0; i < utf8.size();) {
     utf8proc_int32_t c = 0;
     const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
@@ -737,10 +741,12 @@ std::optional<PackFault> as_pasted_text(std::string_view utf8, std::string& out)
     } else {
       ++column;
     }
+    composable = composable || c >= 0x300;
     i += static_cast<std::size_t>(n);
   }
-  if (std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+  if (!composable) {
     out = utf8;
+    replace_no_break_spaces(out);
     return std::nullopt;
   }
   utf8proc_uint8_t* nfc = nullptr;
@@ -750,12 +756,16 @@ std::optional<PackFault> as_pasted_text(std::string_view utf8, std::string& out)
   if (length < 0) return PackFault{1, 1, "the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in"};
   out.assign(reinterpret_cast<const char*>(nfc), static_cast<std::size_t>(length));
   std::free(nfc);
+  replace_no_break_spaces(out);
+  return std::nullopt;
+}
+
+void replace_no_break_spaces(std::string& text) {
   for (const std::string_view blank : {"\u00A0", "\u202F"}) {
-    for (std::size_t at = out.find(blank); at != std::string::npos; at = out.find(blank, at + 1)) {
-      out.replace(at, blank.size(), " ");
+    for (std::size_t at = text.find(blank); at != std::string::npos; at = text.find(blank, at + 1)) {
+      text.replace(at, blank.size(), " ");
     }
   }
-  return std::nullopt;
 }
 
 std::string hex_byte(unsigned char byte) {
