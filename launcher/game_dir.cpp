@@ -1,6 +1,5 @@
 #include "launcher/game_dir.hpp"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

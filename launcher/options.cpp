@@ -93,7 +93,8 @@ constexpr OptionRow k_rows[] = {
        if (o.packs.size() == 4) fail("--pack: at most four packs, one for each topic");
        o.packs.emplace_back(v);
      }},
-    {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack; may be\n"
+    {"check-pack", 0, "FILE",
+     "check a question pack (a FILE or NAME as for --pack; may be\n"
      "repeated), list every fault and warning, then exit",
      [](Options& o, const char* v) { o.check_packs.emplace_back(v); }},
     {"export-pack", 0, "N", "write built-in topic N (1-4) as a question pack, then exit",

@@ -1,9 +1,9 @@
 // What every build of the pack module has, whether or not it reads TOML.
 #include <cerrno>
 #include <cstdint>
-#include <utility>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/files.hpp"
 #include "pack/pack.hpp"

@@ -55,7 +55,7 @@ static_assert(k_most_questions == 500, "the faults say \"500\"");
 constexpr int k_title_centre_col = k_layout.title_centre_col;
 
 constexpr std::array<std::string_view, 7> k_pack_fields = {"menu_key",     "name", "title",    "title_column",
-                                                         "title_centre", "kind", "questions"};
+                                                           "title_centre", "kind", "questions"};
 
 std::string in_quotes(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
 
@@ -87,8 +87,8 @@ class Reader {
   std::vector<PackFault> warnings;
 
   void warn(const toml::node& at, std::string message) {
-    warnings.push_back({static_cast<int>(at.source().begin.line), static_cast<int>(at.source().begin.column),
-                        std::move(message)});
+    warnings.push_back(
+        {static_cast<int>(at.source().begin.line), static_cast<int>(at.source().begin.column), std::move(message)});
   }
 
   std::string_view keep(std::string text) { return pack_.texts.emplace_back(std::move(text)); }
@@ -222,17 +222,18 @@ class Reader {
     read_kind(root);
     pack_.single.kind = pack_.two_player.kind = kind_.value_or(QuestionKind::typed);
 
-    if (const toml::node* questions = field(root, "questions", "", "ten [[questions]]")) {
+    if (const toml::node* questions =
+            field(root, "questions", "", "ten [[questions]], or up to 500 to draw ten from")) {
       const auto* list = questions->as_array();
       if (list == nullptr) {
-        fault(*questions, "\"questions\" must be ten [[questions]] tables, not " + what_type(*questions));
+        fault(*questions, "\"questions\" must be [[questions]] tables, not " + what_type(*questions));
         return;
       }
       const std::size_t count = list->size();
       if (count < k_questions || count > k_most_questions) {
         // Where a question is to be added, behind the last; or the first one too many.
-        const toml::node& at = count < k_questions ? (count == 0 ? *questions : (*list)[count - 1])
-                                                   : (*list)[k_most_questions];
+        const toml::node& at =
+            count < k_questions ? (count == 0 ? *questions : (*list)[count - 1]) : (*list)[k_most_questions];
         fault(at, "the pack has " + std::to_string(count) + (count == 1 ? " question" : " questions") +
                       "; a pack has 10 to 500: ten for a game (five for each player of a two-player game), or "
                       "more to draw ten from at random for each game");
@@ -254,8 +255,8 @@ class Reader {
         for (const std::string_view line : pack_.pool[i].lines) seen += lower_case(line) + "\n";
         const auto same = std::find(questions_seen.begin(), questions_seen.end(), seen);
         if (!seen.empty() && same != questions_seen.end() && table->get("lines") != nullptr) {
-          warn(*table->get("lines"), where + "the same question as question " +
-                                         std::to_string(same - questions_seen.begin() + 1));
+          warn(*table->get("lines"),
+               where + "the same question as question " + std::to_string(same - questions_seen.begin() + 1));
         }
         questions_seen.push_back(std::move(seen));
       }
@@ -287,9 +288,11 @@ class Reader {
         return;
       }
     }
-    std::string message = kind == nullptr ? "\"kind\" is missing: \"typed\" or \"choice\""
-                                          : "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)";
-    if (kind != nullptr && (lower_case(std::string(written)) == "typed" || lower_case(std::string(written)) == "choice")) {
+    std::string message = kind == nullptr
+                              ? "\"kind\" is missing: \"typed\" or \"choice\""
+                              : "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)";
+    if (kind != nullptr &&
+        (lower_case(std::string(written)) == "typed" || lower_case(std::string(written)) == "choice")) {
       message += ", written in lower case";
     }
     bool typed = false;
@@ -307,8 +310,9 @@ class Reader {
       message += typed ? "; the questions have \"accepted\" answers, so they were checked as typed ones"
                        : "; the questions have \"options\", so they were checked as choice ones";
     } else if (typed) {
-      message += "; some questions have \"accepted\" answers and some \"options\", so their answers were not "
-                 "checked";
+      message +=
+          "; some questions have \"accepted\" answers and some \"options\", so their answers were not "
+          "checked";
     }
     if (kind == nullptr) {
       fault(root, message);
@@ -414,11 +418,11 @@ class Reader {
     if (all.find('?') != std::string::npos) return;
     const std::string first = lower_case(first_word(all));
     static constexpr std::string_view k_question_words[] = {
-        "mikä",  "mitkä",   "mitä",    "missä",   "mistä",    "mihin",     "millä",       "miltä",
-        "mille", "minkä",   "minä",    "milloin", "miksi",    "miten",     "kuka",        "ketkä",
-        "kenen", "keitä",   "kenet",   "kenelle", "keneltä",  "kuinka",    "kumpi",       "kumman",
-        "paljonko", "montako", "monenko", "monesko", "millainen", "minkälainen", "what", "who",
-        "whom",  "whose",   "where",   "when",    "which",    "why",       "how"};
+        "mikä",     "mitkä",   "mitä",    "missä",   "mistä",     "mihin",       "millä", "miltä",
+        "mille",    "minkä",   "minä",    "milloin", "miksi",     "miten",       "kuka",  "ketkä",
+        "kenen",    "keitä",   "kenet",   "kenelle", "keneltä",   "kuinka",      "kumpi", "kumman",
+        "paljonko", "montako", "monenko", "monesko", "millainen", "minkälainen", "what",  "who",
+        "whom",     "whose",   "where",   "when",    "which",     "why",         "how"};
     bool asks = false;
     for (const std::string_view w : k_question_words) asks = asks || first == cp437_from_utf8(w).value_or("");
     // Finnish asks a yes-or-no question with -ko or -kö: "Onko", "Voiko", "Kuuluuko".
@@ -451,9 +455,9 @@ class Reader {
   // questions of any subject do not count.
   static bool shares_a_word(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
     const auto stems = [](const std::vector<std::string_view>& lines) {
-      static const std::array<std::string, 6> k_common = {
-          *cp437_from_utf8("seura"), *cp437_from_utf8("kuink"), *cp437_from_utf8("milloi"),
-          *cp437_from_utf8("vuonn"), *cp437_from_utf8("paljo"), *cp437_from_utf8("minkä")};
+      static const std::array<std::string, 6> k_common = {*cp437_from_utf8("seura"),  *cp437_from_utf8("kuink"),
+                                                          *cp437_from_utf8("milloi"), *cp437_from_utf8("vuonn"),
+                                                          *cp437_from_utf8("paljo"),  *cp437_from_utf8("minkä")};
       std::vector<std::string> out;
       for (const std::string_view line : lines) {
         const std::string lower = lower_case(line);
@@ -509,12 +513,14 @@ class Reader {
       if (const toml::node* shown = t->get("shown_answer")) read_shown_answer(*shown, duel_where, duel);
       if (const toml::node* lines = t->get("lines"); lines != nullptr && !q.lines.empty()) {
         if (duel.lines == q.lines) {
-          warn(*lines, duel_where + "the same lines as the question's own; a two-player wording is needed only "
-                                    "where it differs, so leave these lines out");
+          warn(*lines, duel_where +
+                           "the same lines as the question's own; a two-player wording is needed only "
+                           "where it differs, so leave these lines out");
         } else if (!duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
-          warn(*lines, duel_where + "these lines share no word with the question's own lines: in a two-player "
-                                    "game they replace them, over this question's answers; write them for this "
-                                    "question, or leave them out");
+          warn(*lines, duel_where +
+                           "these lines share no word with the question's own lines: in a two-player "
+                           "game they replace them, over this question's answers; write them for this "
+                           "question, or leave them out");
         }
       }
     }
@@ -589,8 +595,7 @@ class Reader {
       covered.push_back(lower_case(w));
       covered.push_back(upper_case(w));
       const std::string capital = upper_case(w.substr(0, 1)) + w.substr(1);
-      if (w == lower_case(w) && capital != w &&
-          std::find(written.begin(), written.end(), capital) == written.end()) {
+      if (w == lower_case(w) && capital != w && std::find(written.begin(), written.end(), capital) == written.end()) {
         warn(nodes[i], item + in_quotes(utf8_from_cp437(w)) + " is all in lower case, so a player who types " +
                            in_quotes(utf8_from_cp437(capital)) + " is refused; write " +
                            in_quotes(utf8_from_cp437(capital)) + ", which accepts " +
@@ -709,7 +714,6 @@ class Reader {
   std::optional<QuestionKind> kind_;
 };
 
-
 std::string hex_byte(unsigned char byte);
 std::string latin1_letter(unsigned char byte);
 void replace_no_break_spaces(std::string& text);
@@ -750,10 +754,11 @@ std::optional<PackFault> as_pasted_text(std::string_view utf8, std::string& out)
     return std::nullopt;
   }
   utf8proc_uint8_t* nfc = nullptr;
-  const auto length = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-                                   static_cast<utf8proc_ssize_t>(utf8.size()), &nfc,
-                                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-  if (length < 0) return PackFault{1, 1, "the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in"};
+  const auto length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+                   &nfc, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (length < 0)
+    return PackFault{1, 1, "the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in"};
   out.assign(reinterpret_cast<const char*>(nfc), static_cast<std::size_t>(length));
   std::free(nfc);
   replace_no_break_spaces(out);
@@ -854,7 +859,8 @@ std::optional<std::pair<int, int>> open_list_before(std::string_view text, std::
   const std::size_t at = open.back();
   const std::size_t line_start_at = text.rfind('\n', at == 0 ? 0 : at - 1);
   const std::size_t begin = line_start_at == std::string_view::npos || at == 0 ? 0 : line_start_at + 1;
-  const auto line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+  const auto line =
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
   return std::pair<int, int>{line, column_of(text.substr(begin), at - begin)};
 }
 
@@ -903,8 +909,8 @@ PackFault syntax_fault(std::string_view text, const toml::parse_error& error) {
                  : "a text must stand between straight double quotes \": write \"" +
                        std::string(rest.substr(0, rest.find_last_not_of(" \t\r") + 1)) + "\"";
   } else if (says("closing ']'") || (says("parsing array") && says("end-of-file"))) {
-    const std::size_t end = offset_of_line(text, static_cast<std::size_t>(line)) +
-                            static_cast<std::size_t>(std::max(0, column - 1));
+    const std::size_t end =
+        offset_of_line(text, static_cast<std::size_t>(line)) + static_cast<std::size_t>(std::max(0, column - 1));
     const std::string_view before = row.substr(0, std::min(row.size(), static_cast<std::size_t>(column - 1)));
     if (says("saw '\"'") && before.find_first_not_of(" \t") != std::string_view::npos) {
       advice = "a comma is missing between two texts of the list";

@@ -67,9 +67,9 @@ struct Pack {
 inline constexpr std::size_t k_most_questions = 500;
 
 struct PackReading {
-  std::unique_ptr<Pack> pack;          // only when there is no fault
-  std::vector<PackFault> faults;       // in the order of the text
-  std::vector<PackFault> warnings;     // likely slips that do not stop the pack, in the same order
+  std::unique_ptr<Pack> pack;       // only when there is no fault
+  std::vector<PackFault> faults;    // in the order of the text
+  std::vector<PackFault> warnings;  // likely slips that do not stop the pack, in the same order
 };
 
 // The random draws of a session's games: the same seed gives the same draws in the same order,

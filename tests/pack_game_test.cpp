@@ -192,8 +192,9 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   const fs::path pool = game.temp().path() / "pool.toml";
   write_bytes(pool, text);
   const ProgramRun checked = launch({"--check-pack", pool.string()});
-  EXPECT_EQ(checked.output, pool.string() + ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
-                                            "questions, ten drawn at random for each game\n");
+  EXPECT_EQ(checked.output, pool.string() +
+                                ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
+                                "questions, ten drawn at random for each game\n");
   // The questions of a single-player game and of a two-player game, as they are shown.
   const auto questions_of = [&](const std::string& seed) {
     game.options = {"--pack", pool.string(), "--seed", seed};
@@ -235,16 +236,18 @@ TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
   };
-  replace("lines = [\"Mikä pankki syntyi silloin kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Leonia\", \"Merita\", "
-          "\"Okobank\"]\nright_option = \"b\"",
-          "lines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Tukholma\", \"Oslo\", \"Kööpenhamina\"]\n"
-          "right_option = \"a\"");
+  replace(
+      "lines = [\"Mikä pankki syntyi silloin kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Leonia\", \"Merita\", "
+      "\"Okobank\"]\nright_option = \"b\"",
+      "lines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Tukholma\", \"Oslo\", \"Kööpenhamina\"]\n"
+      "right_option = \"a\"");
   const fs::path pack = game.temp().path() / "oma.toml";
   write_bytes(pack, text);
   const ProgramRun checked = launch({"--check-pack", pack.string()});
   EXPECT_EQ(checked.status, 0);
   const std::size_t old_lines = text.find("lines = [\"Mikä pankki syntyi silloin, kun");
-  const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(old_lines), '\n')) + 1;
+  const int line =
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(old_lines), '\n')) + 1;
   EXPECT_EQ(checked.output.substr(0, checked.output.find('\n') + 1),
             pack.string() + ":" + std::to_string(line) +
                 ":9: warning: question 3, two-player wording: these lines share no word with the question's own "

@@ -142,13 +142,14 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'" + k_more},
       {"a table header that no key starts", "[?questions]]\n",
        "p.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
-       "'?'" + k_more},
+       "'?'" +
+           k_more},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
        "p.toml:1:1: \"title\" is missing: the title of the question screens\n"
        "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"\n"
-       "p.toml:1:1: \"questions\" is missing: ten [[questions]]\n"},
+       "p.toml:1:1: \"questions\" is missing: ten [[questions]], or up to 500 to draw ten from\n"},
       {"a field of the wrong type and an unknown field", "menu_key = \"1\"\n" + typed_pack().substr(13) + "nmae = 2\n",
        "p.toml:1:12: \"menu_key\" must be a whole number from 1 to 4, the topic whose place the pack takes\n"
        "p.toml:45:1: question 10: there is no field \"nmae\"\n"},
@@ -187,7 +188,8 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
                   "\"Aasia\"\n[questions.two_player]\nshown_answer = \"Aasiassa/Kaukoidässä\"\n"),
        "p.toml:9:16: question 1: \"shown_answer\" \"Aasia\" is not among the accepted answers (nor accepted answers "
        "joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)\n"
-       "p.toml:11:16: question 1, two-player wording: \"shown_answer\" \"Aasiassa/Kaukoidässä\" is not among the accepted "
+       "p.toml:11:16: question 1, two-player wording: \"shown_answer\" \"Aasiassa/Kaukoidässä\" is not among the "
+       "accepted "
        "answers (nor accepted answers joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)\n"},
       {"answers that cannot be typed as they stand",
        typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"0\", \"Oslo, Norja\"]\n[[questions]]\nlines = "
@@ -198,8 +200,9 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "p.toml:14:13: question 3: \"accepted\" 1: the game takes a typed answer that starts with \" as quoted\n"},
       {"a missing answer list", typed_pack("[[questions]]\nlines = [\"Missä on Kiina?\"]\n"),
        "p.toml:6:1: question 1: \"accepted\" is missing: a typed question lists the answers that count as right\n"},
-      {"a hint in a choice pack", choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
-                                              "\"c\"]\nright_option = \"b\"\n"),
+      {"a hint in a choice pack",
+       choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
+                   "\"c\"]\nright_option = \"b\"\n"),
        "p.toml:9:8: question 1: a hint belongs to typed questions; a choice question shows none\n"},
       {"a title that does not fit with its underline", "title_column = 70\n" + typed_pack(),
        "p.toml:1:16: \"title\" would stand in columns 70-84; with its underline, one column wider on each side, it "
@@ -232,28 +235,32 @@ TEST(Pack, TeachersMistakesGetAdvice) {
        "p.toml:4:8: a text must stand between straight double quotes \": write \"typed\"" + k_more},
       {"typographic quotes from a word processor", with("\"Maanosat\"", "“Maanosat”"),
        "p.toml:2:8: a typographic quote “ stands here, as a word processor writes one: use straight double quotes \" "
-       "around a text" + k_more},
+       "around a text" +
+           k_more},
       {"a typographic closing quote", with("\"Maanosat\"", "\"Maanosat”"),
        "p.toml:2:17: a typographic quote ” stands here, as a word processor writes one: use straight double quotes "
-       "\" around a text" + k_more},
+       "\" around a text" +
+           k_more},
       {"a file saved as Latin-1", with("\"Missä", "\"Miss\xE4"),
        "p.toml:7:15: the file is not UTF-8 here (the byte 0xE4 is \"ä\" in Latin-1): save the file as UTF-8, the "
        "encoding a pack is read in\n"},
       {"a list without its closing bracket", with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\""),
        "p.toml:8:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
-      {"a list without its closing bracket at the end of the file",
-       pack.substr(0, pack.size() - 2),
+      {"a list without its closing bracket at the end of the file", pack.substr(0, pack.size() - 2),
        "p.toml:44:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
       {"a comma missing in a list", with("[\"Aasiassa\"]", "[\"Aasiassa\" \"Aasia\"]"),
        "p.toml:8:24: a comma is missing between two texts of the list" + k_more},
-      {"a field twice in a question", with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\"]\naccepted = [\"x\"]"),
+      {"a field twice in a question",
+       with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\"]\naccepted = [\"x\"]"),
        "p.toml:9:12: the field \"accepted\" is given a second time here: a field stands once in the pack's head and "
-       "once in each question, and each question starts with its own [[questions]]" + k_more},
+       "once in each question, and each question starts with its own [[questions]]" +
+           k_more},
       // One fault for the kind; the questions are checked by what their fields show.
       {"a kind in capitals", with("\"typed\"", "\"Typed\""),
        "p.toml:4:8: \"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c), written in "
        "lower case; the questions have \"accepted\" answers, so they were checked as typed ones\n"},
-      {"a choice pack's kind in capitals", [] {
+      {"a choice pack's kind in capitals",
+       [] {
          std::string c = choice_pack();
          c.replace(c.find("\"choice\""), 8, "\"Choice\"");
          return c;
@@ -261,7 +268,8 @@ TEST(Pack, TeachersMistakesGetAdvice) {
        "p.toml:5:8: \"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c), written in "
        "lower case; the questions have \"options\", so they were checked as choice ones\n"},
       {"no kind", with("kind = \"typed\"\n", ""),
-       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"; the questions have \"accepted\" answers, so they were "
+       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"; the questions have \"accepted\" answers, so they "
+       "were "
        "checked as typed ones\n"},
       {"no kind, and questions of both kinds",
        [] {
@@ -289,12 +297,14 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
     std::string out(k_head);
     out += "\n" + std::string(question);
     for (int i = 2; i <= 10; ++i) {
-      out += "\n[[questions]]\nlines = [\"Missä maanosassa on maa " + std::to_string(i) + "?\"]\naccepted = [\"Aasiassa\"]\n";
+      out += "\n[[questions]]\nlines = [\"Missä maanosassa on maa " + std::to_string(i) +
+             "?\"]\naccepted = [\"Aasiassa\"]\n";
     }
     return out;
   };
   const auto choice = [](std::string_view question) {
-    std::string out = "menu_key = 4\nname = \"Kasvit\"\ntitle = \"K A S V I T\"\nkind = \"choice\"\n\n" + std::string(question);
+    std::string out =
+        "menu_key = 4\nname = \"Kasvit\"\ntitle = \"K A S V I T\"\nkind = \"choice\"\n\n" + std::string(question);
     for (int i = 2; i <= 10; ++i) {
       out += "\n[[questions]]\nlines = [\"Mikä kukka on numero " + std::to_string(i) +
              "?\"]\noptions = [\"Ruusu\", \"Lilja\", \"Orvokki\"]\nright_option = \"a\"\n";
@@ -313,8 +323,10 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
        "\"Talvisodassa\" is refused; write \"Talvisodassa\", which accepts \"Talvisodassa\", \"talvisodassa\" and "
        "\"TALVISODASSA\"\n"},
       {"the same answer twice, once in lower case",
-       typed("[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
-       "p.toml:8:26: warning: question 1: \"accepted\" 2: \"ståhlberg\" is accepted already (each answer is accepted in "
+       typed(
+           "[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
+       "p.toml:8:26: warning: question 1: \"accepted\" 2: \"ståhlberg\" is accepted already (each answer is accepted "
+       "in "
        "all lower and all upper case too)\n"},
       {"the same question twice",
        typed("[[questions]]\nlines = [\"Missä maanosassa on maa 7?\"]\naccepted = [\"Aasiassa\"]\n"),
@@ -323,7 +335,8 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
        typed("[[questions]]\nlines = [\"Kuka oli Suomen ensimmäinen presidentti\"]\naccepted = [\"Ståhlberg\"]\n") +
            "\n[[questions]]\nlines = [\"Onko Helsinki pääkaupunki\"]\naccepted = [\"Kyllä\"]\n"
            "\n[[questions]]\nlines = [\"Nimeä Suomen suurin järvi.\"]\naccepted = [\"Saimaa\"]\n",
-       "p.toml:7:10: warning: question 1: the question has no question mark; it starts with \"Kuka\" as a question does\n"
+       "p.toml:7:10: warning: question 1: the question has no question mark; it starts with \"Kuka\" as a question "
+       "does\n"
        "p.toml:47:10: warning: question 11: the question has no question mark; it starts with \"Onko\" as a question "
        "does\n"},
       {"an empty question line",
@@ -365,8 +378,9 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
 // Text pasted from a PDF or a word processor reads as the same text typed in an editor:
 // a decomposed "ä" (a and a combining diaeresis) is "ä", a no-break space a blank.
 TEST(Pack, PastedTextReadsAsTypedText) {
-  std::string pasted = typed_pack("[[questions]]\nlines = [\"Missa\xCC\x88\xC2\xA0maanosassa Kiina on?\"]\n"
-                                  "accepted = [\"Aasiassa\"]\n");
+  std::string pasted = typed_pack(
+      "[[questions]]\nlines = [\"Missa\xCC\x88\xC2\xA0maanosassa Kiina on?\"]\n"
+      "accepted = [\"Aasiassa\"]\n");
   const PackReading r = read_pack(pasted);
   ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
   EXPECT_EQ(utf8(r.pack->single.questions[0].lines[0]), "Missä maanosassa Kiina on?");
@@ -477,9 +491,9 @@ TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
       << text;
   EXPECT_NE(text.find("accepted = [\"14\", \"15\", \"16\"]\nshown_answer = \"14-16\"\n"), std::string::npos) << text;
   // Every field is named in the head's comments.
-  for (const char* field : {"menu_key", "name", "title", "title_centre", "title_column", "kind", "[[questions]]",
-                            "lines", "hint", "accepted", "exact_case", "shown_answer", "options", "right_option",
-                            "[questions.two_player]"}) {
+  for (const char* field :
+       {"menu_key", "name", "title", "title_centre", "title_column", "kind", "[[questions]]", "lines", "hint",
+        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]"}) {
     EXPECT_NE(text.find("\n# " + std::string(field) + " "), std::string::npos) << field;
   }
   // A title that stands off the game's centre is placed by its centre, so that a new title
