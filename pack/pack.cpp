@@ -137,6 +137,10 @@ class Reader {
       if (exact) at.column = static_cast<toml::source_index>(at.column + 1 + index);
       if (c < 0x20) {
         fault(at, std::string(what) + ": a tab or line break cannot stand in a screen text");
+      } else if (c == U'\u201C' || c == U'\u201D' || c == U'\u201E') {
+        fault(at, std::string(what) + ": " + in_quotes(utf8.substr(start, i - start)) +
+                      " is a typographic quote, which the game's character set (code page 437) lacks: write a "
+                      "straight one, \\\" inside a text");
       } else {
         fault(at, std::string(what) + ": " + in_quotes(utf8.substr(start, i - start)) +
                       " is not in the game's character set (code page 437)");

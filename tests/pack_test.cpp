@@ -244,6 +244,11 @@ TEST(Pack, TeachersMistakesGetAdvice) {
       {"a file saved as Latin-1", with("\"Missä", "\"Miss\xE4"),
        "p.toml:7:15: the file is not UTF-8 here (the byte 0xE4 is \"ä\" in Latin-1): save the file as UTF-8, the "
        "encoding a pack is read in\n"},
+      {"typographic quotes inside a text", with("\"Missä maanosassa Kiina on?\"", "\"Missä on “Keskusvaltakunta”?\""),
+       "p.toml:7:20: question 1: \"lines\" 1: \"“\" is a typographic quote, which the game's character set (code "
+       "page 437) lacks: write a straight one, \\\" inside a text\n"
+       "p.toml:7:37: question 1: \"lines\" 1: \"”\" is a typographic quote, which the game's character set (code "
+       "page 437) lacks: write a straight one, \\\" inside a text\n"},
       {"a list without its closing bracket", with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\""),
        "p.toml:8:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
       {"a list without its closing bracket at the end of the file", pack.substr(0, pack.size() - 2),
