@@ -10,6 +10,7 @@
 #include <utf8proc.h>
 
 #include "console/cp437.hpp"
+#include "i18n/messages.hpp"
 #include "quiz/question_layout.hpp"
 #include "quiz/topics.hpp"
 
@@ -136,21 +137,22 @@ class Reader {
       toml::source_position at = where.begin;
       if (exact) at.column = static_cast<toml::source_index>(at.column + 1 + index);
       if (c < 0x20) {
-        fault(at, std::string(what) + ": a tab or line break cannot stand in a screen text");
+        fault(at, filled(tr("%s: a tab or line break cannot stand in a screen text"), std::string(what)));
       } else if (c == U'\u201C' || c == U'\u201D' || c == U'\u201E') {
-        fault(at, std::string(what) + ": " + in_quotes(utf8.substr(start, i - start)) +
-                      " is a typographic quote, which the game's character set (code page 437) lacks: write a "
-                      "straight one, \\\" inside a text");
+        fault(at, filled(tr("%s: %s is a typographic quote, which the game's character set (code page 437) lacks: "
+                            "write a straight one, \\\" inside a text"),
+                         std::string(what), in_quotes(utf8.substr(start, i - start))));
       } else {
-        fault(at, std::string(what) + ": " + in_quotes(utf8.substr(start, i - start)) +
-                      " is not in the game's character set (code page 437)");
+        fault(at, filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what),
+                         in_quotes(utf8.substr(start, i - start))));
       }
       good = false;
     }
     if (!good) return std::nullopt;
     if (longest != 0 && out.size() > longest) {
-      fault(node, std::string(what) + " has " + std::to_string(out.size()) + " characters; " +
-                      std::string(limit_reason) + " at most " + std::to_string(longest));
+      fault(node, filled(tr_n("%s has %zu character; %s at most %zu", "%s has %zu characters; %s at most %zu",
+                              out.size()),
+                         std::string(what), out.size(), std::string(limit_reason), longest));
       return std::nullopt;
     }
     return out;
@@ -160,15 +162,14 @@ class Reader {
   std::optional<std::string> screen_text(const toml::node& node, std::string_view what, int col) {
     const std::size_t longest = k_layout.longest_from(col);
     return text(node, what, longest,
-                "the screen prints it from column " + std::to_string(col) + " and it must end by column " +
-                    std::to_string(k_last_col) + ", so");
+                filled(tr("the screen prints it from column %d and it must end by column %d, so"), col, k_last_col));
   }
 
   const toml::node* field(const toml::table& table, std::string_view key, std::string_view where,
                           std::string_view missing_reason) {
     const toml::node* node = table.get(key);
     if (node == nullptr && !missing_reason.empty()) {
-      fault(table, std::string(where) + in_quotes(key) + " is missing: " + std::string(missing_reason));
+      fault(table, std::string(where) + filled(tr("%s is missing: %s"), in_quotes(key), std::string(missing_reason)));
     }
     return node;
   }
@@ -183,7 +184,8 @@ class Reader {
     }
     bool good = true;
     if (list->size() < fewest || list->size() > most) {
-      fault(node, std::string(what) + " has " + std::to_string(list->size()) + " texts; " + std::string(count_reason));
+      fault(node, filled(tr_n("%s has %zu text; %s", "%s has %zu texts; %s", list->size()), std::string(what),
+                         list->size(), std::string(count_reason)));
       good = false;
     }
     std::vector<std::string> out;
@@ -213,8 +215,8 @@ class Reader {
         pack_.menu_key = static_cast<int>(*n);
       }
     }
-    if (const toml::node* name = field(root, "name", "", "the topic's name on the main menu")) {
-      if (auto t = text(*name, "\"name\"", k_menu_name_last_col - k_menu_name_col + 1, "the main menu has room for")) {
+    if (const toml::node* name = field(root, "name", "", tr("the topic's name on the main menu"))) {
+      if (auto t = text(*name, "\"name\"", k_menu_name_last_col - k_menu_name_col + 1, tr("the main menu has room for"))) {
         if (t->empty()) {
           fault(*name, "\"name\" must not be empty");
         } else {
@@ -238,16 +240,19 @@ class Reader {
         // Where a question is to be added, behind the last; or the first one too many.
         const toml::node& at =
             count < k_questions ? (count == 0 ? *questions : (*list)[count - 1]) : (*list)[k_most_questions];
-        fault(at, "the pack has " + std::to_string(count) + (count == 1 ? " question" : " questions") +
-                      "; a pack has 10 to 500: ten for a game (five for each player of a two-player game), or "
-                      "more to draw ten from at random for each game");
+        fault(at, filled(tr_n("the pack has %zu question; a pack has 10 to 500: ten for a game (five for each player "
+                              "of a two-player game), or more to draw ten from at random for each game",
+                              "the pack has %zu questions; a pack has 10 to 500: ten for a game (five for each "
+                              "player of a two-player game), or more to draw ten from at random for each game",
+                              count),
+                         count));
       }
       const std::size_t read = std::min(count, k_most_questions);
       pack_.pool.resize(read);
       pack_.two_player_pool.resize(read);
       std::vector<std::string> questions_seen;  // each question's lines, in lower case
       for (std::size_t i = 0; i < read; ++i) {
-        const std::string where = "question " + std::to_string(i + 1) + ": ";
+        const std::string where = filled(tr("question %zu: "), i + 1);
         const auto* table = (*list)[i].as_table();
         if (table == nullptr) {
           fault((*list)[i], where + "a question must be a table of fields, not " + what_type((*list)[i]));
@@ -293,7 +298,7 @@ class Reader {
       }
     }
     std::string message = kind == nullptr
-                              ? "\"kind\" is missing: \"typed\" or \"choice\""
+                              ? filled(tr("%s is missing: %s"), "\"kind\"", "\"typed\" or \"choice\"")
                               : "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)";
     if (kind != nullptr &&
         (lower_case(std::string(written)) == "typed" || lower_case(std::string(written)) == "choice")) {
@@ -404,8 +409,12 @@ class Reader {
     const bool own_rows = lines_required || table.get("lines") != nullptr || table.get("hint") != nullptr;
     if (const std::size_t rows = q.lines.size() + (q.hint ? 1 : 0);
         rows_known && own_rows && rows > std::size_t{k_most_question_rows}) {
-      fault(table, std::string(where) + "the question lines and the hint take " + std::to_string(rows) + " rows; the question screen has room for " +
-                       std::to_string(k_most_question_rows));
+      fault(table, std::string(where) + filled(tr_n("the question lines and the hint take %zu row; the question "
+                                                    "screen has room for %d",
+                                                    "the question lines and the hint take %zu rows; the question "
+                                                    "screen has room for %d",
+                                                    rows),
+                                               rows, k_most_question_rows));
     }
   }
 
