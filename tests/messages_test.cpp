@@ -32,6 +32,7 @@ struct MessageCase {
   bool kyplay;                    // kyplay in a game directory, else the launcher
   const char* english;            // the whole output
   const char* finnish;
+  bool succeeds = false;  // the exit status 0
 };
 
 ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs::path& dir) {
@@ -53,30 +54,33 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, false,
-       "kysymora: option --s is ambiguous: --scale, --shots (see --help)\n",
-       "kysymora: valitsin --s on moniselitteinen: --scale, --shots (katso --help)\n"},
+       "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
+       "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
       {"a bad date", {"--date", "02-30-1996"}, false,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
       {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
-       "yksi.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
-       "pelaajalle\n"},
+       "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n",
+       "yksi.toml:5:1: paketissa on 1 kysymys; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
-       "kaksi.toml:5:1: the pack has 2 questions; a topic has ten, five for each player of a two-player game\n"
-       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n",
-       "kaksi.toml:5:1: paketissa on 2 kysymystä; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
-       "pelaajalle\n"
-       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"},
+       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
+       "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n",
+       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
+       "kaksi.toml:8:1: paketissa on 2 kysymystä; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
       {"values of the wrong type", {"--check-pack", "tyypit.toml"}, false,
        "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
-       "tyypit.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n"
+       "tyypit.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n"
        "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
        "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
-       "tyypit.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
-       "pelaajalle\n"
+       "tyypit.toml:5:1: paketissa on 1 kysymys; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
        "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
        "luettelo\n"},
       // A pack that is not there is a wrong command line, whatever the language says.
@@ -84,6 +88,17 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: ./puuttuu.toml: there is no such file\n", "kysymora: ./puuttuu.toml: tiedostoa ei löydy\n"},
       {"a key script's fault", {"--headless", "--keys", "keys.txt"}, false,
        "kysymora: unknown key {F13} in the key script\n", "kysymora: näppäinsarjassa on tuntematon näppäin {F13}\n"},
+      // A warning of a good pack, its values in the translation's own order.
+      {"a warning", {"--check-pack", "varoitus.toml"}, false,
+       "varoitus.toml:7:13: warning: question 1: \"accepted\" 1: \"aasiassa\" is all in lower case, so a player "
+       "who types \"Aasiassa\" is refused; write \"Aasiassa\", which accepts \"Aasiassa\", \"aasiassa\" and "
+       "\"AASIASSA\"\n"
+       "varoitus.toml: a good pack: \"Maanosat\" in the place of topic 1, Maantieto\n",
+       "varoitus.toml:7:13: varoitus: kysymys 1: \"accepted\" 1: \"aasiassa\" on kokonaan pienin kirjaimin, joten "
+       "pelaajan vastaus \"Aasiassa\" hylätään; kirjoita \"Aasiassa\", jolloin hyväksytään \"Aasiassa\", "
+       "\"aasiassa\" ja \"AASIASSA\"\n"
+       "varoitus.toml: hyvä paketti: \"Maanosat\" aiheen 1, Maantieto, paikalla\n",
+       true},
       {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
        "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
       {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
@@ -98,15 +113,20 @@ TEST(Messages, InThePlayersLanguage) {
                                           "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n"
                                           "[questions.two_player]\nhint = [\"Yksi sana\"]\n");
   write_bytes(dir.path() / "keys.txt", "1{F13}");
+  std::string ten = pack + "[[questions]]\nlines = [\"Missä maanosassa Kiina on?\"]\naccepted = [\"aasiassa\"]\n";
+  for (int i = 2; i <= 10; ++i) {
+    ten += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n";
+  }
+  write_bytes(dir.path() / "varoitus.toml", ten);
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& env : {k_c, k_unknown_language}) {
       const ProgramRun run = run_case(c, env, dir.path());
-      EXPECT_NE(run.status, 0);
+      EXPECT_EQ(run.status == 0, c.succeeds) << run.status;
       EXPECT_EQ(run.output, c.english) << env.back();
     }
     const ProgramRun run = run_case(c, k_finnish, dir.path());
-    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.status == 0, c.succeeds) << run.status;
     EXPECT_EQ(run.output, c.finnish);
   }
 }
@@ -202,6 +222,7 @@ TEST(Messages, TheFinnishCatalogueIsSpelledRight) {
       // quotes ("typed"), its tables ([[questions]]), characters ('-') and a key script's keys
       // ({AHEAD}).
       if (word[0] == '-' || word[0] == '%' || word[0] == '$' || word[0] == '"' || word[0] == '\'' ||
+          word.rfind("(\"", 0) == 0 ||
           word.find_first_of("/._=%0123456789[{") != std::string::npos)
         continue;
       while (!word.empty() && std::string(",;:.()[]\"").find(word.back()) != std::string::npos) word.pop_back();
