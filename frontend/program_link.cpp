@@ -219,7 +219,8 @@ std::string save_screenshot(const VideoMemory& vm) {
   std::error_code ignored;
   std::filesystem::remove(name, ignored);  // what a failed write left of the file
   // Without the file's name, so that the same fault, met at every press, is told once.
-  return "F12 could not save the screen in the game directory" + (err != 0 ? ": " + error_text(err) : std::string());
+  return err != 0 ? filled(tr("F12 could not save the screen in the game directory: %s"), error_text(err))
+                  : std::string(tr("F12 could not save the screen in the game directory"));
 }
 
 }  // namespace ky
