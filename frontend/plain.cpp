@@ -1,0 +1,232 @@
+// The plain front end: the game as lines of text on standard output, the player's lines read
+// from standard input, for a screen reader or a braille display following a terminal, and
+// for scripts (printf '1\n1\nMontevideo\n' | kysymora --plain).
+//
+// It hands the program a key only when the program waits for one, so that what a line means
+// depends on what the game waits for at that moment: at a menu, its characters are keys (and
+// an empty line is Enter); where a line is read, it is the answer and its Enter. The prompt
+// of a line ("Vastaus:") is written when the game starts reading it.
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cp437.hpp"
+#include "console/keys.hpp"
+#include "console/remote_protocol.hpp"
+#include "frontend/front_end.hpp"
+#include "frontend/notes.hpp"
+#include "frontend/plain_text.hpp"
+#include "frontend/speaker.hpp"
+
+namespace ky {
+
+namespace {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void no_restore() {}
+
+// Text between UTF-8 and the character set of the locale (LANG, LC_ALL, LC_CTYPE): a
+// character the locale lacks comes out as near as iconv can make it.
+class LocaleText {
+ public:
+  LocaleText() {
+    std::setlocale(LC_CTYPE, "");
+    const std::string codeset = ::nl_langinfo(CODESET);
+    if (codeset == "UTF-8") return;
+    to_locale_ = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    from_locale_ = ::iconv_open("UTF-8", codeset.c_str());
+  }
+  LocaleText(const LocaleText&) = delete;
+  LocaleText& operator=(const LocaleText&) = delete;
+  ~LocaleText() {
+    if (to_locale_ != k_none) ::iconv_close(to_locale_);
+    if (from_locale_ != k_none) ::iconv_close(from_locale_);
+  }
+  [[nodiscard]] std::string to_locale(std::string_view utf8) const { return convert(to_locale_, utf8); }
+  [[nodiscard]] std::string from_locale(std::string_view text) const { return convert(from_locale_, text); }
+
+ private:
+  static inline const iconv_t k_none = reinterpret_cast<iconv_t>(-1);
+
+  static std::string convert(iconv_t cd, std::string_view in) {
+    if (cd == k_none) return std::string(in);
+    std::string out;
+    std::string input(in);
+    char* from = input.data();
+    std::size_t from_left = input.size();
+    char buf[256];
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    while (from_left > 0) {
+      char* to = buf;
+      std::size_t to_left = sizeof buf;
+      const std::size_t r = ::iconv(cd, &from, &from_left, &to, &to_left);
+      out.append(buf, static_cast<std::size_t>(to - buf));
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        // A byte that is no character here: a question mark, and on.
+        out += '?';
+        ++from;
+        --from_left;
+      }
+    }
+    return out;
+  }
+
+  iconv_t to_locale_ = k_none;
+  iconv_t from_locale_ = k_none;
+};
+
+class PlainFrontEnd final : public FrontEnd {
+ public:
+  explicit PlainFrontEnd(const FrontEndOptions& options)
+      : bell_(options.bell), input_is_terminal_(::isatty(STDIN_FILENO) != 0) {
+    install_end_handlers(no_restore);
+  }
+  ~PlainFrontEnd() override {
+    if (prompt_open_) write_all(STDOUT_FILENO, "\n");
+  }
+
+  RunEnd run(ProgramLink& program, Speaker& speaker) override {
+    std::vector<char> packet(remote::k_max_packet);
+    while (true) {
+      const short program_events = program.keys_waiting() ? POLLIN | POLLOUT : POLLIN;
+      pollfd fds[2] = {{program.fd(), program_events, 0}, {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0 && errno != EINTR) return RunEnd::closed;
+      if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        while (true) {
+          const long n = program.receive(packet.data(), packet.size(), false);
+          if (n == 0) return RunEnd::program_ended;
+          if (n < 0) break;
+          const std::string_view p(packet.data(), static_cast<std::size_t>(n));
+          if (const auto note = remote::read_note(p)) {
+            note_once(*note);
+          } else if (remote::is_bell(p)) {
+            if (bell_) write_out("\a");
+          } else if (const auto tone = remote::read_tone(p)) {
+            speaker.queue(*tone);
+          } else if (remote::is_wait(p)) {
+            start_wait();
+          } else if (receiver_.apply(p)) {
+            for (const std::string& line : plain_.update(receiver_.screen())) write_line(line);
+          }
+        }
+      }
+      if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n > 0) {
+          input_.append(bytes, static_cast<std::size_t>(n));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+          input_ended_ = true;
+        }
+      }
+      if (waiting_ && !give_key(program)) {
+        if (input_ended_) return RunEnd::closed;
+      }
+    }
+  }
+
+ private:
+  void write_out(std::string_view cp437) {
+    write_all(STDOUT_FILENO, locale_.to_locale(utf8_from_cp437(cp437)));
+  }
+
+  void write_line(std::string_view cp437) {
+    if (prompt_open_) write_all(STDOUT_FILENO, "\n");
+    prompt_open_ = false;
+    write_out(cp437);
+    write_all(STDOUT_FILENO, "\n");
+  }
+
+  // The program waits for a key: the next of the line being typed, or a new line, asked for
+  // by its prompt.
+  void start_wait() {
+    waiting_ = true;
+    const std::string prompt = plain_.wait(receiver_.screen());
+    if (!keys_.empty() || prompt.empty()) return;
+    if (prompt_open_) write_all(STDOUT_FILENO, "\n");
+    write_out(prompt);
+    write_all(STDOUT_FILENO, " ");
+    prompt_open_ = true;
+  }
+
+  // Hands over the next key, reading a line for it where none is left; false while no
+  // whole line has come.
+  bool give_key(ProgramLink& program) {
+    if (keys_.empty() && !take_line()) return false;
+    program.send_key(keys_.front());
+    keys_.pop_front();
+    waiting_ = false;
+    return true;
+  }
+
+  bool take_line() {
+    std::size_t end = input_.find('\n');
+    if (end == std::string::npos) {
+      if (!input_ended_ || input_.empty()) return false;
+      end = input_.size();
+    }
+    std::string line = input_.substr(0, end);
+    input_.erase(0, end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // What a pipe or file types is not echoed by any terminal: the transcript shows it.
+    if (!input_is_terminal_) {
+      write_all(STDOUT_FILENO, line);
+      write_all(STDOUT_FILENO, "\n");
+    }
+    prompt_open_ = false;
+    const std::string utf8 = locale_.from_locale(line);
+    const bool reading_line = receiver_.screen().cursor_shown;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const char32_t c = next_utf8(utf8, i);
+      if (c == U'\t') {
+        keys_.emplace_back(1, keys::k_tab);
+        continue;
+      }
+      const auto ch = cp437_from_unicode(c);
+      if (ch && *ch >= 0x20 && *ch != 0x7F) keys_.emplace_back(1, static_cast<char>(*ch));
+    }
+    if (reading_line || keys_.empty()) keys_.emplace_back(1, keys::k_enter);
+    return true;
+  }
+
+  LocaleText locale_;
+  remote::ScreenReceiver receiver_;
+  PlainText plain_;
+  bool bell_;
+  bool input_is_terminal_;
+  std::string input_;            // read from standard input, not yet taken as lines
+  std::deque<std::string> keys_;  // the rest of the line being typed
+  bool input_ended_ = false;
+  bool waiting_ = false;      // the program waits for a key not yet handed over
+  bool prompt_open_ = false;  // a prompt is written and its line not yet ended
+};
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_plain(const FrontEndOptions& options, std::string& error) {
+  error.clear();
+  return std::make_unique<PlainFrontEnd>(options);
+}
+
+}  // namespace ky
