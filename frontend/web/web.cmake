@@ -8,7 +8,9 @@ file(MAKE_DIRECTORY ${KY_SITE_DIR})
 set(KY_GAME_DIR ${KY_SITE_DIR})
 set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
 set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
-set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp)
+# The page's live region says the screens as the plain front end writes them.
+set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp
+  ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
 
 # The toolchain's linker needs Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)

@@ -1,7 +1,8 @@
 // The page's device: the screen on the page's canvas, the keys the page collects, the speaker
 // through Web Audio. The page (page/kysymora.js) outlives the programs that replace each other
 // in it, as the front-end process does on the desktop; this side only hands it frames, tones
-// and events, and asks it for keys.
+// and events, and asks it for keys. What the screen says goes to the page's live region as
+// the plain front end writes it (frontend/plain_text.hpp), at every key wait.
 //
 // Waiting is a suspension of the whole program (ASYNCIFY) on a promise of the page: a program
 // that waits for a key costs nothing until the key comes, and a melody's time passes on
@@ -17,6 +18,7 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/render.hpp"
+#include "frontend/plain_text.hpp"
 #include "frontend/web/web_page.hpp"
 
 namespace ky {
@@ -33,6 +35,7 @@ EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hid
 EM_JS(void, ky_page_tone, (int freq_hz, double sound_ms, double silence_ms),
       { Module.kyPage.tone(freq_hz, sound_ms, silence_ms); });
 EM_ASYNC_JS(void, ky_page_sleep, (double ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
+EM_JS(void, ky_page_say, (const char* utf8), { Module.kyPage.say(UTF8ToString(utf8)); });
 EM_JS(void, ky_page_event, (const char* line), { Module.kyPage.event(UTF8ToString(line)); });
 EM_JS(void, ky_page_ended, (int status), { Module.kyPage.ended(status); });
 
@@ -55,6 +58,7 @@ class WebDevice final : public Device {
     // A screen with blinking text or the line input's cursor goes to the page in both of its
     // looks, as the display adapter shows them by turns: the blinking text and the cursor in
     // one, neither in the other. The page switches between them on its own clock.
+    for (const std::string& line : plain_.update(vm)) said_.push_back(utf8_from_cp437(line));
     const bool two_looks = vm.cursor_shown || has_blinking_text(vm);
     to_rgba(vm, true, shown_);
     if (two_looks) to_rgba(vm, false, hidden_);
@@ -71,6 +75,7 @@ class WebDevice final : public Device {
 
   std::string wait_key(const VideoMemory& vm) override {
     present(vm);
+    say(plain_.wait(vm));
     while (true) {
       if (std::string key = decode(ky_page_wait_key()); !key.empty()) return key;
     }
@@ -92,6 +97,7 @@ class WebDevice final : public Device {
 
   void before_exit(const VideoMemory& vm, int status) override {
     present(vm);
+    say({});
     ky_page_ended(status);
   }
 
@@ -105,6 +111,17 @@ class WebDevice final : public Device {
     }
     if (code >= 0x1000000) return std::string{'\0', static_cast<char>(code - 0x1000000)};
     return std::string(1, static_cast<char>(code));
+  }
+
+  // The lines of the screens since the last key wait, and the prompt, as one text: one
+  // line a row.
+  void say(const std::string& prompt) {
+    if (!prompt.empty()) said_.push_back(utf8_from_cp437(prompt));
+    if (said_.empty()) return;
+    std::string text;
+    for (const std::string& line : said_) text += (text.empty() ? "" : "\n") + line;
+    said_.clear();
+    ky_page_say(text.c_str());
   }
 
   void to_rgba(const VideoMemory& vm, bool blink_visible, std::vector<std::uint8_t>& out) {
@@ -132,6 +149,8 @@ class WebDevice final : public Device {
   std::vector<std::uint8_t> hidden_;
   bool presented_ = false;
   std::uint64_t presented_generation_ = 0;
+  PlainText plain_;
+  std::vector<std::string> said_;
   double melody_end_ = 0;
 };
 

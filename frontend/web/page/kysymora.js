@@ -34,6 +34,7 @@
   const picture = canvas.getContext('2d', { alpha: false });
   const note = document.getElementById('note');
   const textKeys = document.getElementById('keys');
+  const said = document.getElementById('said');
 
   const state = {
     keys: [],
@@ -49,12 +50,24 @@
     ended: false,
     firstWait: null,
     storageNotes: [],
+    said: [],
   };
 
   // Notes on the page: storage that fails, a program that cannot be loaded, the game's end.
   function say(text) {
     note.textContent = text;
     note.hidden = text === '';
+  }
+
+  // What the screen says, as the plain front end writes it: each text replaces the one
+  // before in the live region, one paragraph a line, for a screen reader to speak.
+  function sayScreen(text) {
+    state.said.push(text);
+    said.replaceChildren(...text.split('\n').map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
+    }));
   }
 
   // Screen.
@@ -131,6 +144,11 @@
   }
 
   document.addEventListener('keydown', (e) => {
+    // Tab and Shift+Tab move the focus, as on any page, so that the keyboard reaches the
+    // page's buttons and links and is never held in the game; Enter and Space work the
+    // button or link that has the focus.
+    if (e.key === 'Tab') return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target !== textKeys && e.target.closest('a, button')) return;
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
@@ -293,6 +311,7 @@
       return new Promise((resolve) => { state.waiter = resolve; });
     },
     present,
+    say: sayScreen,
     tone,
     playWav,
     event: (line) => { state.events.push(line); },
@@ -344,6 +363,7 @@
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
+    get said() { return state.said.slice(); },
   };
 
   focusKeys();
