@@ -98,6 +98,7 @@ void Console::put_char(unsigned char ch) {
   c.ch = ch;
   c.fg = static_cast<std::uint8_t>(vm_.fg);
   c.bg = static_cast<std::uint8_t>(vm_.bg);
+  c.drawn = false;
   if (vm_.mode == Mode::graphics) {
     pixels_clear_ = false;
     draw_glyph(vm_, vm_.cursor_row, vm_.cursor_col, ch, static_cast<std::uint8_t>(vm_.fg & 15));

@@ -20,31 +20,27 @@ namespace ky::launcher {
 
 namespace {
 
-enum class From { programs, data };
+enum class Kind { game, tool, data };
 enum class How { link, copy };
 
 struct ShippedFile {
   const char* name;
-  From from;
+  Kind kind;
   How how;
 };
 
-// Everything a game directory holds as shipped. kyasetus.30 is a copy, so that saving the
-// settings never changes the shipped file or another player's.
-// The two-player programs are those of the topic table.
+// Everything a game directory holds as shipped, the rows of dist/shipped.def with the topic
+// table's two-player programs among them.
 constexpr ShippedFile k_shipped[] = {
-    {"kysf30.exe", From::programs, How::link},
-#define KY_TOPIC(key, menu_row, code, name, bank, program) {#program ".dat", From::programs, How::link},
-#include "quiz/topics.def"
+#define KY_SHIPPED(name, kind, how) {name, Kind::kind, How::how},
+#define KY_TOPIC(key, menu_row, code, name, bank, program) KY_SHIPPED(#program ".dat", game, link)
+#include "dist/shipped.def"
 #undef KY_TOPIC
-    {"kyplay", From::programs, How::link},
-    {"oikein.wav", From::data, How::link},
-    {"väärin.wav", From::data, How::link},
-    {"kyasetus.30", From::data, How::copy},
+#undef KY_SHIPPED
 };
 
 fs::path source_of(const ShippedFile& file, const Installation& game) {
-  return (file.from == From::programs ? game.programs : game.data) / file.name;
+  return (file.kind == Kind::data ? game.data : game.programs) / file.name;
 }
 
 std::string fold(const std::string& utf8_name) {

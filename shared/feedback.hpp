@@ -14,6 +14,9 @@ void right_feedback(Console& con);
 // Shows the wrong banner, makes the wrong sound and returns at once in the text mode with
 // the banner showing, the cursor on row 20, column 1 and colours 27 on 1.
 void wrong_feedback(Console& con);
+// Closes a banner: the key prompt on row 23 from column 3 in colour 14 on 1, the wait for any
+// key, and the graphics mode again.
+void close_banner(Console& con);
 
 // A banner as the text mode shows it: its rows from first_row down, printed from column 1,
 // and the word its block letters spell, for a front end that says it instead (code page 437).

@@ -72,32 +72,9 @@ TEST_F(DuelGame, TheWholeChainForEveryTopic) {
   }
 }
 
-TEST_F(DuelGame, HeadingsAlternateAndOnlyTheAnsweringPlayerScores) {
-  const TopicBank& bank = duel_bank_maantieto();
-  std::string keys = "12";
-  for (std::size_t n = 0; n < 10; ++n) {
-    keys += "{SHOT q" + std::to_string(n + 1) + "}";
-    keys += n % 2 == 0 ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
-  }
-  keys += "{SHOT results}";
-  EXPECT_EQ(game.play(keys), 3);
-  for (int n = 1; n <= 10; ++n) {
-    const auto q = game.shot("q" + std::to_string(n));
-    ASSERT_TRUE(q) << n;
-    EXPECT_EQ(q->text(2, 30, 9), n % 2 == 1 ? "PELAAJA 1" : "PELAAJA 2") << n;
-    EXPECT_EQ(q->fg_at(2, 30), 15);
-    EXPECT_EQ(q->row(3), "");
-    EXPECT_EQ(q->row(4), utf8_from_cp437(bank.title));
-    EXPECT_EQ(q->fg_at(4, 26), 14);
-    EXPECT_EQ(q->row(6), "");
-    const std::string first_line = utf8_from_cp437(bank.questions[static_cast<std::size_t>(n - 1)].lines.front());
-    EXPECT_EQ(q->row(7), "              " + first_line) << n;
-  }
-  const auto results = game.shot("results");
-  ASSERT_TRUE(results);
-  // 5 and 0 points, as on the stored results screen.
-  expect_screen_as_stored(*results, "two_players_yleistieto/results");
-}
+// The headings alternating, player 1 first, and only the answering player scoring: the stored
+// screens tests/screens/two_players_maantieto_turns, every question right for player 1 and
+// wrong for player 2.
 
 TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   const TopicBank& bank = duel_bank_tietotekniikka();
@@ -124,25 +101,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.events().back(), "exit 0");
 }
 
-TEST_F(DuelGame, UrheiluShowsItsOwnAnswerAndItsTwoLineQuestion) {
-  const TopicBank& bank = duel_bank_urheilu();
-  std::string keys = "22";
-  for (std::size_t n = 0; n < 7; ++n) keys += n == 2 ? "\n{SHOT wrong3} " : right_answer(bank.questions[n]);
-  keys += "{SHOT q8}";
-  EXPECT_EQ(game.play(keys), 3);
-  const auto wrong = game.shot("wrong3");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->mode, "text");
-  EXPECT_EQ(wrong->text(21, 22, 19), "Oikea vastaus: Uefa");
-  EXPECT_EQ(wrong->text(23, 3, 16), "Näpäytä nappia..");
-  const auto q8 = game.shot("q8");
-  ASSERT_TRUE(q8);
-  EXPECT_NE(q8->row(7), "");
-  EXPECT_NE(q8->row(8), "");
-  EXPECT_EQ(q8->row(9), "              Paina 0, jos haluat poistua.");
-  EXPECT_EQ(q8->row(10), "");
-  EXPECT_EQ(q8->row(11), "              Vastaus:");
-}
+// Urheilu's own shown answer ("Uefa") and its two-line question 8 are the stored screens
+// tests/screens/two_players_urheilu_two_line_question.
 
 TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   const TopicBank& bank = duel_bank_yleistieto();
@@ -154,6 +114,78 @@ TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   int execs = 0;
   for (const std::string& e : game.events()) execs += e.rfind("exec", 0) == 0 ? 1 : 0;
   EXPECT_EQ(execs, 1);
+}
+
+// Ten questions of one kind, each with two lines (and a hint when typed), played by one or by
+// two players.
+std::string two_line_pack(int menu_key, QuestionKind kind) {
+  std::string pack = "menu_key = " + std::to_string(menu_key) + "\nname = \"Pari\"\ntitle = \"P A R I\"\n";
+  pack += kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
+  for (int n = 1; n <= 10; ++n) {
+    pack += "[[questions]]\nlines = [\"Kysymys " + std::to_string(n) + ",\", \"toinen rivi?\"]\n";
+    pack += kind == QuestionKind::typed ? "hint = \"Vastaa yhdellä sanalla.\"\naccepted = [\"Oikein\"]\n"
+                                        : "options = [\"yksi\", \"kaksi\", \"kolme\"]\nright_option = \"b\"\n";
+  }
+  return pack;
+}
+
+// The question screens of the two games are one screen: a two-player program's stands a row
+// lower under the player's heading, and a wrong answer's banner is the same in both.
+TEST_F(DuelGame, QuestionScreensAreTheSingleGamesOneRowLowerUnderTheHeading) {
+  const fs::path typed = game.temp().path() / "typed.toml";
+  const fs::path choice = game.temp().path() / "choice.toml";
+  write_bytes(typed, two_line_pack(1, QuestionKind::typed));
+  write_bytes(choice, two_line_pack(3, QuestionKind::choice));
+  game.options = {"--pack", typed.string(), "--pack", choice.string()};
+  // Per kind: question 1 answered wrong and question 2 left, alone and then by two players.
+  const struct {
+    char menu_key;
+    const char* wrong;
+  } kinds[] = {{'1', "Väärin\n"}, {'3', "a"}};
+  std::string keys;
+  for (const auto& kind : kinds) {
+    for (const char players : {'1', '2'}) {
+      const std::string name = std::string(1, kind.menu_key) + players;
+      keys += std::string(1, kind.menu_key) + players + "{SHOT q1_" + name + "}" + kind.wrong + "{SHOT wrong_" + name +
+              "} {SHOT q2_" + name + "}" + (kind.menu_key == '1' ? "0\n" : "0") + "1";
+    }
+  }
+  ASSERT_EQ(game.play(keys), 3) << game.output();
+
+  for (const auto& kind : kinds) {
+    for (const char* question : {"q1_", "q2_"}) {
+      const std::string one_name = question + std::string(1, kind.menu_key) + "1";
+      const std::string two_name = question + std::string(1, kind.menu_key) + "2";
+      SCOPED_TRACE(two_name);
+      const auto one = game.shot(one_name);
+      const auto two = game.shot(two_name);
+      ASSERT_TRUE(one && two);
+      EXPECT_EQ(two->row(1), "");
+      EXPECT_EQ(two->row(2), std::string(29, ' ') + (question == std::string("q1_") ? "PELAAJA 1" : "PELAAJA 2"));
+      EXPECT_EQ(two->row(3), "");
+      EXPECT_EQ(one->row(3), std::string(30, ' ') + "P A R I");
+      for (int row = 3; row < k_rows; ++row) {
+        EXPECT_EQ(two->row(row + 1), one->row(row)) << row;
+        for (int col = 1; col <= k_cols; ++col) {
+          if (one->text(row, col, 1) != " ") {
+            EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+          }
+        }
+      }
+      EXPECT_EQ(one->row(k_rows), "");
+      EXPECT_EQ(two->cursor_row, one->cursor_row + 1);
+      EXPECT_EQ(two->cursor_col, one->cursor_col);
+      EXPECT_EQ(two->fg, one->fg);
+    }
+    const std::string wrong = "wrong_" + std::string(1, kind.menu_key);
+    for (const char* ext : {".txt", ".png"}) {
+      EXPECT_EQ(read_bytes(game.shots() / (wrong + "2" + ext)), read_bytes(game.shots() / (wrong + "1" + ext)))
+          << wrong;
+    }
+  }
+  // The typed question shows its answer under the banner; the choice question does not.
+  EXPECT_EQ(game.shot("wrong_12")->text(21, 22, 21), "Oikea vastaus: Oikein");
+  EXPECT_EQ(game.shot("wrong_32")->row(21), "");
 }
 
 TEST_F(DuelGame, MissingMainProgramIsFileNotFound) {

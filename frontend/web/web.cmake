@@ -37,21 +37,34 @@ add_subdirectory(pack)
 add_subdirectory(main)
 add_subdirectory(duel)
 
-# Each program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-set(KY_WEB_PROGRAMS kysf30 ${KY_TOPIC_PROGRAMS})
-foreach(program IN LISTS KY_WEB_PROGRAMS)
+# Each game program's module under the program's own name: kysf30.js and kysf30.wasm, ...
+foreach(program IN LISTS KY_SHIPPED_PROGRAMS)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
 
-# The program files the page knows, from the topic table: "vastaus.dat": "vastaus", ...
-set(ky_program_files "\"kysf30.exe\": \"kysf30\"")
-foreach(program IN LISTS KY_TOPIC_PROGRAMS)
-  string(APPEND ky_program_files ", \"${program}.dat\": \"${program}\"")
+# The page's list of the shipped files (dist/shipped.def): each game program's file and its
+# module ("vastaus.dat": "vastaus", ...), and the data files, the copied ones kept once stored.
+# The desktop's tools have no place in the page.
+set(ky_program_files)
+set(ky_data_files)
+foreach(file IN LISTS KY_SHIPPED_FILES)
+  get_filename_component(ky_target ${file} NAME_WE)
+  if(ky_target IN_LIST KY_SHIPPED_PROGRAMS)
+    list(APPEND ky_program_files "\"${file}\": \"${ky_target}\"")
+  elseif(file IN_LIST KY_SHIPPED_DATA)
+    set(ky_keep false)
+    if(file IN_LIST KY_SHIPPED_COPIED)
+      set(ky_keep true)
+    endif()
+    list(APPEND ky_data_files "{\"name\": \"${file}\", \"keep\": ${ky_keep}}")
+  endif()
 endforeach()
-file(CONFIGURE OUTPUT ${KY_SITE_DIR}/programs.js
-  CONTENT "// The program files of the game directory and their modules.\nwindow.kysymoraPrograms = { ${ky_program_files} };\n")
+list(JOIN ky_program_files ", " ky_program_files)
+list(JOIN ky_data_files ", " ky_data_files)
+file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
+  CONTENT "// The shipped files of the game directory (dist/shipped.def): the programs with their modules, and the data files.\nwindow.kysymoraShipped = {\"programs\": {${ky_program_files}}, \"files\": [${ky_data_files}]};\n")
 
-# The page and the shipped files beside the modules.
+# The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
 foreach(file index.html kysymora.js)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
@@ -59,7 +72,7 @@ foreach(file index.html kysymora.js)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
-foreach(file kyasetus.30 oikein.wav väärin.wav)
+foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_NATIVE_BUILD_DIR}/game/${file} VERBATIM)
