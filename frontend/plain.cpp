@@ -7,13 +7,10 @@
 // an empty line is Enter); where a line is read, it is the answer and its Enter. The prompt
 // of a line ("Vastaus:") is written when the game starts reading it.
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -27,6 +24,7 @@
 #include "frontend/notes.hpp"
 #include "frontend/plain_text.hpp"
 #include "frontend/speaker.hpp"
+#include "frontend/terminal_screen.hpp"
 
 namespace ky {
 
@@ -44,56 +42,6 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 void no_restore() {}
-
-// Text between UTF-8 and the character set of the locale (LANG, LC_ALL, LC_CTYPE): a
-// character the locale lacks comes out as near as iconv can make it.
-class LocaleText {
- public:
-  LocaleText() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string codeset = ::nl_langinfo(CODESET);
-    if (codeset == "UTF-8") return;
-    to_locale_ = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
-    from_locale_ = ::iconv_open("UTF-8", codeset.c_str());
-  }
-  LocaleText(const LocaleText&) = delete;
-  LocaleText& operator=(const LocaleText&) = delete;
-  ~LocaleText() {
-    if (to_locale_ != k_none) ::iconv_close(to_locale_);
-    if (from_locale_ != k_none) ::iconv_close(from_locale_);
-  }
-  [[nodiscard]] std::string to_locale(std::string_view utf8) const { return convert(to_locale_, utf8); }
-  [[nodiscard]] std::string from_locale(std::string_view text) const { return convert(from_locale_, text); }
-
- private:
-  static inline const iconv_t k_none = reinterpret_cast<iconv_t>(-1);
-
-  static std::string convert(iconv_t cd, std::string_view in) {
-    if (cd == k_none) return std::string(in);
-    std::string out;
-    std::string input(in);
-    char* from = input.data();
-    std::size_t from_left = input.size();
-    char buf[256];
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    while (from_left > 0) {
-      char* to = buf;
-      std::size_t to_left = sizeof buf;
-      const std::size_t r = ::iconv(cd, &from, &from_left, &to, &to_left);
-      out.append(buf, static_cast<std::size_t>(to - buf));
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        // A byte that is no character here: a question mark, and on.
-        out += '?';
-        ++from;
-        --from_left;
-      }
-    }
-    return out;
-  }
-
-  iconv_t to_locale_ = k_none;
-  iconv_t from_locale_ = k_none;
-};
 
 class PlainFrontEnd final : public FrontEnd {
  public:
@@ -147,8 +95,15 @@ class PlainFrontEnd final : public FrontEnd {
   }
 
  private:
+  // In the locale's character set, as the terminal front end writes it: a character it
+  // lacks comes as the nearest it has.
   void write_out(std::string_view cp437) {
-    write_all(STDOUT_FILENO, locale_.to_locale(utf8_from_cp437(cp437)));
+    std::string out;
+    for (const char b : cp437) {
+      const TermCell cell{k_cp437_unicode[static_cast<unsigned char>(b)]};
+      charset_.encode(out, shown_with(cell, charset_).ch);
+    }
+    write_all(STDOUT_FILENO, out);
   }
 
   void write_line(std::string_view cp437) {
@@ -195,10 +150,9 @@ class PlainFrontEnd final : public FrontEnd {
       write_all(STDOUT_FILENO, "\n");
     }
     prompt_open_ = false;
-    const std::string utf8 = locale_.from_locale(line);
     const bool reading_line = receiver_.screen().cursor_shown;
-    for (std::size_t i = 0; i < utf8.size();) {
-      const char32_t c = next_utf8(utf8, i);
+    for (std::size_t i = 0; i < line.size();) {
+      const char32_t c = charset_.utf8() ? next_utf8(line, i) : charset_.decode(static_cast<unsigned char>(line[i++]));
       if (c == U'\t') {
         keys_.emplace_back(1, keys::k_tab);
         continue;
@@ -210,7 +164,7 @@ class PlainFrontEnd final : public FrontEnd {
     return true;
   }
 
-  LocaleText locale_;
+  TermCharset charset_ = TermCharset::of_locale();
   remote::ScreenReceiver receiver_;
   PlainText plain_;
   bool bell_;

@@ -2,7 +2,7 @@
 // with standard input from a file or pipe, what it writes on standard output read back.
 #include <spawn.h>
 
-#include "tests/front_end_fixture.hpp"
+#include "tests/terminal_driver.hpp"
 
 namespace ky::test {
 namespace {
@@ -124,16 +124,60 @@ TEST(PlainFrontEnd, TheEndOfTheInputEndsTheGame) {
   EXPECT_TRUE(run.out.ends_with("Vastaus: Montevid\nVÄÄRIN\nOikea vastaus: Montevideo\nNäpäytä nappia..\n")) << run.out;
 }
 
-// In a locale without the Finnish letters the text still reads: they come as near as the
-// locale has them, and nothing outside its character set is written.
-TEST(PlainFrontEnd, TextIsInTheLocalesCharacterSet) {
+// In a locale of one byte a character (ISO-8859-1) the text comes in its bytes, and the
+// lines read are read in them: the answer "Venäjä" typed so is right.
+TEST(PlainFrontEnd, TextGoesAndComesInTheLocalesCharacterSet) {
+  if (!find_tool("localedef")) GTEST_SKIP() << "the test needs localedef";
+  const TempDir scratch;
+  const fs::path locales = scratch.path() / "locales";
+  fs::create_directories(locales);
+  const ToolRun made = run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
+                                environment_with({}), scratch.path());
+  if (!fs::exists(locales / "fi_FI.ISO-8859-1")) GTEST_SKIP() << "cannot make the locale: " << made.output;
   GameDir game;
   const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
-                                 "0\n", with(k_plain_env, {{"LANG", "C"}}));
+                                 "1\n1\nMontevideo\n\nSaimaa\n\nAasiassa\n\nVen\xe4j\xe4\n\n0\n0\n",
+                                 with(k_plain_env, {{"LOCPATH", locales.string()}, {"LANG", "fi_FI.ISO-8859-1"}}));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Joulukuuta, 1996\nKYSYMORA\n"), std::string::npos) << run.out;
-  EXPECT_TRUE(std::all_of(run.out.begin(), run.out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      << run.out;
+  EXPECT_TRUE(run.out.starts_with("T\xe4n\xe4\xe4n on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
+  EXPECT_EQ(run.out.find("\xc3"), std::string::npos) << "no UTF-8";
+  EXPECT_NE(run.out.find("Vastaus: Ven\xe4j\xe4\nOIKEIN\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sait t\xe4h\xe4n menness\xe4 4  pistett\xe4."), std::string::npos) << run.out;
+}
+
+// In a terminal, as a screen reader's user plays it: the terminal echoes what is typed
+// behind the prompt, the text only ever grows at the bottom (no escape sequence, no cursor
+// moves), Ctrl+D ends the game, and the terminal's modes are as they were.
+class PlainInTerminal : public testing::Test, protected TerminalDriver {
+ protected:
+  void SetUp() override { set_up(); }
+  void TearDown() override { tear_down(); }
+};
+
+TEST_F(PlainInTerminal, TheTypingIsEchoedBehindThePromptAndTheTextOnlyGrows) {
+  GameDir game;
+  start_recorded(game, {"--plain"}, "xterm-256color");
+  const auto shows = [&](std::string_view text) {
+    return eventually([&] { return pane_text().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("Valintasi:\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  ASSERT_TRUE(shows("0 palaa päämenuun.\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  // The pane keeps no blanks at the ends of rows: the prompt's own is not seen.
+  ASSERT_TRUE(shows("Paina 0, jos haluat poistua.\nVastaus:")) << pane_text();
+  send_text("Montevideo");
+  send({"Enter"});
+  ASSERT_TRUE(shows("Vastaus: Montevideo\nOIKEIN\n")) << pane_text();
+  send({"Enter"});
+  ASSERT_TRUE(shows("Mikä on Suomen suurin järvi?\nPaina 0, jos haluat poistua.\nVastaus:")) << pane_text();
+  send({"C-d"});
+  expect_ended_and_restored(0);
+  EXPECT_EQ(recorded().find('\x1b'), std::string::npos) << recorded();
+  const std::string text = pane_text();
+  EXPECT_EQ(text.find("Montevideo"), text.rfind("Montevideo")) << "the answer once, as typed:\n" << text;
 }
 
 }  // namespace
