@@ -129,7 +129,8 @@ PlainRows plain_rows(const VideoMemory& vm) {
 }
 
 void PlainText::follow_reading(const VideoMemory& vm) {
-  if (!vm.cursor_shown) {
+  // A cursor off the screen (a frame from a program gone wrong) reads no line.
+  if (!vm.cursor_shown || vm.cursor_row < 1 || vm.cursor_row > k_rows) {
     reading_row_ = 0;
     return;
   }
