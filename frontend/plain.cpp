@@ -69,7 +69,7 @@ class PlainFrontEnd final : public FrontEnd {
           if (const auto note = remote::read_note(p)) {
             note_once(*note);
           } else if (remote::is_bell(p)) {
-            if (bell_) write_out("\a");
+            if (bell_) write_all(STDOUT_FILENO, "\a");
           } else if (const auto tone = remote::read_tone(p)) {
             speaker.queue(*tone);
           } else if (remote::is_wait(p)) {

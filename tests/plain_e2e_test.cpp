@@ -124,6 +124,25 @@ TEST(PlainFrontEnd, TheEndOfTheInputEndsTheGame) {
   EXPECT_TRUE(run.out.ends_with("Vastaus: Montevid\nVÄÄRIN\nOikea vastaus: Montevideo\nNäpäytä nappia..\n")) << run.out;
 }
 
+// A line at a menu is its characters as keys, one for each key the game waits for: "11"
+// picks Maantieto and one player. --bell rings at the wrong answer, and only there.
+TEST(PlainFrontEnd, ALineAtAMenuIsItsKeysAndTheBellRingsAtAWrongAnswer) {
+  for (const bool bell : {false, true}) {
+    SCOPED_TRACE(bell ? "--bell" : "no --bell");
+    GameDir game;
+    std::vector<std::string> args = {"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)};
+    if (bell) args.emplace_back("--bell");
+    const PlainRun run = run_plain(args, "11\nMontevideo\n\nx\n", k_plain_env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\nM A A N T I E T O\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Vastaus: Montevideo\nOIKEIN\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(bell ? "Vastaus: x\nVÄÄRIN\n\a" : "Vastaus: x\nVÄÄRIN\nOikea"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), bell ? 1 : 0);
+  }
+}
+
 // In a locale of one byte a character (ISO-8859-1) the text comes in its bytes, and the
 // lines read are read in them: the answer "Venäjä" typed so is right.
 TEST(PlainFrontEnd, TextGoesAndComesInTheLocalesCharacterSet) {
