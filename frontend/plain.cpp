@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -57,7 +58,10 @@ class PlainFrontEnd final : public FrontEnd {
     std::vector<char> packet(remote::k_max_packet);
     while (true) {
       const short program_events = program.keys_waiting() ? POLLIN | POLLOUT : POLLIN;
-      pollfd fds[2] = {{program.fd(), program_events, 0}, {input_ended_ ? -1 : STDIN_FILENO, POLLIN, 0}};
+      // Standard input is read a line ahead at most: a file or an endless pipe (yes) waits
+      // in its own buffer, not in this process.
+      const bool read_input = !input_ended_ && !has_line();
+      pollfd fds[2] = {{program.fd(), program_events, 0}, {read_input ? STDIN_FILENO : -1, POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0 && errno != EINTR) return RunEnd::closed;
       if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
       if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -135,14 +139,23 @@ class PlainFrontEnd final : public FrontEnd {
     return true;
   }
 
+  // A line longer than this is taken in parts of this length, far more than the line
+  // input keeps.
+  static constexpr std::size_t k_longest_line = 4096;
+
+  [[nodiscard]] bool has_line() const {
+    return input_.find('\n') != std::string::npos || input_.size() >= k_longest_line;
+  }
+
   bool take_line() {
-    std::size_t end = input_.find('\n');
-    if (end == std::string::npos) {
-      if (!input_ended_ || input_.empty()) return false;
-      end = input_.size();
+    std::size_t end = std::min(input_.find('\n'), k_longest_line);
+    if (end == std::string::npos || end >= input_.size()) {
+      if (!input_ended_ && input_.size() < k_longest_line) return false;
+      if (input_.empty()) return false;
+      end = std::min(input_.size(), k_longest_line);
     }
     std::string line = input_.substr(0, end);
-    input_.erase(0, end + 1);
+    input_.erase(0, end < input_.size() && input_[end] == '\n' ? end + 1 : end);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // What a pipe or file types is not echoed by any terminal: the transcript shows it.
     if (!input_is_terminal_) {
