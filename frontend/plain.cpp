@@ -182,7 +182,7 @@ class PlainFrontEnd final : public FrontEnd {
   PlainText plain_;
   bool bell_;
   bool input_is_terminal_;
-  std::string input_;            // read from standard input, not yet taken as lines
+  std::string input_;             // read from standard input, not yet taken as lines
   std::deque<std::string> keys_;  // the rest of the line being typed
   bool input_ended_ = false;
   bool waiting_ = false;      // the program waits for a key not yet handed over

@@ -98,7 +98,8 @@ void name_banner(Grid& grid, const Banner& banner) {
     if (want.size() > row.size() || row.substr(0, want.size()) != want) return;
     if (row.find_first_not_of(' ', want.size()) != std::string_view::npos) return;
   }
-  for (std::size_t i = 0; i < banner.rows.size(); ++i) grid[static_cast<std::size_t>(banner.first_row - 1) + i].fill(' ');
+  for (std::size_t i = 0; i < banner.rows.size(); ++i)
+    grid[static_cast<std::size_t>(banner.first_row - 1) + i].fill(' ');
   const auto col = static_cast<int>(banner.rows[0].find_first_not_of(' ')) + 1;
   put_word(grid, banner.first_row, col, banner.word);
 }
@@ -109,7 +110,8 @@ PlainRows plain_rows(const VideoMemory& vm) {
   Grid grid;
   for (int row = 1; row <= k_rows; ++row) {
     for (int col = 1; col <= k_cols; ++col)
-      grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = static_cast<char>(vm.cell(row, col).ch);
+      grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] =
+          static_cast<char>(vm.cell(row, col).ch);
   }
   if (vm.mode == Mode::graphics) {
     name_logo(vm, grid);
@@ -120,9 +122,8 @@ PlainRows plain_rows(const VideoMemory& vm) {
   PlainRows rows;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const std::string_view text = trimmed(std::string_view(grid[r].data(), grid[r].size()));
-    const bool drawing = std::all_of(text.begin(), text.end(), [](char c) {
-      return c == ' ' || is_drawing(static_cast<unsigned char>(c));
-    });
+    const bool drawing = std::all_of(text.begin(), text.end(),
+                                     [](char c) { return c == ' ' || is_drawing(static_cast<unsigned char>(c)); });
     if (!drawing) rows[r] = std::string(text);
   }
   return rows;
@@ -137,7 +138,8 @@ void PlainText::follow_reading(const VideoMemory& vm) {
   if (reading_row_ == vm.cursor_row) return;
   reading_row_ = vm.cursor_row;
   std::string upto;
-  for (int col = 1; col < std::min(vm.cursor_col, k_cols + 1); ++col) upto += static_cast<char>(vm.cell(reading_row_, col).ch);
+  for (int col = 1; col < std::min(vm.cursor_col, k_cols + 1); ++col)
+    upto += static_cast<char>(vm.cell(reading_row_, col).ch);
   prompt_ = std::string(trimmed(upto));
   prompt_said_ = false;
 }

@@ -56,8 +56,8 @@ PlainRun run_plain(const std::vector<std::string>& args, std::string_view input,
 }
 
 // Without a display or a terminal type, in a UTF-8 locale.
-const EnvChanges k_plain_env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"TERM", "xterm"}, {"LANG", "C.UTF-8"},
-                                {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+const EnvChanges k_plain_env = {{"DISPLAY", ""},     {"WAYLAND_DISPLAY", ""}, {"TERM", "xterm"},
+                                {"LANG", "C.UTF-8"}, {"LC_ALL", ""},          {"LC_CTYPE", ""}};
 
 EnvChanges with(EnvChanges env, const EnvChanges& changes) {
   for (const auto& change : changes) {
@@ -134,11 +134,13 @@ TEST(PlainFrontEnd, ALineAtAMenuIsItsKeysAndTheBellRingsAtAWrongAnswer) {
     if (bell) args.emplace_back("--bell");
     const PlainRun run = run_plain(args, "11\nMontevideo\n\nx\n", k_plain_env);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\nM A A N T I E T O\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\nM A A N T I E T O\n"),
+        std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("Vastaus: Montevideo\nOIKEIN\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(bell ? "Vastaus: x\nVÄÄRIN\n\a" : "Vastaus: x\nVÄÄRIN\nOikea"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(bell ? "Vastaus: x\nVÄÄRIN\n\a" : "Vastaus: x\nVÄÄRIN\nOikea"), std::string::npos)
+        << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), bell ? 1 : 0);
   }
 }
@@ -150,8 +152,9 @@ TEST(PlainFrontEnd, TextGoesAndComesInTheLocalesCharacterSet) {
   const TempDir scratch;
   const fs::path locales = scratch.path() / "locales";
   fs::create_directories(locales);
-  const ToolRun made = run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
-                                environment_with({}), scratch.path());
+  const ToolRun made =
+      run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
+               environment_with({}), scratch.path());
   if (!fs::exists(locales / "fi_FI.ISO-8859-1")) GTEST_SKIP() << "cannot make the locale: " << made.output;
   GameDir game;
   const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},

@@ -171,14 +171,16 @@ TEST(PlainText, ANewScreenIsWrittenWholeAPartChangeOnlyItsRows) {
   con.print("2. Yleistieto");
   reader.device.present(con.video());
   EXPECT_EQ(reader.device.told, (Lines{S("Tänään on 24. Joulukuuta, 1996"_cp), "KYSYMORA", "1. Maantieto", "> ",
-                                        "1. Maantieto (10)", "2. Urheilu", "> ", S("Tänään on 24. Joulukuuta, 1996"_cp), "KYSYMORA",
-                                        "1. Maantieto (10)", "2. Yleistieto"}));
+                                       "1. Maantieto (10)", "2. Urheilu", "> ", S("Tänään on 24. Joulukuuta, 1996"_cp),
+                                       "KYSYMORA", "1. Maantieto (10)", "2. Yleistieto"}));
 }
 
 // A typed answer: the prompt is its row up to the cursor, said once; the typing and the
 // editing of the line are the player's own and not said back.
 TEST(PlainText, ALineReadIsItsPromptAndItsTypingIsNotSaid) {
-  Reader reader("Ab\bc\x1b" "Aasiassa\n");
+  Reader reader(
+      "Ab\bc\x1b"
+      "Aasiassa\n");
   Console& con = reader.con;
   con.select_graphics();
   con.set_colour(15, 1);
