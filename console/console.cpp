@@ -8,7 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/render.hpp"
 
 namespace ky {
@@ -203,13 +203,7 @@ void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);
   if (!notes) return;
   device_.present(vm_);
-  for (const Note& n : *notes) {
-    if (n.freq_hz == 0) {
-      device_.rest(n.silence_ms);
-    } else {
-      device_.tone(n.freq_hz, n.sound_ms, n.silence_ms);
-    }
-  }
+  for (const Note& n : *notes) device_.play(n);
 }
 
 // Date and files.
@@ -236,12 +230,6 @@ std::string Console::input_item(ItemReader& in) {
   std::optional<std::string> item = in.next();
   if (!item) fatal(stop_message(in.stop()));
   return std::move(*item);
-}
-
-void Console::delete_file(std::string_view name) {
-  const auto path = find_file(name);
-  std::error_code ec;
-  if (!path || !std::filesystem::remove(*path, ec)) fatal("File not found");
 }
 
 void Console::replace_file(std::string_view name, std::string_view bytes) {
@@ -288,7 +276,7 @@ void Console::replace_program(std::string_view file) {
   ProgramServices& services = program_services();
   Session next = services.session();
   device_.before_exec(next);
-  if (services.replace_program(*path, next) == ProgramServices::Replacement::pending) throw ProgramLeft{0};
+  (void)services.replace_program(*path, next);
   // A program file that is there but cannot be started fails as a missing one does.
   fatal("File not found");
 }
@@ -298,7 +286,7 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  leave_program(status);
+  program_services().end_program(status);
 }
 
 void Console::fatal(std::string_view message) {

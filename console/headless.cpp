@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
 
@@ -55,22 +55,20 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     shot(vm, "end");
     event("exit 3");
     std::fflush(nullptr);
-    leave_program(3);
+    program_services().end_program(3);
   }
   std::string key = script_.items[pos_++].key;
   type_ahead();
   return key;
 }
 
-void HeadlessDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
+void HeadlessDevice::play(const Note& note) {
   char line[64];
-  std::snprintf(line, sizeof line, "tone %d %.1f %.1f", freq_hz, sound_ms, silence_ms);
-  event(line);
-}
-
-void HeadlessDevice::rest(double ms) {
-  char line[32];
-  std::snprintf(line, sizeof line, "rest %.1f", ms);
+  if (note.is_rest()) {
+    std::snprintf(line, sizeof line, "rest %.1f", note.silence_ms);
+  } else {
+    std::snprintf(line, sizeof line, "tone %d %.1f %.1f", note.freq_hz, note.sound_ms, note.silence_ms);
+  }
   event(line);
 }
 

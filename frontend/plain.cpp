@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -20,31 +19,19 @@
 
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
-#include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
 #include "frontend/plain_text.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_screen.hpp"
+#include "platform/posix/write_all.hpp"
 
 namespace ky {
 
 namespace {
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void no_restore() {}
 
-class PlainFrontEnd final : public FrontEnd {
+class PlainFrontEnd final : public FrontEnd, ProgramSink {
  public:
   explicit PlainFrontEnd(const FrontEndOptions& options)
       : bell_(options.bell), input_is_terminal_(::isatty(STDIN_FILENO) != 0) {
@@ -55,7 +42,7 @@ class PlainFrontEnd final : public FrontEnd {
   }
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
-    std::vector<char> packet(remote::k_max_packet);
+    program_ = &program;
     while (true) {
       const short program_events = program.keys_waiting() ? POLLIN | POLLOUT : POLLIN;
       // Standard input is read a line ahead at most: a file or an endless pipe (yes) waits
@@ -64,24 +51,8 @@ class PlainFrontEnd final : public FrontEnd {
       pollfd fds[2] = {{program.fd(), program_events, 0}, {read_input ? STDIN_FILENO : -1, POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0 && errno != EINTR) return RunEnd::closed;
       if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
-      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        while (true) {
-          const long n = program.receive(packet.data(), packet.size(), false);
-          if (n == 0) return RunEnd::program_ended;
-          if (n < 0) break;
-          const std::string_view p(packet.data(), static_cast<std::size_t>(n));
-          if (const auto note = remote::read_note(p)) {
-            note_once(*note);
-          } else if (remote::is_bell(p)) {
-            if (bell_) write_all(STDOUT_FILENO, "\a");
-          } else if (const auto tone = remote::read_tone(p)) {
-            speaker.queue(*tone);
-          } else if (remote::is_wait(p)) {
-            start_wait();
-          } else if (receiver_.apply(p)) {
-            for (const std::string& line : plain_.update(receiver_.screen())) write_line(line);
-          }
-        }
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !program.drain(*this, speaker, false)) {
+        return RunEnd::program_ended;
       }
       if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         char bytes[4096];
@@ -92,10 +63,32 @@ class PlainFrontEnd final : public FrontEnd {
           input_ended_ = true;
         }
       }
-      if (waiting_ && !give_key(program)) {
+      if (waiting_ && !give_key()) {
         if (input_ended_) return RunEnd::closed;
       }
     }
+  }
+
+  void show(const VideoMemory& screen) override {
+    screen_ = &screen;
+    for (const std::string& line : plain_.update(screen)) write_line(line);
+  }
+
+  void ring_bell() override {
+    if (bell_) write_all(STDOUT_FILENO, "\a");
+  }
+
+  // The program waits for a key: the next of the line being typed, or a new line, asked for
+  // by its prompt.
+  void waiting() override {
+    waiting_ = true;
+    if (screen_ == nullptr) return;
+    const std::string prompt = plain_.wait(*screen_);
+    if (!keys_.empty() || prompt.empty()) return;
+    if (prompt_open_) write_all(STDOUT_FILENO, "\n");
+    write_out(prompt);
+    write_all(STDOUT_FILENO, " ");
+    prompt_open_ = true;
   }
 
  private:
@@ -117,23 +110,11 @@ class PlainFrontEnd final : public FrontEnd {
     write_all(STDOUT_FILENO, "\n");
   }
 
-  // The program waits for a key: the next of the line being typed, or a new line, asked for
-  // by its prompt.
-  void start_wait() {
-    waiting_ = true;
-    const std::string prompt = plain_.wait(receiver_.screen());
-    if (!keys_.empty() || prompt.empty()) return;
-    if (prompt_open_) write_all(STDOUT_FILENO, "\n");
-    write_out(prompt);
-    write_all(STDOUT_FILENO, " ");
-    prompt_open_ = true;
-  }
-
   // Hands over the next key, reading a line for it where none is left; false while no
   // whole line has come.
-  bool give_key(ProgramLink& program) {
+  bool give_key() {
     if (keys_.empty() && !take_line()) return false;
-    program.send_key(keys_.front());
+    program_->send_key(keys_.front());
     keys_.pop_front();
     waiting_ = false;
     return true;
@@ -163,7 +144,7 @@ class PlainFrontEnd final : public FrontEnd {
       write_all(STDOUT_FILENO, "\n");
     }
     prompt_open_ = false;
-    const bool reading_line = receiver_.screen().cursor_shown;
+    const bool reading_line = screen_ != nullptr && screen_->cursor_shown;
     for (std::size_t i = 0; i < line.size();) {
       const char32_t c = charset_.utf8() ? next_utf8(line, i) : charset_.decode(static_cast<unsigned char>(line[i++]));
       if (c == U'\t') {
@@ -178,7 +159,8 @@ class PlainFrontEnd final : public FrontEnd {
   }
 
   TermCharset charset_ = TermCharset::of_locale();
-  remote::ScreenReceiver receiver_;
+  ProgramLink* program_ = nullptr;
+  const VideoMemory* screen_ = nullptr;  // the link's copy of the screen last shown
   PlainText plain_;
   bool bell_;
   bool input_is_terminal_;

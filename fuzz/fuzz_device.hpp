@@ -27,10 +27,8 @@ class FuzzDevice final : public Device {
     if (at_ >= keys_.size()) throw Stop{};
     return take();
   }
-  void tone(int, double, double) override {}
-  void rest(double) override {}
+  void play(const Note&) override {}
   void before_exit(const VideoMemory&, int) override { throw Stop{true}; }
-  [[nodiscard]] bool virtual_time() const override { return true; }
 
  private:
   std::string take() {

@@ -22,7 +22,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/remote.hpp"
 #include "frontend/sdl_audio.hpp"
 
@@ -75,8 +75,8 @@ void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
   if (session.device != ky::DeviceKind::remote || session.device_fd < 0) return fail(message);
-  ky::send_note(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
-                                       std::string(SDL_GetError()) + ")");
+  ky::send_log_line(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
+                                           std::string(SDL_GetError()) + ")");
   SDL_Delay(length_ms);
   return 0;
 }
@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait
   // for its ALSA device watcher (up to 100 ms) while the game waits for us.
   std::fflush(stderr);
-  std::_Exit(status);
+  ky::end_at_once(status);
 }

@@ -68,9 +68,9 @@ class TestKeyboard final : public Device {
     typed.pop_front();
     return key;
   }
-  void tone(int, double, double) override { ++tones; }
-  void rest(double) override {}
-  [[nodiscard]] bool virtual_time() const override { return true; }
+  void play(const Note& note) override {
+    if (!note.is_rest()) ++tones;
+  }
 };
 
 // Keys written as a key script ("Helsinki\n", "{UP}a").

@@ -40,8 +40,7 @@ class ReaderDevice final : public Device {
     keys_.pop_front();
     return key;
   }
-  void tone(int, double, double) override {}
-  void rest(double) override {}
+  void play(const Note&) override {}
 
   Lines told;
 

@@ -1,4 +1,4 @@
-# The web build: the console core with the page's device and program services, and the
+# The web build: the console core with the page's platform (platform/web), and the
 # programs as modules of one static folder (build/web/site) with the page.
 set(KY_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The desktop build that provides the font and the shipped files")
 set(KY_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -8,9 +8,6 @@ file(MAKE_DIRECTORY ${KY_SITE_DIR})
 set(KY_GAME_DIR ${KY_SITE_DIR})
 set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
 set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
-# The page's live region says the screens as the plain front end writes them.
-set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp
-  ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
 
 # The toolchain's linker needs Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
@@ -31,7 +28,11 @@ function(ky_program target)
 endfunction()
 
 add_subdirectory(console)
+add_subdirectory(platform/web)
 add_subdirectory(shared)
+# The page's live region says the screens as the plain front end writes them.
+add_library(ky_plain_text STATIC ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
+target_link_libraries(ky_plain_text PUBLIC ky_shared)
 add_subdirectory(quiz)
 add_subdirectory(pack)
 add_subdirectory(main)
@@ -72,6 +73,11 @@ foreach(file index.html kysymora.js)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
+add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)
+list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_constants.js)
 foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}
