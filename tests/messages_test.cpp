@@ -63,14 +63,14 @@ TEST(Messages, InThePlayersLanguage) {
       {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
        "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
        "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
        "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
        "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
        "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
-       "kaksi.toml:8:1: paketissa on 2 kysymystä; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
        "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
       {"values of the wrong type", {"--check-pack", "tyypit.toml"}, false,
@@ -79,7 +79,7 @@ TEST(Messages, InThePlayersLanguage) {
        "two-player game), or more to draw ten from at random for each game\n"
        "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
        "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
-       "tyypit.toml:5:1: paketissa on 1 kysymys; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
        "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
        "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
        "luettelo\n"},
