@@ -10,7 +10,7 @@
 #include <libintl.h>
 
 #include <clocale>
-#elif defined(__EMSCRIPTEN__)
+#else
 #include <emscripten.h>
 
 #include <climits>
@@ -55,7 +55,7 @@ void set_up_messages(std::string_view locale_dirs) {
   }
 }
 
-#elif defined(__EMSCRIPTEN__)
+#else
 
 // In the page the reader's language is the browser's, and the translations are the page's
 // catalogue, looked up by the page (frontend/web/page/messages.js).
@@ -92,13 +92,6 @@ const char* page_text(const char* one, const char* many, unsigned long n, bool c
 
 const char* tr(const char* english) { return page_text(english, english, 0, false); }
 const char* tr_n(const char* one, const char* many, unsigned long n) { return page_text(one, many, n, true); }
-void set_up_messages(std::string_view) {}
-
-#else
-
-// Without gettext the messages stay English.
-const char* tr(const char* english) { return english; }
-const char* tr_n(const char* one, const char* many, unsigned long n) { return n == 1 ? one : many; }
 void set_up_messages(std::string_view) {}
 
 #endif
