@@ -122,10 +122,11 @@ class Player {
 
   // The browser's language is Finnish unless a test asks for another: the page's own texts
   // follow it.
-  static async open(browser, url, { init = [], locale = 'fi-FI' } = {}) {
+  static async open(browser, url, { init = [], locale = 'fi-FI', routes = {} } = {}) {
     const context = await browser.newContext({ locale });
     await context.clock.setFixedTime(k_page_clock);
     for (const script of [instrumentAudio, ...init]) await context.addInitScript(script);
+    for (const [pattern, body] of Object.entries(routes)) await context.route(pattern, (r) => r.fulfill({ body }));
     const page = await context.newPage();
     page.on('pageerror', (e) => { throw e; });
     const player = new Player(page);
@@ -485,5 +486,20 @@ test("the page's own texts are Finnish in a Finnish browser and English in any o
     await note.waitFor({ state: 'visible' });
     assert.equal(await note.textContent(), want.ended, want.locale);
     await page.context().close();
+  }
+});
+
+test("the programs in the page speak the browser's language too: kyplay's line on the game's screen", async () => {
+  // A sound file that is no WAV: the page's kyplay says so where the old player's words stood.
+  const lines = [
+    { locale: 'fi-FI', line: 'kyplay: oikein.wav: ei kelvollinen WAV-tiedosto' },
+    { locale: 'en-US', line: 'kyplay: oikein.wav: not a valid WAV file' },
+  ];
+  for (const want of lines) {
+    const player = await Player.open(browser, server.url, { locale: want.locale, routes: { '**/oikein.wav': 'RIFF' } });
+    await player.play('11Montevideo\n', null);
+    const said = (await player.page.evaluate(() => kysymora.said)).flatMap((text) => text.split('\n'));
+    assert.ok(said.some((l) => l.trim() === want.line), `${want.locale}: ${JSON.stringify(said)}`);
+    await player.page.context().close();
   }
 });
