@@ -57,8 +57,11 @@ function headlessRun(script, status = 3) {
   const shots = path.join(work, 'shots');
   fs.mkdirSync(shots);
   fs.writeFileSync(keys, script);
+  // The sound card's files play on SDL's disk driver: silent, in their time, whatever audio
+  // the machine has.
+  const env = { ...process.env, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: path.join(work, 'audio.raw') };
   const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--keys', keys, '--shots', shots,
-    '--date', k_date], { encoding: 'utf8' });
+    '--date', k_date], { encoding: 'utf8', env });
   assert.equal(run.status, status, `the headless run's end: ${run.stderr}`);
   return shots;
 }
@@ -103,6 +106,15 @@ async function finnishKey(page, ch) {
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch, code: codes[ch] });
   await cdp.detach();
+}
+
+// A browser context as the tests' players have it: the page's clock at the test's date, its
+// sounds recorded.
+async function newContext(options = {}) {
+  const context = await browser.newContext(options);
+  await context.clock.setFixedTime(k_page_clock);
+  await context.addInitScript(instrumentAudio);
+  return context;
 }
 
 class Player {
@@ -177,7 +189,7 @@ class Player {
       let differing = 0;
       let first = null;
       for (let tries = 0; tries < 12; tries++) {
-        const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+        const got = kysymora.look();
         differing = 0;
         first = null;
         for (let i = 0; i < expected.length; i += 4) {
@@ -287,7 +299,9 @@ test('F12 saves the screen as a PNG without reaching the game', async () => {
   assert.match(download.suggestedFilename(), /^kysymora-\d{8}-\d{6}\.png$/);
   const png = fs.readFileSync(await download.path());
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
-  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
+  // In the 4:3 shape the player sees, at least 640x480.
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  assert.ok(width >= 640 && width * 3 === height * 4, `${width}x${height}`);
   assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
   await player.page.context().close();
 });
@@ -318,4 +332,239 @@ test('a browser that refuses storage says so on the page, and the game plays on'
   const shots = headlessRun('7k21{SHOT menu}');
   await player.play('7k21{SHOT menu}', shots);
   await player.page.context().close();
+});
+
+// A phone: a touch screen and no keyboard.
+async function openPhone(url, viewport = { width: 390, height: 844 }) {
+  const context = await newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  const player = new Player(page);
+  await player.load(url);
+  return player;
+}
+
+test('a phone plays a whole game with taps and the soft keyboard, the field keeping the focus', async () => {
+  // Yleistieto, one player: the menu's digits and every Enter from the row of keys on the
+  // page, the answers' letters as a soft keyboard brings them, one wrong answer corrected
+  // with the row's Backspace.
+  const shots = headlessRun('{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
+  const player = await openPhone(server.url);
+  const page = player.page;
+  await page.tap('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'a tap on the picture focuses the field');
+  const softKey = async (label) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.locator('#softkeys button', { hasText: label }).first().tap();
+    await player.idle(waits);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `the field keeps the focus after ${label}`);
+  };
+  await player.compare(path.join(shots, 'menu.png'), 'menu');
+  await softKey('4');
+  await player.compare(path.join(shots, 'players.png'), 'players');
+  await softKey('1');
+  await player.compare(path.join(shots, 'q1.png'), 'q1');
+  for (let i = 0; i < 10; i++) {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.keyboard.insertText('xy');
+    await player.idle(waits);
+    await softKey('⌫');
+    await softKey('Enter');
+    await page.tap('#screen');  // "Näpäytä nappia.."
+    await player.idle();
+    if (i === 0) await player.compare(path.join(shots, 'a1.png'), 'a1');
+  }
+  await player.compare(path.join(shots, 'results.png'), 'results');
+  await page.context().close();
+});
+
+// The picture's box and the boxes of everything else the page shows.
+function boxes(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+    const others = [...document.querySelectorAll('header > *, #softkeys')].filter((e) => !e.hidden && e.offsetParent !== null);
+    return { picture: box(document.getElementById('picture')), others: others.map((e) => ({ id: e.id || e.tagName, ...box(e) })),
+      layout: document.body.className };
+  });
+}
+
+test('at every size the picture is a 4:3 box in the window that nothing covers, a note included', async () => {
+  const sizes = [
+    { viewport: { width: 800, height: 600 }, phone: false },
+    { viewport: { width: 844, height: 390 }, phone: true },
+    { viewport: { width: 390, height: 844 }, phone: true },
+    { viewport: { width: 1920, height: 1080 }, phone: false },
+  ];
+  // A note shows: the browser refuses storage.
+  const refuse = () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };
+  };
+  for (const { viewport, phone } of sizes) {
+    const context = await newContext({ viewport, hasTouch: phone, isMobile: phone });
+    await context.addInitScript(refuse);
+    const page = await context.newPage();
+    await new Player(page).load(server.url);
+    assert.ok(await page.locator('#note').isVisible());
+    const { picture: p, others, layout } = await boxes(page);
+    const name = `${viewport.width}x${viewport.height}`;
+    console.log(`${name}: header ${layout === 'top' ? 'above' : 'beside'} the picture, picture ${p.w.toFixed(0)}x${p.h.toFixed(0)} at ` +
+      `${p.x.toFixed(0)},${p.y.toFixed(0)}; ${others.map((o) => `${o.id} ${o.w.toFixed(0)}x${o.h.toFixed(0)} at ${o.x.toFixed(0)},${o.y.toFixed(0)}`).join(', ')}`);
+    assert.ok(Math.abs(p.w * 3 - p.h * 4) < 4, `${name}: 4:3, not ${p.w}x${p.h}`);
+    assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= viewport.width + 0.5 && p.y + p.h <= viewport.height + 0.5, `${name}: in the window`);
+    for (const o of others) {
+      const apart = o.x + o.w <= p.x + 0.5 || p.x + p.w <= o.x + 0.5 || o.y + o.h <= p.y + 0.5 || p.y + p.h <= o.y + 0.5;
+      assert.ok(apart, `${name}: ${o.id} covers the picture`);
+    }
+    // As large as the room beside the header allows: it fills the room's width or height.
+    const room = await page.evaluate(() => { const m = document.querySelector('main'); return { w: m.clientWidth, h: m.clientHeight }; });
+    assert.ok(Math.abs(p.w - room.w) < 1 || Math.abs(p.h - room.h) < 1, `${name}: the picture fills its room`);
+    await context.close();
+  }
+});
+
+// Writes the player's settings file into the page's storage, as a broken save might leave it.
+async function storeSettings(page, text) {
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const r = indexedDB.open('kysymora', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('files');
+    r.onsuccess = () => {
+      const t = r.result.transaction('files', 'readwrite');
+      t.objectStore('files').put(new Uint8Array(bytes), 'kyasetus.30');
+      t.oncomplete = () => { r.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }), [...Buffer.from(text)]);
+}
+
+test('a broken stored settings file gives the fatal screen, then one button puts back the shipped one', async () => {
+  const broken = headlessRun('', 3);
+  const player = await Player.open(browser, server.url);
+  for (const [text, what] of [['', 'empty'], ['x\r\n"","PC"\r\n', 'short']]) {
+    await storeSettings(player.page, text);
+    await player.page.reload();
+    await player.page.waitForFunction(() => kysymora.waiting);
+    await player.page.keyboard.press('2');  // the game reads the file at a question's feedback
+    await player.page.keyboard.press('1');
+    await player.idle();
+    await player.page.keyboard.type('x');
+    await player.page.keyboard.press('Enter');
+    await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
+    assert.ok(await player.page.locator('#reset').isHidden(), `${what}: no button before the fatal screen is left`);
+    await player.page.keyboard.press('x');
+    const reset = player.page.locator('#reset');
+    await reset.waitFor({ state: 'visible' });
+    assert.equal(await reset.textContent(), 'Palauta alkuperäiset asetukset');
+    await reset.click();
+    await player.compare(path.join(broken, 'end.png'), `${what}: the menu again`);
+    assert.ok(await reset.isHidden());
+  }
+  // The shipped file holds after a reload too.
+  await player.load(server.url);
+  await player.play('21x\n{SHOT wrong}', headlessRun('21x\n{SHOT wrong}'));
+  await player.page.context().close();
+});
+
+test('a browser that refuses storage keeps a setting for the whole visit, across programs', async () => {
+  const refuse = () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };
+  };
+  const shots = headlessRun('7k21{SHOT menu}7{SHOT settings}');
+  const player = await Player.open(browser, server.url, { init: [refuse] });
+  await player.play('7k21{SHOT menu}', shots);
+  // Ends the main program, and a key starts a new one.
+  await player.page.keyboard.press('0');
+  await player.page.locator('#note', { hasText: 'päättyi' }).waitFor();
+  await player.page.keyboard.press('x');
+  await player.play('{SHOT menu}7{SHOT settings}', shots);
+  await player.page.context().close();
+});
+
+test('a setting saved in one tab is what another tab shows next', async () => {
+  const shots = headlessRun('7{SHOT before}k21{SHOT menu}7{SHOT after}');
+  const context = await newContext();
+  const tabs = [];
+  for (let i = 0; i < 2; i++) {
+    const page = await context.newPage();
+    const player = new Player(page);
+    await player.load(server.url);
+    tabs.push(player);
+  }
+  await tabs[1].play('7{SHOT before}', shots);
+  await tabs[0].play('7k21{SHOT menu}', shots);
+  await tabs[1].play('e7{SHOT after}', shots);
+  await context.close();
+});
+
+test('files that cannot be fetched: a Finnish line and a reload button, a silent sound in its time, a page from a file', async () => {
+  // The main program's WebAssembly missing.
+  {
+    const context = await newContext();
+    await context.route(/kysf30\.wasm$/, (route) => route.fulfill({ status: 404, body: '' }));
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.locator('#reload').waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#reload').textContent(), 'Lataa uudelleen');
+    assert.match(await page.locator('#note').textContent(), /^Peliä ei saatu ladattua/);
+    assert.doesNotMatch(await page.locator('header').textContent(), /ASSERTIONS|Build with/);
+    await context.close();
+  }
+  // The wrong answer's sound missing: the game starts, and the sound is silent for as long as
+  // it would have sounded.
+  {
+    const shots = headlessRun('21x\n{SHOT wrong} {SHOT q2}');
+    const context = await newContext();
+    await context.route(/%C3%A4rin\.wav$/, (route) => route.fulfill({ status: 404, body: '' }));
+    const page = await context.newPage();
+    const player = new Player(page);
+    await player.load(server.url);
+    await player.play('21x\n{SHOT wrong} {SHOT q2}', shots);
+    const sounds = (await player.audioLog()).sounds;
+    assert.equal(sounds.length, 1);
+    const b = fs.readFileSync(path.join(siteDir, 'väärin.wav'));
+    assert.ok(Math.abs(sounds[0] - b.readUInt32LE(40) / b.readUInt32LE(28)) < 0.01, `a silence of ${sounds[0]} s`);
+    await context.close();
+  }
+  // index.html opened as a file.
+  {
+    const context = await newContext();
+    const page = await context.newPage();
+    await page.goto(`file://${path.resolve(siteDir, 'index.html')}`);
+    assert.match(await page.locator('#note').textContent(), /verkkopalvelimen.*sh tools\/build\.sh serve/);
+    await context.close();
+  }
+});
+
+test('after the first visit the page reloads and plays offline, a two-player game included', async () => {
+  const shots = headlessRun('1{SHOT players}2{SHOT q1}');
+  const context = await newContext();
+  const page = await context.newPage();
+  const player = new Player(page);
+  await player.load(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await player.load(server.url);
+  await player.play('1{SHOT players}2{SHOT q1}', shots);
+  await context.close();
+});
+
+test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio rests between sounds', async () => {
+  const player = await Player.open(browser, server.url);
+  const page = player.page;
+  await page.evaluate(() => {
+    window.kyCancelled = [];
+    document.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.kyCancelled.push(e.key); });
+  });
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Tab reaches a button');
+  await page.evaluate(() => document.getElementById('keys').focus());
+  for (const key of ['F3', 'F5', 'F6', 'Alt+ArrowLeft', 'Control+f']) await page.keyboard.press(key);
+  assert.deepEqual(await page.evaluate(() => window.kyCancelled), []);
+  assert.equal(await page.evaluate(() => kysymora.queued), 0, 'the game took none of them');
+  // A key that the game takes starts the audio, which is suspended once nothing sounds.
+  const waits = await page.evaluate(() => kysymora.waits);
+  await page.keyboard.press('7');
+  await player.idle(waits);
+  assert.deepEqual(await page.evaluate(() => window.kyCancelled), ['7']);
+  await page.waitForFunction(() => kysymora.audioState === 'suspended');
+  await page.context().close();
 });

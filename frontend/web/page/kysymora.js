@@ -1,15 +1,27 @@
 // The page around the game: what outlives the programs that replace each other in it, as
 // the front-end process does on the desktop. It shows their frames on the canvas, collects the
 // keys (typed ahead ones wait here for the next program), sounds the speaker and the WAV
-// files through Web Audio, and starts each program as a module of its own, with fresh state.
+// files through Web Audio, keeps the player's settings file, and starts each program as a
+// module of its own, with fresh state.
 'use strict';
 
 (() => {
+  // Opened from a file, the page could fetch none of its programs.
+  if (window.location.protocol === 'file:') {
+    const line = document.getElementById('note');
+    line.textContent = 'Tämä sivu tarvitsee verkkopalvelimen: käynnistä se komennolla ' +
+      'sh tools/build.sh serve ja avaa sen kertoma osoite.';
+    line.hidden = false;
+    return;
+  }
+
   // The shipped files of the game directory (shipped.js, written by the build from its table
   // of them): the program files and the modules that are those programs, and the data files.
   // A settings file is the player's once it is there (keep).
   const k_programs = window.kysymoraShipped.programs;
   const k_shipped = window.kysymoraShipped.files;
+  // What the build knows of the site (site.js): its version and the sounds' lengths.
+  const k_site = window.kysymoraSite || { version: '', sounds: {} };
   const k_width = 640;
   const k_height = 350;
   // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of
@@ -24,11 +36,19 @@
   // note before it a tone starts a new melody.
   const k_audio_lead_s = 0.02;
   const k_melody_slack_s = 0.01;
-  const k_queue_limit = 256;
+  // Keys typed ahead of the game wait up to this many, as on the desktop.
+  const k_queue_limit = 4096;
+  // The audio output is suspended this long after the last sound has ended: a running
+  // AudioContext keeps a core's audio thread busy even in silence.
+  const k_audio_idle_ms = 1000;
 
   const canvas = document.getElementById('screen');
-  const picture = canvas.getContext('2d', { alpha: false });
+  const blinkCanvas = document.getElementById('blink');
+  const pictureBox = document.getElementById('picture');
+  const main = document.querySelector('main');
   const note = document.getElementById('note');
+  const faults = document.getElementById('faults');
+  const progress = document.getElementById('progress');
   const textKeys = document.getElementById('keys');
 
   const state = {
@@ -42,21 +62,97 @@
     blinkVisible: true,
     blinkTimer: null,
     program: null,
+    module: null,
     ended: false,
+    fatal: false,
     firstWait: null,
     storageNotes: [],
+    dropped: 0,
   };
 
   // Notes on the page: storage that fails, a program that cannot be loaded, the game's end.
   function say(text) {
     note.textContent = text;
     note.hidden = text === '';
+    arrange();
   }
 
-  // Screen.
+  // The buttons that put things right after a failure: each shown only when it can help.
+  function offer(id, shown) {
+    document.getElementById(id).hidden = !shown;
+    arrange();
+  }
 
-  function draw(rgba) {
-    picture.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
+  // Layout: the header above the picture or beside it, whichever leaves the larger 4:3
+  // picture; the page's height follows the visible part of the window, so that the picture
+  // stays above a soft keyboard.
+
+  function arrange() {
+    const view = window.visualViewport;
+    if (view) {
+      document.documentElement.style.setProperty('--page-height', `${view.height}px`);
+      document.documentElement.style.setProperty('--page-top', `${view.offsetTop}px`);
+    }
+    let best = null;
+    for (const mode of ['top', 'side']) {
+      document.body.className = mode;
+      const size = Math.min(main.clientWidth, main.clientHeight * 4 / 3);
+      if (best === null || size > best.size + 0.5) best = { mode, size };
+    }
+    document.body.className = best.mode;
+    resizePicture();
+  }
+
+  // Screen. The 640x350 picture is shown in 4:3 with sharp bilinear scaling, as in the
+  // window: each pixel multiplied by the next whole number at or above the scale, then the
+  // whole scaled down smoothly, so that one-pixel strokes come out even.
+
+  const looks = [canvas.getContext('2d', { alpha: false }), blinkCanvas.getContext('2d', { alpha: false })];
+  const source = document.createElement('canvas');
+  source.width = k_width;
+  source.height = k_height;
+  const sourceCtx = source.getContext('2d', { alpha: false });
+  const step = document.createElement('canvas');
+  const stepCtx = step.getContext('2d', { alpha: false });
+
+  function scaleInto(ctx, rgba, width, height) {
+    sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
+    const stepWidth = k_width * Math.max(1, Math.ceil(width / k_width));
+    const stepHeight = k_height * Math.max(1, Math.ceil(height / k_height));
+    if (step.width !== stepWidth || step.height !== stepHeight) {
+      step.width = stepWidth;
+      step.height = stepHeight;
+    }
+    stepCtx.imageSmoothingEnabled = false;
+    stepCtx.drawImage(source, 0, 0, stepWidth, stepHeight);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'low';  // bilinear
+    ctx.drawImage(step, 0, 0, width, height);
+  }
+
+  function paint() {
+    if (state.shown === null) return;
+    scaleInto(looks[0], state.shown, canvas.width, canvas.height);
+    if (state.hidden !== null) scaleInto(looks[1], state.hidden, blinkCanvas.width, blinkCanvas.height);
+  }
+
+  function resizePicture() {
+    const box = pictureBox.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
+    if (canvas.width === width && canvas.height === height) return;
+    for (const c of [canvas, blinkCanvas]) {
+      c.width = width;
+      c.height = height;
+    }
+    paint();
+  }
+
+  // The second look lies over the first and is shown by turns: the blink costs a style change,
+  // not a drawing.
+  function showBlink() {
+    blinkCanvas.classList.toggle('on', !state.blinkVisible && state.hidden !== null);
   }
 
   function present(shown, hidden) {
@@ -70,19 +166,27 @@
     if (hidden !== null && state.blinkTimer === null) {
       state.blinkTimer = setInterval(() => {
         state.blinkVisible = !state.blinkVisible;
-        draw(state.blinkVisible ? state.shown : state.hidden);
+        showBlink();
       }, k_blink_half_period_ms);
     }
     if (hidden === null) state.blinkVisible = true;
-    draw(state.blinkVisible || hidden === null ? shown : hidden);
+    paint();
+    showBlink();
   }
 
+  // The picture as the player sees it, in 4:3, at least 640x480, and always in the look with
+  // the blinking text and the cursor shown.
   function saveScreenshot() {
+    if (state.shown === null) return;
     const now = new Date();
     const two = (n) => String(n).padStart(2, '0');
     const name = `kysymora-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
-    canvas.toBlob((blob) => {
+    const shot = document.createElement('canvas');
+    shot.width = Math.max(640, Math.round(canvas.width / 4) * 4);
+    shot.height = shot.width * 3 / 4;
+    scaleInto(shot.getContext('2d', { alpha: false }), state.shown, shot.width, shot.height);
+    shot.toBlob((blob) => {
       if (!blob) return;
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
@@ -103,14 +207,15 @@
     ArrowUp: ext(72), ArrowDown: ext(80), ArrowLeft: ext(75), ArrowRight: ext(77),
     Home: ext(71), End: ext(79), PageUp: ext(73), PageDown: ext(81), Insert: ext(82), Delete: ext(83),
   };
+  // Keys the game has no use for, left to the browser: its find, reload, address bar and
+  // full screen, and Tab, which moves between the page's buttons.
+  const k_browser_keys = new Set(['Tab', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11']);
 
   function pushKey(code) {
     startAudio();
     if (state.ended) {
       // After the game has ended, a key starts it again.
-      state.ended = false;
-      say('');
-      start('kysf30');
+      restart();
       return;
     }
     if (state.waiter) {
@@ -119,11 +224,16 @@
       wake(code);
     } else if (state.keys.length < k_queue_limit) {
       state.keys.push(code);
+    } else if (state.dropped++ === 0) {
+      say(`Yli ${k_queue_limit} näppäilyä odotti peliä: niiden jälkeen tulleet jäivät pois.`);
     }
   }
 
   function pushText(text) {
-    for (const ch of text) pushKey(0x2000000 + ch.codePointAt(0));
+    for (const ch of text) {
+      if (ch === '\n') pushKey(k_special.Enter);
+      else if (ch !== '\r') pushKey(0x2000000 + ch.codePointAt(0));
+    }
   }
 
   document.addEventListener('keydown', (e) => {
@@ -132,67 +242,126 @@
       if (!e.repeat) saveScreenshot();
       return;
     }
+    // A button that has the focus takes its own Enter and space.
+    if (e.target !== textKeys && e.target.closest && e.target.closest('button, input') && (e.key === 'Enter' || e.key === ' ')) return;
+    if (k_browser_keys.has(e.key)) return;
     // Composed characters (dead keys, input methods) arrive as text input instead.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
     if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
-    if (e.key === 'Tab' && e.shiftKey) {
-      e.preventDefault();
-      pushKey(ext(15));
-      return;
-    }
+    if (e.altKey && !altGraph) return;  // the browser's too: Alt+Left goes back
     if (Object.prototype.hasOwnProperty.call(k_special, e.key)) {
       e.preventDefault();
       pushKey(k_special[e.key]);
       return;
     }
-    if ([...e.key].length === 1 && (!e.altKey || altGraph)) {
+    if ([...e.key].length === 1) {
       e.preventDefault();
       pushText(e.key);
     }
   });
-  // Text that comes without a key of its own: an input method, a composed letter.
+  // Text that comes without a key of its own: a soft keyboard, an input method, a composed
+  // letter, a paste.
   textKeys.addEventListener('input', (e) => {
     // What an input method composes comes once, at the composition's end.
     if (e.isComposing || e.inputType === 'insertCompositionText') return;
-    if (e.data) pushText(e.data);
+    if (e.inputType === 'insertLineBreak') pushKey(k_special.Enter);
+    else if (e.inputType === 'deleteContentBackward') pushKey(k_special.Backspace);
+    else pushText(e.data || textKeys.value);
     textKeys.value = '';
   });
   textKeys.addEventListener('compositionend', (e) => {
     if (e.data) pushText(e.data);
     textKeys.value = '';
   });
+
+  // The hidden field keeps the focus through taps and clicks, so that a soft keyboard can come
+  // and stay, and composed or pasted text reaches it.
   const focusKeys = () => textKeys.focus({ preventScroll: true });
-  canvas.addEventListener('pointerdown', focusKeys);
+  document.addEventListener('mousedown', (e) => {
+    if (!e.target.closest('button, input, a, #faults')) e.preventDefault();
+  });
+  main.addEventListener('pointerdown', focusKeys);
+  main.addEventListener('click', focusKeys);
   window.addEventListener('focus', focusKeys);
   document.getElementById('save').addEventListener('click', () => {
     saveScreenshot();
     focusKeys();
   });
+  document.getElementById('reload').addEventListener('click', () => window.location.reload());
+
+  // On a touch screen, a row of the keys that a soft keyboard lacks or hides.
+  const k_soft_keys = [
+    { label: 'Enter', code: k_special.Enter },
+    { label: '⌫', name: 'Askelpalautin', code: k_special.Backspace },
+    { label: 'Esc', code: k_special.Escape },
+    ...'1234567890abc'.split('').map((ch) => ({ label: ch, text: ch })),
+  ];
+
+  function makeSoftKeys() {
+    const row = document.getElementById('softkeys');
+    for (const key of k_soft_keys) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = key.label;
+      if (key.name) button.setAttribute('aria-label', key.name);
+      // A tap must not take the focus from the field, or the soft keyboard goes.
+      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => {
+        if (key.text) pushText(key.text);
+        else pushKey(key.code);
+        focusKeys();
+      });
+      row.append(button);
+    }
+    const touch = window.matchMedia('(pointer: coarse)');
+    const show = () => {
+      row.hidden = !touch.matches;
+      arrange();
+    };
+    touch.addEventListener('change', show);
+    show();
+  }
 
   // Sound. Browsers let a page sound only after a gesture: until the first key, tones and
-  // WAV files are skipped while the program keeps their time.
+  // WAV files are skipped while the program keeps their time. Between sounds the output is
+  // suspended, and resumed when the next one comes.
 
-  const audio = { context: null, output: null, cursor: 0 };
+  const audio = { context: null, output: null, cursor: 0, idleTimer: null };
 
   function startAudio() {
+    if (audio.context) return;
     try {
-      if (!audio.context) {
-        audio.context = new AudioContext();
-        const lowPass = audio.context.createBiquadFilter();
-        lowPass.type = 'lowpass';
-        lowPass.frequency.value = k_speaker_cutoff_hz;
-        lowPass.Q.value = Math.SQRT1_2;
-        lowPass.connect(audio.context.destination);
-        audio.output = lowPass;
-      }
-      if (audio.context.state === 'suspended') audio.context.resume();
+      audio.context = new AudioContext();
+      const lowPass = audio.context.createBiquadFilter();
+      lowPass.type = 'lowpass';
+      lowPass.frequency.value = k_speaker_cutoff_hz;
+      lowPass.Q.value = Math.SQRT1_2;
+      lowPass.connect(audio.context.destination);
+      audio.output = lowPass;
+      suspendAudioLater();
     } catch (e) {
       audio.context = null;  // no audio in this browser: the game plays silent
     }
   }
 
-  const sounding = () => audio.context !== null && audio.context.state === 'running';
+  function suspendAudioLater() {
+    clearTimeout(audio.idleTimer);
+    const left_ms = Math.max(0, audio.cursor - audio.context.currentTime) * 1000 + k_audio_idle_ms;
+    audio.idleTimer = setTimeout(() => {
+      if (audio.context.currentTime >= audio.cursor) audio.context.suspend();
+      else suspendAudioLater();
+    }, left_ms);
+  }
+
+  // The output, running again if it was suspended; null before the first gesture. A sound
+  // scheduled on a suspended clock starts when the clock runs again.
+  function output() {
+    if (audio.context === null || audio.context.state === 'closed') return null;
+    if (audio.context.state === 'suspended') audio.context.resume();
+    return audio.context;
+  }
 
   // The start time of a sound of the given length on the audio clock, behind the melody
   // under way.
@@ -201,14 +370,15 @@
     if (audio.cursor + k_melody_slack_s < now) audio.cursor = now + k_audio_lead_s;
     const start = audio.cursor;
     audio.cursor += seconds;
+    suspendAudioLater();
     return start;
   }
 
   function tone(freqHz, soundMs, silenceMs) {
-    if (!sounding()) return;
+    const c = output();
+    if (c === null) return;
     const start = schedule((soundMs + silenceMs) / 1000);
     if (freqHz <= 0 || soundMs <= 0) return;
-    const c = audio.context;
     const end = start + soundMs / 1000;
     const osc = c.createOscillator();
     osc.type = 'square';
@@ -236,66 +406,266 @@
       return -1;
     }
     let seconds = buffer.duration;
-    if (sounding()) {
-      const source = audio.context.createBufferSource();
-      source.buffer = buffer;
-      source.connect(audio.context.destination);
+    const c = output();
+    if (c !== null) {
+      const player = c.createBufferSource();
+      player.buffer = buffer;
+      player.connect(c.destination);
       const start = schedule(buffer.duration);
-      source.start(start);
-      seconds = start + buffer.duration - audio.context.currentTime;
+      player.start(start);
+      seconds = start + buffer.duration - c.currentTime;
     }
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, seconds * 1000)));
     return 0;
   }
 
-  // Programs.
+  // A silent WAV file of the given length: what the program plays in place of a sound that
+  // could not be fetched, so that the game keeps its time, as on a desktop without sound.
+  function silentWav(lengthMs) {
+    const rate = 8000;
+    const samples = Math.max(1, Math.round(rate * lengthMs / 1000));
+    const bytes = new Uint8Array(44 + samples);
+    const view = new DataView(bytes.buffer);
+    const text = (at, s) => [...s].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
+    text(0, 'RIFF');
+    view.setUint32(4, 36 + samples, true);
+    text(8, 'WAVEfmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);  // PCM
+    view.setUint16(22, 1, true);  // mono
+    view.setUint32(24, rate, true);
+    view.setUint32(28, rate, true);  // bytes a second
+    view.setUint16(32, 1, true);
+    view.setUint16(34, 8, true);
+    text(36, 'data');
+    view.setUint32(40, samples, true);
+    bytes.fill(128, 44);  // the middle of unsigned 8-bit samples
+    return bytes;
+  }
 
-  const factories = {};
+  // Storage. The page keeps the player's files (the settings file) for the whole visit, and
+  // in IndexedDB, when the browser allows, for the next one; the program modules get them at
+  // their start and hand back what they saved. A save in another tab reaches this one at once.
 
-  function loadModule(name) {
-    if (!factories[name]) {
-      factories[name] = new Promise((resolve, reject) => {
+  const k_kept = k_shipped.filter((f) => f.keep).map((f) => f.name);
+  const store = { db: null, files: new Map(), channel: null };
+
+  function storageFailed(what, error) {
+    state.storageNotes.push(`${what}: ${error}`);
+    say(what === 'load'
+      ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
+      : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
+  }
+
+  function request(make) {
+    return new Promise((resolve, reject) => {
+      const r = make();
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+
+  function openStore() {
+    if (store.db === null) {
+      store.db = new Promise((resolve) => {
+        try {
+          const r = indexedDB.open('kysymora', 1);
+          r.onupgradeneeded = () => r.result.createObjectStore('files');
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => {
+            storageFailed('load', r.error);
+            resolve(null);
+          };
+        } catch (e) {
+          storageFailed('load', e);
+          resolve(null);
+        }
+      });
+    }
+    return store.db;
+  }
+
+  // Reads the player's files again, so that a program starts with what any tab saved last.
+  async function readStored() {
+    const db = await openStore();
+    if (db === null) return;
+    try {
+      for (const name of k_kept) {
+        const bytes = await request(() => db.transaction('files').objectStore('files').get(name));
+        if (bytes instanceof Uint8Array) store.files.set(name, bytes);
+      }
+    } catch (e) {
+      storageFailed('load', e);
+    }
+  }
+
+  // Keeps a file the program saved: 0, or -1 when the browser's storage refused it (it is
+  // kept for the visit all the same).
+  async function saveFile(name, bytes) {
+    store.files.set(name, bytes);
+    if (store.channel) store.channel.postMessage({ name, bytes });
+    const db = await openStore();
+    if (db === null) return -1;
+    try {
+      await request(() => db.transaction('files', 'readwrite').objectStore('files').put(bytes, name));
+      return 0;
+    } catch (e) {
+      storageFailed('save', e);
+      return -1;
+    }
+  }
+
+  if (typeof BroadcastChannel === 'function') {
+    store.channel = new BroadcastChannel('kysymora-files');
+    store.channel.onmessage = (e) => {
+      const { name, bytes } = e.data;
+      if (!k_kept.includes(name)) return;
+      store.files.set(name, bytes);
+      if (state.module && state.module.kyReplaceFile) state.module.kyReplaceFile(name, bytes);
+    };
+  }
+
+  // Files fetched from the site. The settings file comes before the first program; the
+  // sounds after the main menu shows.
+
+  const shippedBytes = new Map();
+  const k_sounds = k_shipped.filter((f) => /\.wav$/i.test(f.name)).map((f) => f.name);
+
+  async function fetchBytes(name, onProgress) {
+    const response = await fetch(encodeURIComponent(name));
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    if (!onProgress || !response.body || total === 0) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      onProgress(got, total);
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  async function fetchSounds() {
+    await Promise.all(k_sounds.map(async (name) => {
+      let bytes;
+      try {
+        bytes = await fetchBytes(name);
+      } catch (e) {
+        bytes = silentWav(k_site.sounds[name] || 0);
+      }
+      shippedBytes.set(name, bytes);
+      if (state.module && state.module.kyReplaceFile) state.module.kyReplaceFile(name, bytes);
+    }));
+  }
+
+  // The files of the game directory a program starts with.
+  function gameFiles() {
+    const files = [];
+    for (const file of k_shipped) {
+      const bytes = (file.keep && store.files.get(file.name)) || shippedBytes.get(file.name);
+      if (bytes) files.push({ name: file.name, bytes });
+    }
+    // The program files themselves only need to be there; the page knows their modules.
+    for (const [file, name] of Object.entries(k_programs)) {
+      files.push({ name: file, bytes: new TextEncoder().encode(`${name}\n`) });
+    }
+    return files;
+  }
+
+  // Programs. A module's script and its WebAssembly are fetched by the page, the latter with
+  // a progress bar; a program that cannot be fetched leaves one line and a reload button.
+
+  const scripts = {};
+  const binaries = {};
+  const loading = new Map();
+
+  function showProgress() {
+    let got = 0;
+    let total = 0;
+    for (const [, p] of loading) {
+      got += p.got;
+      total += p.total;
+    }
+    progress.hidden = loading.size === 0;
+    if (total > 0) progress.value = got / total;
+    else progress.removeAttribute('value');
+  }
+
+  function loadScript(name) {
+    if (!scripts[name]) {
+      scripts[name] = new Promise((resolve, reject) => {
         const script = document.createElement('script');
         script.src = `${name}.js`;
         script.onload = () => resolve(window[`kysymora_${name}`]);
-        script.onerror = () => reject(new Error(`${name}.js could not be loaded`));
+        script.onerror = () => {
+          delete scripts[name];
+          reject(new Error(`${name}.js`));
+        };
         document.head.append(script);
       });
     }
-    return factories[name];
+    return scripts[name];
   }
 
-  let shippedFiles = null;
-
-  async function fetchShipped() {
-    const files = await Promise.all(k_shipped.map(async (file) => {
-      const response = await fetch(encodeURIComponent(file.name));
-      if (!response.ok) throw new Error(`${file.name}: ${response.status}`);
-      return { name: file.name, keep: file.keep, bytes: new Uint8Array(await response.arrayBuffer()) };
-    }));
-    // The program files themselves only need to be there; the page knows their modules.
-    for (const [file, name] of Object.entries(k_programs)) {
-      files.push({ name: file, keep: false, bytes: new TextEncoder().encode(`${name}\n`) });
+  function loadBinary(name) {
+    if (!binaries[name]) {
+      const entry = { got: 0, total: 0 };
+      loading.set(name, entry);
+      showProgress();
+      binaries[name] = fetchBytes(`${name}.wasm`, (got, total) => {
+        entry.got = got;
+        entry.total = total;
+        showProgress();
+      }).finally(() => {
+        loading.delete(name);
+        showProgress();
+      });
+      binaries[name].catch(() => { delete binaries[name]; });
     }
-    return files;
+    return binaries[name];
+  }
+
+  function loadFailed(name, error) {
+    console.warn(`${name}: ${error && error.message ? error.message : error}`);
+    say('Peliä ei saatu ladattua: yhteys palvelimeen katkesi tai tiedosto puuttuu.');
+    offer('reload', true);
   }
 
   const page = {
     pollKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
     waitKey: () => {
       if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
-      if (state.firstWait === null) state.firstWait = performance.now();
+      if (state.firstWait === null) {
+        state.firstWait = performance.now();
+        afterMenu();
+      }
       state.waits++;
       return new Promise((resolve) => { state.waiter = resolve; });
     },
     present,
     tone,
     playWav,
-    event: (line) => { state.events.push(line); },
+    event: (line) => {
+      state.events.push(line);
+      if (line.startsWith('fatal ')) state.fatal = true;
+    },
     ended: () => {
       state.ended = true;
       state.waiter = null;
       say('Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.');
+      // A fatal error that a changed settings file may have caused: one button puts back
+      // the shipped file.
+      if (state.fatal && k_kept.some((name) => store.files.has(name))) offer('reset', true);
     },
     startProgram: (file) => {
       const name = k_programs[file.toLowerCase()];
@@ -304,28 +674,69 @@
       setTimeout(() => start(name), 0);
       return true;
     },
-    storageFailed: (what, error) => {
-      state.storageNotes.push(`${what}: ${error}`);
-      say(what === 'load'
-        ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
-        : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
-    },
-    get shippedFiles() { return shippedFiles; },
+    storageFailed,
+    gameFiles,
+    keptNames: () => k_kept,
+    saveFile,
   };
+
+  function restart() {
+    state.ended = false;
+    state.fatal = false;
+    say('');
+    offer('reset', false);
+    start('kysf30');
+  }
+
+  document.getElementById('reset').addEventListener('click', async () => {
+    for (const name of k_kept) await saveFile(name, shippedBytes.get(name));
+    restart();
+    focusKeys();
+  });
 
   async function start(name) {
     state.program = name;
     state.waiter = null;
+    state.module = null;
+    let factory;
+    let binary;
     try {
-      const factory = await loadModule(name);
-      await factory({
-        kyPage: page,
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-        onAbort: (what) => say(`Ohjelma ${name} pysähtyi virheeseen: ${what}`),
-      });
+      [factory, binary] = await Promise.all([loadScript(name), loadBinary(name), readStored()]);
     } catch (e) {
-      say(`Ohjelmaa ${name} ei saatu käyntiin: ${e.message || e}`);
+      loadFailed(name, e);
+      return;
+    }
+    const module = {
+      kyPage: page,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(binary, imports).then((r) => receive(r.instance, r.module), (e) => loadFailed(name, e));
+        return {};
+      },
+      onAbort: (what) => {
+        console.warn(`${name}: ${what}`);
+        say(`Ohjelma ${name} pysähtyi virheeseen.`);
+        offer('reload', true);
+      },
+    };
+    state.module = module;
+    try {
+      await factory(module);
+    } catch (e) {
+      console.warn(`${name}: ${e}`);
+    }
+  }
+
+  // What comes once the main menu shows: the sounds, the service worker that keeps the site
+  // for offline visits.
+  let menuShown = false;
+  function afterMenu() {
+    if (menuShown) return;
+    menuShown = true;
+    fetchSounds();
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`service worker: ${e}`));
     }
   }
 
@@ -340,12 +751,22 @@
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
+    get audioState() { return audio.context ? audio.context.state : 'none'; },
+    // The 640x350 look the player sees now, as RGBA.
+    look: () => (!state.blinkVisible && state.hidden !== null ? state.hidden : state.shown),
   };
 
+  makeSoftKeys();
+  window.addEventListener('resize', arrange);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', arrange);
+    window.visualViewport.addEventListener('scroll', arrange);
+  }
+  arrange();
   focusKeys();
-  loadModule('kysf30').catch(() => {});
-  fetchShipped().then((files) => {
-    shippedFiles = files;
-    start('kysf30');
-  }, (e) => say(`Pelin tiedostoja ei saatu ladattua: ${e.message}`));
+  loadScript('kysf30').catch(() => {});
+  loadBinary('kysf30').catch(() => {});
+  Promise.all(k_shipped.filter((f) => !k_sounds.includes(f.name)).map(async (file) => {
+    shippedBytes.set(file.name, await fetchBytes(file.name));
+  })).then(() => start('kysf30'), (e) => loadFailed('kysf30', e));
 })();
