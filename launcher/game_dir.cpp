@@ -13,6 +13,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "launcher/options.hpp"
+#include "platform/posix/launcher.hpp"
 
 namespace fs = std::filesystem;
 
@@ -213,8 +214,8 @@ std::optional<Installation> find_installation() {
 }
 
 fs::path default_game_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kysymora";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
+  if (const std::string xdg = environment_variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0) return fs::path(xdg) / "kysymora";
+  if (const std::string home = environment_variable("HOME"); !home.empty()) return fs::path(home) / ".local/share/kysymora";
   fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
 }
 
@@ -223,6 +224,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);
+    if (ec) fail("cannot create the data directory " + dir.parent_path().string() + ": " + ec.message());
   }
   const bool absent = !fs::exists(fs::symlink_status(dir, ec));
   if (absent || is_empty_directory(dir)) {

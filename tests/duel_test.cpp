@@ -167,7 +167,9 @@ TEST_F(DuelGame, QuestionScreensAreTheSingleGamesOneRowLowerUnderTheHeading) {
       for (int row = 3; row < k_rows; ++row) {
         EXPECT_EQ(two->row(row + 1), one->row(row)) << row;
         for (int col = 1; col <= k_cols; ++col) {
-          if (one->text(row, col, 1) != " ") EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+          if (one->text(row, col, 1) != " ") {
+            EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+          }
         }
       }
       EXPECT_EQ(one->row(k_rows), "");

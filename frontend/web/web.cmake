@@ -1,4 +1,4 @@
-# The web build: the console core with the page's device and program services, and the
+# The web build: the console core with the page's platform (platform/web), and the
 # programs as modules of one static folder (build/web/site) with the page.
 set(KY_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The desktop build that provides the font and the shipped files")
 set(KY_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -8,7 +8,6 @@ file(MAKE_DIRECTORY ${KY_SITE_DIR})
 set(KY_GAME_DIR ${KY_SITE_DIR})
 set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
 set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
-set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp)
 
 # The toolchain's linker needs Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
@@ -29,6 +28,7 @@ function(ky_program target)
 endfunction()
 
 add_subdirectory(console)
+add_subdirectory(platform/web)
 add_subdirectory(shared)
 add_subdirectory(quiz)
 add_subdirectory(pack)

@@ -18,7 +18,8 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
+#include "platform/posix/process.hpp"
 
 extern char** environ;
 
@@ -155,84 +156,74 @@ void set_or_unset(const char* name, const std::string& value) {
   }
 }
 
-[[noreturn]] void refuse(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
+}  // namespace
+
+const Session& ProgramServices::session() {
+  // Read once: the environment is this program's to change for the next one.
+  static const Session s = [] {
+    namespace e = session_env;
+    Session out;
+    const std::string device = env(e::k_device);
+    const std::optional<DeviceKind> kind = parse_device(device);
+    if (!kind) fail("unknown device " + device + " in " + e::k_device);
+    out.device = *kind;
+    out.keys_path = env(e::k_keys);
+    out.shots_dir = env(e::k_shots);
+    out.date = env(e::k_date);
+    out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
+    out.keys_waiting = env(e::k_keys_waiting);
+    const std::string fd = env(e::k_device_fd);
+    out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+    const std::string packs = env(e::k_packs);
+    for (std::size_t start = 0; start < packs.size();) {
+      const std::size_t end = std::min(packs.find('\n', start), packs.size());
+      if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
+      start = end + 1;
+    }
+    FrontEndOptions& f = out.front_end;
+    f.kind = env(e::k_front_end);
+    f.fullscreen = !env(e::k_fullscreen).empty();
+    f.scale = std::atoi(env(e::k_scale).c_str());
+    f.integer_scale = !env(e::k_integer_scale).empty();
+    f.no_aspect = !env(e::k_no_aspect).empty();
+    f.bell = !env(e::k_bell).empty();
+    return out;
+  }();
+  return s;
 }
 
-class PosixServices final : public ProgramServices {
- public:
-  const Session& session() override {
-    // Read once: the environment is this program's to change for the next one.
-    static const Session s = [] {
-      namespace e = session_env;
-      Session out;
-      const std::string device = env(e::k_device);
-      const std::optional<DeviceKind> kind = parse_device(device);
-      if (!kind) refuse("unknown device " + device + " in " + e::k_device);
-      out.device = *kind;
-      out.keys_path = env(e::k_keys);
-      out.shots_dir = env(e::k_shots);
-      out.date = env(e::k_date);
-      out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
-      out.keys_waiting = env(e::k_keys_waiting);
-      const std::string fd = env(e::k_device_fd);
-      out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
-      const std::string packs = env(e::k_packs);
-      for (std::size_t start = 0; start < packs.size();) {
-        const std::size_t end = std::min(packs.find('\n', start), packs.size());
-        if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
-        start = end + 1;
-      }
-      FrontEndOptions& f = out.front_end;
-      f.kind = env(e::k_front_end);
-      f.fullscreen = !env(e::k_fullscreen).empty();
-      f.scale = std::atoi(env(e::k_scale).c_str());
-      f.integer_scale = !env(e::k_integer_scale).empty();
-      f.no_aspect = !env(e::k_no_aspect).empty();
-      f.bell = !env(e::k_bell).empty();
-      return out;
-    }();
-    return s;
-  }
+std::optional<std::string> ProgramServices::run_command(const std::vector<std::string>& argv) {
+  return run_command_within(argv, k_command_limit_ms);
+}
 
-  std::optional<std::string> run_command(const std::vector<std::string>& argv) override {
-    return run_command_within(argv, k_command_limit_ms);
-  }
+int ProgramServices::replace_program(const std::filesystem::path& file, const Session& next) {
+  export_session(next);
+  return exec_program(file);
+}
 
-  Replacement replace_program(const std::filesystem::path& file, const Session& next, int* error) override {
-    export_session(next);
-    const int err = exec_program(file);
-    if (error) *error = err;
-    return Replacement::failed;
-  }
+void ProgramServices::end_program(int status) { std::exit(status); }
 
-  void end_program(int status) override { std::exit(status); }
-
-  // The launcher beside the shipped programs starts this same program file here, on the
-  // machine's default front end. The game directory holds links into the shipped one,
-  // whose parent holds the launcher.
-  [[noreturn]] void start_outside_session() override {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) refuse("start the game with the launcher kysymora");
-    const std::filesystem::path launcher = self.parent_path().parent_path() / "kysymora";
-    if (::access(launcher.c_str(), X_OK) != 0) refuse("start the game with the launcher kysymora");
-    // The file as this directory names it, or else the program file itself.
-    const auto name = cp437_from_utf8(self.filename().string());
-    const auto local = name ? find_file(*name) : std::nullopt;
-    std::string file = local ? local->string() : self.string();
-    std::string launcher_arg = launcher.string();
-    std::string dir_opt = "--dir";
-    std::string dir = ".";
-    std::string run_opt = "--run";
-    char* argv[] = {launcher_arg.data(), dir_opt.data(), dir.data(), run_opt.data(), file.data(), nullptr};
-    ::execv(launcher_arg.c_str(), argv);
-    refuse("cannot start " + launcher_arg);
-  }
-};
-
-}  // namespace
+// The launcher beside the shipped programs starts this same program file here, on the
+// machine's default front end. The game directory holds links into the shipped one,
+// whose parent holds the launcher.
+void ProgramServices::start_outside_session() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) fail("start the game with the launcher kysymora");
+  const std::filesystem::path launcher = self.parent_path().parent_path() / "kysymora";
+  if (::access(launcher.c_str(), X_OK) != 0) fail("start the game with the launcher kysymora");
+  // The file as this directory names it, or else the program file itself.
+  const auto name = cp437_from_utf8(self.filename().string());
+  const auto local = name ? find_file(*name) : std::nullopt;
+  std::string file = local ? local->string() : self.string();
+  std::string launcher_arg = launcher.string();
+  std::string dir_opt = "--dir";
+  std::string dir = ".";
+  std::string run_opt = "--run";
+  char* argv[] = {launcher_arg.data(), dir_opt.data(), dir.data(), run_opt.data(), file.data(), nullptr};
+  ::execv(launcher_arg.c_str(), argv);
+  fail("cannot start " + launcher_arg);
+}
 
 void export_session(const Session& s) {
   namespace e = session_env;
@@ -256,16 +247,24 @@ void export_session(const Session& s) {
   set_or_unset(e::k_bell, on(f.bell));
 }
 
-ProgramServices& platform_program_services() {
-  static PosixServices services;
+ProgramServices& program_services() {
+  static ProgramServices services;
   return services;
 }
 
-void sync_directory(const std::filesystem::path& dir) {
+void fail(std::string_view message) {
+  std::fprintf(stderr, "kysymora: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::exit(2);
+}
+
+void end_at_once(int status) { std::_Exit(status); }
+
+int sync_directory(const std::filesystem::path& dir) {
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
   ::close(fd);
+  return error;
 }
 
 }  // namespace ky

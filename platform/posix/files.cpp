@@ -1,4 +1,5 @@
-// Reading and replacing files on a POSIX system (the desktop, and the web page's file system).
+// Reading and replacing files on a POSIX system (the desktop, and the web page's file system,
+// whose platform flushes a directory its own way).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "console/files.hpp"
+#include "platform/posix/write_all.hpp"
 
 namespace ky {
 
@@ -31,20 +33,17 @@ class FdSource : public ByteSource {
   int fd_;
 };
 
+}  // namespace
+
 bool write_all(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
-
-}  // namespace
 
 std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
@@ -97,8 +96,7 @@ int replace_file_whole(const std::filesystem::path& file, std::string_view bytes
     ::unlink(temp.c_str());
     return error;
   }
-  sync_directory(std::filesystem::path(dir));
-  return 0;
+  return sync_directory(std::filesystem::path(dir));
 }
 
 }  // namespace ky

@@ -14,7 +14,7 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "frontend/web/web_page.hpp"
 
 namespace ky {
@@ -30,6 +30,12 @@ EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
 EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
 
 namespace {
+
+// The program stays suspended until the page drops its module.
+[[noreturn]] void park() {
+  ky_page_park();
+  std::abort();
+}
 
 // The WAV player of the desktop, kyplay, with its messages: here the page plays the file.
 std::string kyplay(const std::vector<std::string>& argv) {
@@ -47,60 +53,59 @@ std::string kyplay(const std::vector<std::string>& argv) {
   return {};
 }
 
-class PageServices final : public ProgramServices {
- public:
-  // The page is the session: no launcher options reach it, and the date is the browser's.
-  const Session& session() override {
-    static const Session s = [] {
-      Session out;
-      out.device = DeviceKind::page;
-      return out;
-    }();
-    return s;
-  }
-
-  // The page has one command, as the game directory has one program beside the game's own.
-  std::optional<std::string> run_command(const std::vector<std::string>& argv) override {
-    if (argv.empty()) return std::nullopt;
-    const auto cp = cp437_from_utf8(argv[0]);
-    if (!cp) return std::nullopt;
-    const std::string folded = fold_case(*cp);
-    if (folded != "KYPLAY" && folded != "KYPLAY.EXE") return std::nullopt;
-    return kyplay(argv);
-  }
-
-  Replacement replace_program(const std::filesystem::path& file, const Session&, int* error) override {
-    if (ky_page_start_program(file.filename().string().c_str()) == 0) {
-      if (error) *error = ENOENT;
-      return Replacement::failed;
-    }
-    ky_page_park();
-    return Replacement::failed;
-  }
-
-  void end_program(int) override { ky_page_park(); }
-
-  [[noreturn]] void start_outside_session() override {
-    std::fputs("kysymora: the page starts the programs\n", stderr);
-    std::abort();
-  }
-};
-
 }  // namespace
 
-std::unique_ptr<Device> open_device(std::string_view program) {
-  (void)program;
-  return open_page_device();
+// The page is the session: no launcher options reach it, and the date is the browser's.
+const Session& ProgramServices::session() {
+  static const Session s = [] {
+    Session out;
+    out.device = DeviceKind::page;
+    return out;
+  }();
+  return s;
 }
 
-ProgramServices& platform_program_services() {
-  static PageServices services;
+// The page has one command, as the game directory has one program beside the game's own.
+std::optional<std::string> ProgramServices::run_command(const std::vector<std::string>& argv) {
+  if (argv.empty()) return std::nullopt;
+  const auto cp = cp437_from_utf8(argv[0]);
+  if (!cp) return std::nullopt;
+  const std::string folded = fold_case(*cp);
+  if (folded != "KYPLAY" && folded != "KYPLAY.EXE") return std::nullopt;
+  return kyplay(argv);
+}
+
+int ProgramServices::replace_program(const std::filesystem::path& file, const Session&) {
+  if (ky_page_start_program(file.filename().string().c_str()) == 0) return ENOENT;
+  park();
+}
+
+void ProgramServices::end_program(int) { park(); }
+
+void ProgramServices::start_outside_session() { fail("the page starts the programs"); }
+
+std::unique_ptr<Device> open_device() { return open_page_device(); }
+
+ProgramServices& program_services() {
+  static ProgramServices services;
   return services;
 }
 
-void sync_directory(const std::filesystem::path& dir) {
+// The page shows no error output: what goes there is for whoever debugs the page, in the
+// browser's console.
+void fail(std::string_view message) {
+  std::fprintf(stderr, "kysymora: %.*s\n", static_cast<int>(message.size()), message.data());
+  park();
+}
+
+// A refusal of the browser's storage is the page's to tell, once, where the player sees it;
+// the game goes on with its files in memory.
+void end_at_once(int) { park(); }
+
+int sync_directory(const std::filesystem::path& dir) {
   (void)dir;
   ky_page_persist();
+  return 0;
 }
 
 }  // namespace ky
