@@ -2,8 +2,8 @@
 // program started in place of another begins with fresh state, as a new process does; the
 // page keeps what outlives them (canvas, keys typed ahead, audio, storage). A program that
 // hands over to the next one, or ends, stays suspended until the page drops it, so neither
-// returns, as on the desktop. The game directory is the browser's persistent storage,
-// mounted by program_pre.js.
+// returns, as on the desktop. The game directory is a folder in memory that the page fills
+// before the program runs (frontend/web/program_pre.js).
 #include <emscripten.h>
 
 #include <cerrno>
@@ -25,8 +25,8 @@ EM_ASYNC_JS(void, ky_page_park, (), { await new Promise(() => {}); });
 // Plays a WAV file's bytes and returns when it has sounded: 0, or -1 when it is no WAV.
 EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
             { return await Module.kyPage.playWav(HEAPU8.slice(bytes, bytes + size)); });
-// Writes the game directory to the browser's storage: 0, or -1 when the storage refused,
-// which the page then tells the player.
+// Hands the player's files to the page, which keeps them for the visit and in the browser's
+// storage: 0, or -1 when the storage refused, which the page then tells the player.
 EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
 
 namespace {

@@ -179,7 +179,7 @@ class Player {
     if (waiting) await this.idle();
     const want = fs.readFileSync(png).toString('base64');
     const result = await this.page.evaluate(async (b64) => {
-      const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+      const blob = new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], { type: 'image/png' });
       const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const scratch = new OffscreenCanvas(640, 350).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
@@ -567,4 +567,23 @@ test('the page leaves the browser its own keys, Tab reaches the buttons, and the
   assert.deepEqual(await page.evaluate(() => window.kyCancelled), ['7']);
   await page.waitForFunction(() => kysymora.audioState === 'suspended');
   await page.context().close();
+});
+
+test('the page plays under a strict Content-Security-Policy', async () => {
+  const context = await newContext();
+  const k_policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': k_policy } });
+  });
+  await context.addInitScript(() => {
+    window.kyViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.kyViolations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const page = await context.newPage();
+  const player = new Player(page);
+  await player.load(server.url);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}'));
+  assert.deepEqual(await page.evaluate(() => window.kyViolations), []);
+  await context.close();
 });

@@ -47,7 +47,6 @@
   const pictureBox = document.getElementById('picture');
   const main = document.querySelector('main');
   const note = document.getElementById('note');
-  const faults = document.getElementById('faults');
   const progress = document.getElementById('progress');
   const textKeys = document.getElementById('keys');
 
@@ -279,7 +278,7 @@
   // and stay, and composed or pasted text reaches it.
   const focusKeys = () => textKeys.focus({ preventScroll: true });
   document.addEventListener('mousedown', (e) => {
-    if (!e.target.closest('button, input, a, #faults')) e.preventDefault();
+    if (!e.target.closest('button, input, a')) e.preventDefault();
   });
   main.addEventListener('pointerdown', focusKeys);
   main.addEventListener('click', focusKeys);
