@@ -78,9 +78,11 @@ function browserTicks() {
       children.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) });
     } catch (e) { /* gone */ }
   }
-  const root = String(browser.process().pid);
+  // The browser is this process's child, as is the little server, which is left out.
+  const root = String(process.pid);
   let ticks = 0;
   for (const [pid, p] of children) {
+    if (pid === String(server.pid) || pid === root) continue;
     for (let q = pid, hops = 0; q && hops < 10; q = children.get(q) ? children.get(q).parent : null, hops++) {
       if (q === root) {
         ticks += p.ticks;

@@ -58,8 +58,6 @@
     events: [],
     shown: null,
     hidden: null,
-    blinkVisible: true,
-    blinkTimer: null,
     program: null,
     module: null,
     ended: false,
@@ -148,29 +146,20 @@
     paint();
   }
 
-  // The second look lies over the first and is shown by turns: the blink costs a style change,
-  // not a drawing.
-  function showBlink() {
-    blinkCanvas.classList.toggle('on', !state.blinkVisible && state.hidden !== null);
+  // The second look lies over the first and is shown by turns by an animation of the page's
+  // style sheet, which costs no script.
+  function blinkVisible() {
+    const running = blinkCanvas.getAnimations()[0];
+    if (state.hidden === null || !running) return true;
+    return (Number(running.currentTime) % (2 * k_blink_half_period_ms)) < k_blink_half_period_ms;
   }
 
   function present(shown, hidden) {
     state.shown = shown;
     state.hidden = hidden;
     state.frames++;
-    if (state.blinkTimer !== null && hidden === null) {
-      clearInterval(state.blinkTimer);
-      state.blinkTimer = null;
-    }
-    if (hidden !== null && state.blinkTimer === null) {
-      state.blinkTimer = setInterval(() => {
-        state.blinkVisible = !state.blinkVisible;
-        showBlink();
-      }, k_blink_half_period_ms);
-    }
-    if (hidden === null) state.blinkVisible = true;
     paint();
-    showBlink();
+    blinkCanvas.classList.toggle('on', hidden !== null);
   }
 
   // The picture as the player sees it, in 4:3, at least 640x480, and always in the look with
@@ -745,14 +734,14 @@
     get waits() { return state.waits; },
     get frames() { return state.frames; },
     get events() { return state.events.slice(); },
-    get blinkVisible() { return state.blinkVisible; },
+    get blinkVisible() { return blinkVisible(); },
     get program() { return state.program; },
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
     get audioState() { return audio.context ? audio.context.state : 'none'; },
     // The 640x350 look the player sees now, as RGBA.
-    look: () => (!state.blinkVisible && state.hidden !== null ? state.hidden : state.shown),
+    look: () => (blinkVisible() ? state.shown : state.hidden),
   };
 
   makeSoftKeys();
