@@ -1,8 +1,9 @@
 // Every program module of the page starts with this: its game directory is a folder in memory
 // that the page fills before the program runs, with the shipped files and the player's own
-// (the settings file, which the page keeps for the visit and in the browser's storage). What
-// the program saves there goes back to the page; a file that changes meanwhile (a sound that
-// arrived, a setting another tab saved) the page puts in place.
+// (the settings file, which the page keeps for the visit and in the browser's storage), and
+// the teacher's packs beside it. What the program saves there goes back to the page; a file
+// that changes meanwhile (a sound that arrived, a setting another tab saved) the page puts in
+// place.
 var kyDir = '/game';
 var kyReady = false;
 
@@ -11,6 +12,11 @@ Module['preRun'].push(function () {
   FS.mkdir(kyDir);
   Module['kyPage'].gameFiles().forEach(function (file) {
     FS.writeFile(kyDir + '/' + file.name, file.bytes);
+  });
+  // A teacher's packs, apart from the game directory, as on the desktop.
+  FS.mkdir('/packs');
+  Module['kyPage'].packFiles().forEach(function (pack) {
+    FS.writeFile(pack.path, pack.bytes);
   });
   FS.chdir(kyDir);
   kyReady = true;

@@ -6,10 +6,12 @@
 // before the program runs (frontend/web/program_pre.js).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "console/cp437.hpp"
 #include "console/device.hpp"
@@ -28,6 +30,10 @@ EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
 // Hands the player's files to the page, which keeps them for the visit and in the browser's
 // storage: 0, or -1 when the storage refused, which the page then tells the player.
 EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
+// The teacher's packs the page put in the program's file system, one path a line: first its
+// length in bytes, then the text into a buffer of that many and one more.
+EM_JS(int, ky_page_pack_paths_size, (), { return lengthBytesUTF8(Module.kyPage.packPaths().join('\n')); });
+EM_JS(void, ky_page_pack_paths, (char* out, int size), { stringToUTF8(Module.kyPage.packPaths().join('\n'), out, size); });
 
 namespace {
 
@@ -55,11 +61,20 @@ std::string kyplay(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-// The page is the session: no launcher options reach it, and the date is the browser's.
+// The page is the session: no launcher options reach it, and the date is the browser's. The
+// packs are those of the page's address (?pack=) and those the player opened.
 const Session& ProgramServices::session() {
   static const Session s = [] {
     Session out;
     out.device = DeviceKind::page;
+    std::string paths(static_cast<std::size_t>(ky_page_pack_paths_size()) + 1, '\0');
+    ky_page_pack_paths(paths.data(), static_cast<int>(paths.size()));
+    paths.resize(paths.size() - 1);
+    for (std::size_t start = 0; start < paths.size();) {
+      const std::size_t end = std::min(paths.find('\n', start), paths.size());
+      out.pack_files.push_back(paths.substr(start, end - start));
+      start = end + 1;
+    }
     return out;
   }();
   return s;

@@ -51,7 +51,7 @@ function parseScript(script) {
 }
 
 // A headless run of the game with the script: its shots directory.
-function headlessRun(script, status = 3) {
+function headlessRun(script, status = 3, args = []) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-'));
   const keys = path.join(work, 'keys.txt');
   const shots = path.join(work, 'shots');
@@ -61,7 +61,7 @@ function headlessRun(script, status = 3) {
   // the machine has.
   const env = { ...process.env, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: path.join(work, 'audio.raw') };
   const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--keys', keys, '--shots', shots,
-    '--date', k_date], { encoding: 'utf8', env });
+    '--date', k_date, ...args], { encoding: 'utf8', env });
   assert.equal(run.status, status, `the headless run's end: ${run.stderr}`);
   return shots;
 }
@@ -547,7 +547,7 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   await context.close();
 });
 
-test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio rests between sounds', async () => {
+test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio closes between sounds', async () => {
   const player = await Player.open(browser, server.url);
   const page = player.page;
   await page.evaluate(() => {
@@ -560,12 +560,12 @@ test('the page leaves the browser its own keys, Tab reaches the buttons, and the
   for (const key of ['F3', 'F5', 'F6', 'Alt+ArrowLeft', 'Control+f']) await page.keyboard.press(key);
   assert.deepEqual(await page.evaluate(() => window.kyCancelled), []);
   assert.equal(await page.evaluate(() => kysymora.queued), 0, 'the game took none of them');
-  // A key that the game takes starts the audio, which is suspended once nothing sounds.
+  // A key that the game takes opens the audio, which is closed once nothing sounds.
   const waits = await page.evaluate(() => kysymora.waits);
   await page.keyboard.press('7');
   await player.idle(waits);
   assert.deepEqual(await page.evaluate(() => window.kyCancelled), ['7']);
-  await page.waitForFunction(() => kysymora.audioState === 'suspended');
+  await page.waitForFunction(() => kysymora.audioState === 'closed');
   await page.context().close();
 });
 
@@ -586,4 +586,56 @@ test('the page plays under a strict Content-Security-Policy', async () => {
   await player.play('{SHOT menu}', headlessRun('{SHOT menu}'));
   assert.deepEqual(await page.evaluate(() => window.kyViolations), []);
   await context.close();
+});
+
+test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with faults is listed, not played", async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan kartat"');
+  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
+  const goodFile = path.join(work, 'kartat.toml');
+  const badFile = path.join(work, 'virheet.toml');
+  fs.writeFileSync(goodFile, good);
+  fs.writeFileSync(badFile, bad);
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  const shots = headlessRun(script, 3, ['--pack', goodFile]);
+  const serving = async (context) => {
+    await context.route(/\/packs\/(kartat|virheet)\.toml$/, (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: route.request().url().includes('kartat') ? good : bad }));
+  };
+  // From packs/ beside the page, by name.
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    await serving(context);
+    const player = new Player(await context.newPage());
+    await player.load(`${server.url}?pack=kartat`);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // Opened from the player's machine: the game starts again with it.
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(goodFile);
+    await player.idle(waits);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // With faults: the page lists them as the desktop's checker does, and the game is not played.
+  {
+    const checked = spawnSync(launcher, ['--check-pack', badFile], { encoding: 'utf8' });
+    assert.equal(checked.status, 1, checked.stderr);
+    const faultsOf = (text, file) => text.trim().split('\n').map((l) => (l.startsWith(`${file}:`) ? l.slice(file.length) : l));
+    const context = await newContext({ serviceWorkers: 'block' });
+    await serving(context);
+    const page = await context.newPage();
+    await page.goto(`${server.url}?pack=virheet`);
+    const listed = page.locator('#faults');
+    await listed.waitFor({ state: 'visible' });
+    assert.deepEqual(faultsOf(await listed.textContent(), '/packs/virheet.toml'), faultsOf(checked.stdout, badFile));
+    assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
+    await context.close();
+  }
 });

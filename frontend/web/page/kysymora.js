@@ -38,8 +38,8 @@
   const k_melody_slack_s = 0.01;
   // Keys typed ahead of the game wait up to this many, as on the desktop.
   const k_queue_limit = 4096;
-  // The audio output is suspended this long after the last sound has ended: a running
-  // AudioContext keeps a core's audio thread busy even in silence.
+  // The audio output is closed this long after the last sound has ended: an open
+  // AudioContext keeps the browser's audio thread busy even in silence.
   const k_audio_idle_ms = 1000;
 
   const canvas = document.getElementById('screen');
@@ -48,6 +48,7 @@
   const main = document.querySelector('main');
   const note = document.getElementById('note');
   const progress = document.getElementById('progress');
+  const faults = document.getElementById('faults');
   const textKeys = document.getElementById('keys');
 
   const state = {
@@ -62,6 +63,11 @@
     module: null,
     ended: false,
     fatal: false,
+    generation: 0,
+    errors: '',
+    blinkVisible: true,
+    blinkTimer: null,
+    part: null,
     firstWait: null,
     storageNotes: [],
     dropped: 0,
@@ -127,10 +133,57 @@
     ctx.drawImage(step, 0, 0, width, height);
   }
 
+  // The full-size second look, from which the blinking part is cut.
+  const whole = document.createElement('canvas');
+  const wholeCtx = whole.getContext('2d', { alpha: false });
+
+  // Where the two looks differ, in source pixels: the cursor, the blinking text.
+  function differing(shown, hidden) {
+    const a = new Uint32Array(shown.buffer, shown.byteOffset, k_width * k_height);
+    const b = new Uint32Array(hidden.buffer, hidden.byteOffset, k_width * k_height);
+    let left = k_width;
+    let right = -1;
+    let top = k_height;
+    let bottom = -1;
+    for (let y = 0; y < k_height; y++) {
+      for (let x = 0, i = y * k_width; x < k_width; x++, i++) {
+        if (a[i] === b[i]) continue;
+        if (x < left) left = x;
+        if (x > right) right = x;
+        if (y < top) top = y;
+        bottom = y;
+      }
+    }
+    return right < 0 ? null : { left, top, right: right + 1, bottom: bottom + 1 };
+  }
+
   function paint() {
     if (state.shown === null) return;
     scaleInto(looks[0], state.shown, canvas.width, canvas.height);
-    if (state.hidden !== null) scaleInto(looks[1], state.hidden, blinkCanvas.width, blinkCanvas.height);
+    const part = state.hidden !== null ? differing(state.shown, state.hidden) : null;
+    state.part = part;
+    if (part === null) return;
+    // The part in the picture's pixels, a pixel wider on each side for the smooth scaling.
+    const w = canvas.width;
+    const h = canvas.height;
+    const x0 = Math.max(0, Math.floor(part.left * w / k_width) - 1);
+    const y0 = Math.max(0, Math.floor(part.top * h / k_height) - 1);
+    const x1 = Math.min(w, Math.ceil(part.right * w / k_width) + 1);
+    const y1 = Math.min(h, Math.ceil(part.bottom * h / k_height) + 1);
+    if (whole.width !== w || whole.height !== h) {
+      whole.width = w;
+      whole.height = h;
+    }
+    scaleInto(wholeCtx, state.hidden, w, h);
+    blinkCanvas.width = x1 - x0;
+    blinkCanvas.height = y1 - y0;
+    looks[1].drawImage(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
+    const ratio = window.devicePixelRatio || 1;
+    const at = blinkCanvas.style;
+    at.left = `${x0 / ratio}px`;
+    at.top = `${y0 / ratio}px`;
+    at.width = `${(x1 - x0) / ratio}px`;
+    at.height = `${(y1 - y0) / ratio}px`;
   }
 
   function resizePicture() {
@@ -139,27 +192,34 @@
     const width = Math.max(1, Math.round(box.width * ratio));
     const height = Math.max(1, Math.round(box.height * ratio));
     if (canvas.width === width && canvas.height === height) return;
-    for (const c of [canvas, blinkCanvas]) {
-      c.width = width;
-      c.height = height;
-    }
+    canvas.width = width;
+    canvas.height = height;
     paint();
   }
 
-  // The second look lies over the first and is shown by turns by an animation of the page's
-  // style sheet, which costs no script.
-  function blinkVisible() {
-    const running = blinkCanvas.getAnimations()[0];
-    if (state.hidden === null || !running) return true;
-    return (Number(running.currentTime) % (2 * k_blink_half_period_ms)) < k_blink_half_period_ms;
+  // The second look's part lies over the first and is shown by turns: the blink changes one
+  // small layer's visibility and draws nothing.
+  function showBlink() {
+    blinkCanvas.classList.toggle('on', !state.blinkVisible && state.part !== null);
   }
 
   function present(shown, hidden) {
     state.shown = shown;
     state.hidden = hidden;
     state.frames++;
+    if (state.blinkTimer !== null && hidden === null) {
+      clearInterval(state.blinkTimer);
+      state.blinkTimer = null;
+    }
+    if (hidden !== null && state.blinkTimer === null) {
+      state.blinkTimer = setInterval(() => {
+        state.blinkVisible = !state.blinkVisible;
+        showBlink();
+      }, k_blink_half_period_ms);
+    }
+    if (hidden === null) state.blinkVisible = true;
     paint();
-    blinkCanvas.classList.toggle('on', hidden !== null);
+    showBlink();
   }
 
   // The picture as the player sees it, in 4:3, at least 640x480, and always in the look with
@@ -313,41 +373,56 @@
   }
 
   // Sound. Browsers let a page sound only after a gesture: until the first key, tones and
-  // WAV files are skipped while the program keeps their time. Between sounds the output is
-  // suspended, and resumed when the next one comes.
+  // WAV files are skipped while the program keeps their time.
 
-  const audio = { context: null, output: null, cursor: 0, idleTimer: null };
+  const audio = { allowed: false, context: null, output: null, cursor: 0, idleTimer: null };
 
   function startAudio() {
-    if (audio.context) return;
-    try {
-      audio.context = new AudioContext();
-      const lowPass = audio.context.createBiquadFilter();
-      lowPass.type = 'lowpass';
-      lowPass.frequency.value = k_speaker_cutoff_hz;
-      lowPass.Q.value = Math.SQRT1_2;
-      lowPass.connect(audio.context.destination);
-      audio.output = lowPass;
-      suspendAudioLater();
-    } catch (e) {
-      audio.context = null;  // no audio in this browser: the game plays silent
-    }
+    if (audio.allowed) return;
+    audio.allowed = true;
+    output();
   }
 
-  function suspendAudioLater() {
+  // Even a suspended AudioContext keeps the browser's audio service awake: once nothing has
+  // sounded for a while, the context is closed, and the next sound opens a new one, which the
+  // page may, the player having pressed a key.
+  function closeAudioLater() {
     clearTimeout(audio.idleTimer);
-    const left_ms = Math.max(0, audio.cursor - audio.context.currentTime) * 1000 + k_audio_idle_ms;
+    const c = audio.context;
+    const left_ms = Math.max(0, audio.cursor - c.currentTime) * 1000 + k_audio_idle_ms;
     audio.idleTimer = setTimeout(() => {
-      if (audio.context.currentTime >= audio.cursor) audio.context.suspend();
-      else suspendAudioLater();
+      if (c !== audio.context) return;
+      if (c.currentTime < audio.cursor) {
+        closeAudioLater();
+        return;
+      }
+      audio.context = null;
+      audio.cursor = 0;
+      c.close();
     }, left_ms);
   }
 
-  // The output, running again if it was suspended; null before the first gesture. A sound
-  // scheduled on a suspended clock starts when the clock runs again.
+  // The output, opened if need be; null before the first gesture and in a browser without
+  // audio, where the game plays silent.
   function output() {
-    if (audio.context === null || audio.context.state === 'closed') return null;
+    if (!audio.allowed) return null;
+    if (audio.context === null) {
+      try {
+        audio.context = new AudioContext();
+        const lowPass = audio.context.createBiquadFilter();
+        lowPass.type = 'lowpass';
+        lowPass.frequency.value = k_speaker_cutoff_hz;
+        lowPass.Q.value = Math.SQRT1_2;
+        lowPass.connect(audio.context.destination);
+        audio.output = lowPass;
+        audio.cursor = 0;
+      } catch (e) {
+        audio.context = null;
+        return null;
+      }
+    }
     if (audio.context.state === 'suspended') audio.context.resume();
+    closeAudioLater();
     return audio.context;
   }
 
@@ -358,7 +433,7 @@
     if (audio.cursor + k_melody_slack_s < now) audio.cursor = now + k_audio_lead_s;
     const start = audio.cursor;
     audio.cursor += seconds;
-    suspendAudioLater();
+    closeAudioLater();
     return start;
   }
 
@@ -570,6 +645,71 @@
     return files;
   }
 
+  // A teacher's packs: NAME.toml from packs/ beside the page or any address the browser may
+  // fetch, as the page's address names them (?pack=NAME, several may be given), and files the
+  // player opens or drops on the page, which stay for the visit. Each program reads and checks
+  // them at its start with the desktop's reader; a pack with faults is not played, and the
+  // page lists the faults as the desktop's checker does.
+
+  const packs = [];
+
+  function addPack(file, bytes) {
+    const path = `/packs/${file.replace(/[/\\]/g, '_')}`;
+    const known = packs.find((p) => p.path === path);
+    if (known) known.bytes = bytes;
+    else packs.push({ path, bytes });
+  }
+
+  async function fetchPacks() {
+    const missing = [];
+    for (const asked of new URLSearchParams(window.location.search).getAll('pack')) {
+      const address = /[/:]/.test(asked);
+      const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
+      let bytes = null;
+      for (const at of tries) {
+        try {
+          const response = await fetch(at);
+          if (response.ok) {
+            bytes = new Uint8Array(await response.arrayBuffer());
+            break;
+          }
+        } catch (e) { /* the next, else missing */ }
+      }
+      const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
+      if (bytes) addPack(file || 'paketti.toml', bytes);
+      else missing.push(asked);
+    }
+    return missing;
+  }
+
+  async function openPacks(files) {
+    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()));
+    restart();
+    focusKeys();
+  }
+
+  const packInput = document.getElementById('pack-file');
+  document.getElementById('open-pack').addEventListener('click', () => packInput.click());
+  packInput.addEventListener('change', () => {
+    if (packInput.files.length > 0) openPacks([...packInput.files]);
+    packInput.value = '';
+  });
+  document.addEventListener('dragover', (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    openPacks([...e.dataTransfer.files]);
+  });
+
+  // What the program writes on its standard error since it started: a pack's faults.
+  function showFaults(text) {
+    faults.textContent = text;
+    faults.hidden = text === '';
+    arrange();
+  }
+
   // Programs. A module's script and its WebAssembly are fetched by the page, the latter with
   // a progress bar; a program that cannot be fetched leaves one line and a reload button.
 
@@ -646,6 +786,7 @@
     event: (line) => {
       state.events.push(line);
       if (line.startsWith('fatal ')) state.fatal = true;
+      if (line === 'fatal Bad question pack') showFaults(state.errors);
     },
     ended: () => {
       state.ended = true;
@@ -666,12 +807,27 @@
     gameFiles,
     keptNames: () => k_kept,
     saveFile,
+    packFiles: () => packs.slice(),
+    packPaths: () => packs.map((p) => p.path),
   };
+
+  // The page as one module sees it. A module the page has dropped (the player restarted the
+  // game with a pack) may still wake from a timer: it gets no keys and shows nothing.
+  function pageFor(generation) {
+    const never = () => new Promise(() => {});
+    const dropped = { pollKey: () => -1, waitKey: never, playWav: never, saveFile: never, startProgram: () => true };
+    const own = {};
+    for (const [key, value] of Object.entries(page)) {
+      own[key] = (...args) => (generation === state.generation ? value(...args) : (dropped[key] || (() => undefined))(...args));
+    }
+    return own;
+  }
 
   function restart() {
     state.ended = false;
     state.fatal = false;
     say('');
+    showFaults('');
     offer('reset', false);
     start('kysf30');
   }
@@ -683,9 +839,11 @@
   });
 
   async function start(name) {
+    const generation = ++state.generation;
     state.program = name;
     state.waiter = null;
     state.module = null;
+    state.errors = '';
     let factory;
     let binary;
     try {
@@ -694,10 +852,14 @@
       loadFailed(name, e);
       return;
     }
+    if (generation !== state.generation) return;
     const module = {
-      kyPage: page,
+      kyPage: pageFor(generation),
       print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
+      printErr: (text) => {
+        if (generation === state.generation) state.errors += `${text}\n`;
+        console.warn(text);
+      },
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(binary, imports).then((r) => receive(r.instance, r.module), (e) => loadFailed(name, e));
         return {};
@@ -734,14 +896,14 @@
     get waits() { return state.waits; },
     get frames() { return state.frames; },
     get events() { return state.events.slice(); },
-    get blinkVisible() { return blinkVisible(); },
+    get blinkVisible() { return state.blinkVisible; },
     get program() { return state.program; },
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
-    get audioState() { return audio.context ? audio.context.state : 'none'; },
+    get audioState() { return audio.context ? audio.context.state : 'closed'; },
     // The 640x350 look the player sees now, as RGBA.
-    look: () => (blinkVisible() ? state.shown : state.hidden),
+    look: () => (state.blinkVisible || state.hidden === null ? state.shown : state.hidden),
   };
 
   makeSoftKeys();
@@ -756,5 +918,11 @@
   loadBinary('kysf30').catch(() => {});
   Promise.all(k_shipped.filter((f) => !k_sounds.includes(f.name)).map(async (file) => {
     shippedBytes.set(file.name, await fetchBytes(file.name));
-  })).then(() => start('kysf30'), (e) => loadFailed('kysf30', e));
+  })).then(fetchPacks).then((missing) => {
+    if (missing.length === 0) {
+      start('kysf30');
+    } else {
+      say(`Kysymyspakettia ${missing.join(', ')} ei löytynyt (packs/NIMI.toml sivun vieressä tai osoite): peliä ei aloitettu.`);
+    }
+  }, (e) => loadFailed('kysf30', e));
 })();
