@@ -14,12 +14,16 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # The programs' waits suspend them (ASYNCIFY); exceptions work as on the desktop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Each program module is a download of its own, and the game asks little of the processor:
+# optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['*toml*']"
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
     --pre-js ${KY_WEB_DIR}/program_pre.js)
