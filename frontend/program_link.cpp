@@ -20,7 +20,9 @@
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
+#include "frontend/speaker.hpp"
+#include "i18n/messages.hpp"
 
 extern char** environ;
 
@@ -60,7 +62,7 @@ ProgramLink::~ProgramLink() {
 std::string ProgramLink::start(const std::string& program) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-    return "cannot make the socket to the program: " + error_text(errno);
+    return filled(tr("cannot make the socket to the program: %s"), error_text(errno));
   }
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
@@ -106,7 +108,7 @@ std::string ProgramLink::start(const std::string& program) {
   ::close(sv[1]);
   if (rc != 0) {
     ::close(sv[0]);
-    return "cannot start " + program + ": " + error_text(rc);
+    return filled(tr("cannot start %s: %s"), program, error_text(rc));
   }
   fd_ = sv[0];
   pid_ = pid;
@@ -124,11 +126,32 @@ long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
   }
 }
 
+bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
+  packet_.resize(remote::k_max_packet);
+  while (true) {
+    const long n = receive(packet_.data(), packet_.size(), wait);
+    if (n == 0) return false;
+    if (n < 0) return true;
+    wait = false;
+    const std::string_view p(packet_.data(), static_cast<std::size_t>(n));
+    if (const auto line = remote::read_log_line(p)) {
+      log_line_once(*line);
+    } else if (remote::is_bell(p)) {
+      sink.ring_bell();
+    } else if (const auto note = remote::read_note(p)) {
+      speaker.queue(*note);
+    } else if (receiver_.apply(p)) {
+      sink.show(receiver_.screen());
+    }
+  }
+}
+
 void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    note_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-              " keys typed ahead of the game; the keys beyond them were dropped");
+    log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
+                            "were dropped"),
+                         k_keys_waiting));
     return;
   }
   waiting_.push_back(remote::key_packet(key));
@@ -190,7 +213,13 @@ std::string save_screenshot(const VideoMemory& vm) {
     name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  return write_png(name, indices.data()) ? name : std::string();
+  errno = 0;
+  if (write_png(name, indices.data())) return {};
+  const int err = errno;
+  std::error_code ignored;
+  std::filesystem::remove(name, ignored);  // what a failed write left of the file
+  // Without the file's name, so that the same fault, met at every press, is told once.
+  return "F12 could not save the screen in the game directory" + (err != 0 ? ": " + error_text(err) : std::string());
 }
 
 }  // namespace ky

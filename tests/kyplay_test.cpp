@@ -155,12 +155,13 @@ TEST(Kyplay, AFifoOrADirectoryIsAFileItCannotRead) {
     const ScopedCurrentDir in_dir(dir.path());
     const int status = test::run_program({"/usr/bin/timeout", "60", program, name}, out, {"KYSYMORA_DEVICE="});
     EXPECT_EQ(status, 1) << name;
-    EXPECT_EQ(read_bytes(out), "kyplay: " + name + ": tiedostoa ei voi lukea\n");
+    EXPECT_EQ(read_bytes(out), "kyplay: " + name + ": the file cannot be read\n");
   }
 }
 
 // As a player meets it: the sound card setting with a FIFO in place of the right answer's
-// sound. The game goes on after the answer with kyplay's line under the banner.
+// sound. The game goes on after the answer with kyplay's line under the banner, in the
+// player's language.
 TEST(Kyplay, TheGameGoesOnWhenItsSoundIsAFifo) {
   const Question& q1 = bank_tietotekniikka().questions[0];
   test::GameDir game;
@@ -168,6 +169,7 @@ TEST(Kyplay, TheGameGoesOnWhenItsSoundIsAFifo) {
   game.remove_file("oikein.wav");
   ASSERT_EQ(::mkfifo(game.file("oikein.wav").c_str(), 0644), 0);
   game.run_through({"/usr/bin/timeout", "120"});
+  game.env = test::k_finnish;
   EXPECT_EQ(game.play(std::string("31") + q1.right_option + "{SHOT oikein} "), 3) << game.output();
   const auto right = game.shot("oikein");
   ASSERT_TRUE(right);
@@ -236,10 +238,10 @@ TEST(Kyplay, WithoutAnAudioDeviceInASessionTheSoundIsSilentAndKeepsItsTime) {
     char buf[remote::k_max_packet];
     const ssize_t n = ::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT);
     ASSERT_GT(n, 0);
-    const auto note = remote::read_note(std::string_view(buf, static_cast<std::size_t>(n)));
-    ASSERT_TRUE(note);
-    EXPECT_EQ(note->rfind("kyplay: ", 0), 0U) << *note;
-    EXPECT_EQ(::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT), 0);  // one note, then the end
+    const auto line = remote::read_log_line(std::string_view(buf, static_cast<std::size_t>(n)));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->rfind("kyplay: ", 0), 0U) << *line;
+    EXPECT_EQ(::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT), 0);  // one log line, then the end
     ::close(fds[0]);
   }
 }
@@ -313,7 +315,7 @@ TEST(Kyplay, TheGameStartsItAfterEveryAnswer) {
   EXPECT_EQ(game.play(keys), 3) << game.output();
   const auto missing = game.shot("vaarin");
   ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->row(20), "kyplay: väärin.wav: tiedostoa ei löydy");
+  EXPECT_EQ(missing->row(20), "kyplay: väärin.wav: there is no such file");
   EXPECT_EQ(missing->row(21), "");
 }
 

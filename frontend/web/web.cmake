@@ -31,6 +31,7 @@ function(ky_program target)
   add_dependencies(ky_site ${target})
 endfunction()
 
+add_subdirectory(i18n)
 add_subdirectory(console)
 add_subdirectory(platform/web)
 add_subdirectory(shared)
@@ -74,6 +75,11 @@ foreach(file index.html page.css kysymora.js kysymora.webmanifest)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
+add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)
+list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_constants.js)
 foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}

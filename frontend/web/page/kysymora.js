@@ -22,20 +22,20 @@
   const k_shipped = window.kysymoraShipped.files;
   // What the build knows of the site (site.js): its version and the sounds' lengths.
   const k_site = window.kysymoraSite || { version: '', sounds: {} };
+  // What the page shares with the C++ (page_constants.js, written by the build from it): the
+  // blink of the text mode and of the cursor, the speaker's sound as on the desktop, the
+  // melody's slack and the keys.
+  const k_constants = window.kysymoraConstants;
   const k_width = 640;
   const k_height = 350;
-  // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of
-  // its 60 Hz picture.
-  const k_blink_half_period_ms = 267;
-  // The speaker as on the desktop: a square wave softened by a low-pass, with short fades
-  // against clicks.
-  const k_speaker_level = 0.3;
-  const k_speaker_cutoff_hz = 4000;
-  const k_ramp_s = 0.001;
+  const k_blink_half_period_ms = k_constants.blinkHalfPeriodMs;
+  const k_speaker_level = k_constants.speakerLevel;
+  const k_speaker_cutoff_hz = k_constants.speakerCutoffHz;
+  const k_ramp_s = k_constants.speakerRampMs / 1000;
   // How far a tone is scheduled ahead of the audio clock, and how late after the end of the
   // note before it a tone starts a new melody.
   const k_audio_lead_s = 0.02;
-  const k_melody_slack_s = 0.01;
+  const k_melody_slack_s = k_constants.melodySlackMs / 1000;
   // Keys typed ahead of the game wait up to this many, as on the desktop.
   const k_queue_limit = 4096;
   // The audio output is closed this long after the last sound has ended: an open
@@ -235,7 +235,10 @@
     shot.height = shot.width * 3 / 4;
     scaleInto(shot.getContext('2d', { alpha: false }), state.shown, shot.width, shot.height);
     shot.toBlob((blob) => {
-      if (!blob) return;
+      if (!blob) {
+        say('Kuvaa ei saatu tallennettua: selain ei antanut ruudusta PNG-kuvaa.');
+        return;
+      }
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
@@ -244,19 +247,13 @@
     }, 'image/png');
   }
 
-  // Keys: a byte of the console's own, 0x1000000 + the scan code of a two-byte key, or
-  // 0x2000000 + a typed character, which the program turns into its code page.
+  // Keys: a byte of the console's own, extendedKey + the scan code of a two-byte key, or
+  // typedKey + a typed character, which the program turns into its code page. The keys that
+  // bring no text come by their names from the C++ key table.
 
-  const ext = (scan) => 0x1000000 + scan;
-  const k_special = {
-    Enter: 13, Backspace: 8, Escape: 27, Tab: 9,
-    F1: ext(59), F2: ext(60), F3: ext(61), F4: ext(62), F5: ext(63),
-    F6: ext(64), F7: ext(65), F8: ext(66), F9: ext(67), F10: ext(68), F11: ext(133),
-    ArrowUp: ext(72), ArrowDown: ext(80), ArrowLeft: ext(75), ArrowRight: ext(77),
-    Home: ext(71), End: ext(79), PageUp: ext(73), PageDown: ext(81), Insert: ext(82), Delete: ext(83),
-  };
+  const k_special = k_constants.keys;
   // Keys the game has no use for, left to the browser: its find, reload, address bar and
-  // full screen, and Tab, which moves between the page's buttons.
+  // full screen, and Tab and Shift+Tab, which move between the page's buttons.
   const k_browser_keys = new Set(['Tab', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11']);
 
   function pushKey(code) {
@@ -280,7 +277,7 @@
   function pushText(text) {
     for (const ch of text) {
       if (ch === '\n') pushKey(k_special.Enter);
-      else if (ch !== '\r') pushKey(0x2000000 + ch.codePointAt(0));
+      else if (ch !== '\r') pushKey(k_constants.typedKey + ch.codePointAt(0));
     }
   }
 
