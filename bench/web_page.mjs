@@ -114,6 +114,9 @@ for (const key of ['2', '1']) {
   await p.waitForFunction((n) => kysymora.waiting && kysymora.waits > n, waits);
 }
 await idle('idle at a question (blinking cursor) after a key');
+// The same browser showing an empty page, for comparison: what it takes of its own.
+await p.goto('about:blank');
+await idle('an empty page, for comparison');
 await p.goto(url);
 await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 

@@ -442,9 +442,11 @@ test('at every size the picture is a 4:3 box in the window that nothing covers, 
       `${p.x.toFixed(0)},${p.y.toFixed(0)}; ${others.map((o) => `${o.id} ${o.w.toFixed(0)}x${o.h.toFixed(0)} at ${o.x.toFixed(0)},${o.y.toFixed(0)}`).join(', ')}`);
     assert.ok(Math.abs(p.w * 3 - p.h * 4) < 4, `${name}: 4:3, not ${p.w}x${p.h}`);
     assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= viewport.width + 0.5 && p.y + p.h <= viewport.height + 0.5, `${name}: in the window`);
+    const apart = (a, b) => a.x + a.w <= b.x + 0.5 || b.x + b.w <= a.x + 0.5 || a.y + a.h <= b.y + 0.5 || b.y + b.h <= a.y + 0.5;
     for (const o of others) {
-      const apart = o.x + o.w <= p.x + 0.5 || p.x + p.w <= o.x + 0.5 || o.y + o.h <= p.y + 0.5 || p.y + p.h <= o.y + 0.5;
-      assert.ok(apart, `${name}: ${o.id} covers the picture`);
+      assert.ok(apart(o, p), `${name}: ${o.id} covers the picture`);
+      assert.ok(o.x >= 0 && o.y >= 0 && o.x + o.w <= viewport.width + 0.5 && o.y + o.h <= viewport.height + 0.5, `${name}: ${o.id} in the window`);
+      for (const other of others) assert.ok(o === other || o.w * o.h === 0 || other.w * other.h === 0 || apart(o, other), `${name}: ${o.id} and ${other.id} overlap`);
     }
     // As large as the room beside the header allows: it fills the room's width or height.
     const room = await page.evaluate(() => { const m = document.querySelector('main'); return { w: m.clientWidth, h: m.clientHeight }; });
