@@ -497,6 +497,28 @@ test('a broken stored settings file gives the fatal screen, then one button puts
   await player.page.context().close();
 });
 
+test("a setting an earlier version of the page stored in emscripten's file system comes over", async () => {
+  const shots = headlessRun('7k21{SHOT menu}7{SHOT settings}');
+  const player = await Player.open(browser, server.url);
+  // The speaker's settings file where that version kept it, the shipped one's codes changed.
+  const shipped = fs.readFileSync(path.join(siteDir, 'kyasetus.30'), 'latin1');
+  await player.page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const r = indexedDB.open('EM_FS_/game', 21);
+    r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
+    r.onsuccess = () => {
+      const t = r.result.transaction('FILE_DATA', 'readwrite');
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, '/game/kyasetus.30');
+      t.oncomplete = () => { r.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }), [...Buffer.from(shipped.replace(/SB/g, 'PC'), 'latin1')]);
+  await player.load(server.url);
+  await player.play('7{SHOT settings}', shots);
+  const left = await player.page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+  assert.deepEqual(left, ['kysymora']);
+  await player.page.context().close();
+});
+
 test('a browser that refuses storage keeps a setting for the whole visit, across programs', async () => {
   const refuse = () => {
     IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };

@@ -508,7 +508,7 @@
   // their start and hand back what they saved. A save in another tab reaches this one at once.
 
   const k_kept = k_shipped.filter((f) => f.keep).map((f) => f.name);
-  const store = { db: null, files: new Map(), channel: null };
+  const store = { db: null, files: new Map(), channel: null, tookOld: false };
 
   function storageFailed(what, error) {
     state.storageNotes.push(`${what}: ${error}`);
@@ -545,11 +545,38 @@
     return store.db;
   }
 
+  // Earlier versions of the page kept the whole game directory in emscripten's IDBFS: a
+  // player's file from there comes over once, and the old database goes.
+  const k_old_store = 'EM_FS_/game';
+
+  async function takeOldFiles(db) {
+    if (!indexedDB.databases || !(await indexedDB.databases()).some((d) => d.name === k_old_store)) return;
+    const old = await request(() => indexedDB.open(k_old_store));
+    try {
+      if (old.objectStoreNames.contains('FILE_DATA')) {
+        for (const name of k_kept) {
+          const entry = await request(() => old.transaction('FILE_DATA').objectStore('FILE_DATA').get(`/game/${name}`));
+          const had = await request(() => db.transaction('files').objectStore('files').get(name));
+          if (entry && entry.contents && had === undefined) {
+            await request(() => db.transaction('files', 'readwrite').objectStore('files').put(new Uint8Array(entry.contents), name));
+          }
+        }
+      }
+    } finally {
+      old.close();
+    }
+    indexedDB.deleteDatabase(k_old_store);
+  }
+
   // Reads the player's files again, so that a program starts with what any tab saved last.
   async function readStored() {
     const db = await openStore();
     if (db === null) return;
     try {
+      if (!store.tookOld) {
+        store.tookOld = true;
+        await takeOldFiles(db);
+      }
       for (const name of k_kept) {
         const bytes = await request(() => db.transaction('files').objectStore('files').get(name));
         if (bytes instanceof Uint8Array) store.files.set(name, bytes);
