@@ -646,7 +646,8 @@ test('the page plays under a strict Content-Security-Policy', async () => {
 test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with faults is listed, not played", async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
-  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan kartat"');
+  // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
+  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"');
   const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
   const goodFile = path.join(work, 'kartat.toml');
   const badFile = path.join(work, 'virheet.toml');
