@@ -42,6 +42,8 @@ std::string RemoteDevice::poll_key(const VideoMemory&) { return receive_key(fals
 
 std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
+  if (std::string key = receive_key(false); !key.empty()) return key;
+  send(remote::wait_packet());
   return receive_key(true);
 }
 
@@ -55,7 +57,7 @@ void RemoteDevice::play(const Note& note) {
   std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(end_ms))));
 }
 
-void RemoteDevice::note(std::string_view line) { send_log_line(fd_, line); }
+void RemoteDevice::log_line(std::string_view line) { send_log_line(fd_, line); }
 
 bool send_log_line(int fd, std::string_view line) { return transport::send_packet(fd, remote::log_line_packet(line)); }
 

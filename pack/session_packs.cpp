@@ -20,7 +20,7 @@ namespace {
   // given the terminal back, where the list stays readable after the game has ended.
   for (std::size_t start = 0; start < faults.size();) {
     const std::size_t end = faults.find('\n', start);
-    device->note(std::string_view(faults).substr(start, end - start));
+    device->log_line(std::string_view(faults).substr(start, end - start));
     start = end + 1;
   }
   const auto con = std::make_unique<Console>(*device, program);

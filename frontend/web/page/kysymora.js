@@ -50,6 +50,7 @@
   const progress = document.getElementById('progress');
   const faults = document.getElementById('faults');
   const textKeys = document.getElementById('keys');
+  const said = document.getElementById('said');
 
   const state = {
     keys: [],
@@ -71,6 +72,8 @@
     firstWait: null,
     storageNotes: [],
     dropped: 0,
+    said: [],
+    readingLine: false,
   };
 
   // Notes on the page: storage that fails, a program that cannot be loaded, the game's end.
@@ -85,6 +88,18 @@
     document.getElementById(id).hidden = !shown;
     arrange();
   }
+  // What the screen says, as the plain front end writes it: each text replaces the one
+  // before in the live region, one paragraph a line, for a screen reader to speak.
+  function sayScreen(text) {
+    state.said.push(text);
+    said.replaceChildren(...text.split('\n').map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
+    }));
+  }
+
+  // Screen.
 
   // Layout: the header above the picture or beside it, whichever leaves the larger 4:3
   // picture; the page's height follows the visible part of the window, so that the picture
@@ -253,8 +268,8 @@
 
   const k_special = k_constants.keys;
   // Keys the game has no use for, left to the browser: its find, reload, address bar and
-  // full screen, and Tab and Shift+Tab, which move between the page's buttons.
-  const k_browser_keys = new Set(['Tab', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11']);
+  // full screen.
+  const k_browser_keys = new Set(['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11']);
 
   function pushKey(code) {
     startAudio();
@@ -282,19 +297,28 @@
   }
 
   document.addEventListener('keydown', (e) => {
+    // Tab and Shift+Tab are the game's while it reads a line, where Tab types a blank; at
+    // every other wait they move the focus through the page's buttons and links, as on any
+    // page, so that the keyboard reaches them. Enter and Space work the button or link that
+    // has the focus.
+    if (e.key === 'Tab' && !state.readingLine) return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target !== textKeys && e.target.closest('a, button, input')) return;
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
       return;
     }
-    // A button that has the focus takes its own Enter and space.
-    if (e.target !== textKeys && e.target.closest && e.target.closest('button, input') && (e.key === 'Enter' || e.key === ' ')) return;
     if (k_browser_keys.has(e.key)) return;
     // Composed characters (dead keys, input methods) arrive as text input instead.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
     if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
     if (e.altKey && !altGraph) return;  // the browser's too: Alt+Left goes back
+    if (e.key === 'Tab' && e.shiftKey) {
+      e.preventDefault();
+      pushKey(k_constants.shiftTab);
+      return;
+    }
     if (Object.prototype.hasOwnProperty.call(k_special, e.key)) {
       e.preventDefault();
       pushKey(k_special[e.key]);
@@ -795,7 +819,8 @@
 
   const page = {
     pollKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
-    waitKey: () => {
+    waitKey: (readingLine) => {
+      state.readingLine = readingLine;
       if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
       if (state.firstWait === null) {
         state.firstWait = performance.now();
@@ -805,6 +830,7 @@
       return new Promise((resolve) => { state.waiter = resolve; });
     },
     present,
+    say: sayScreen,
     tone,
     playWav,
     event: (line) => {
@@ -928,6 +954,7 @@
     get audioState() { return audio.context ? audio.context.state : 'closed'; },
     // The 640x350 look the player sees now, as RGBA.
     look: () => (state.blinkVisible || state.hidden === null ? state.shown : state.hidden),
+    get said() { return state.said.slice(); },
   };
 
   makeSoftKeys();
