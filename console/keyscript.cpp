@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/cp437.hpp"
+#include "console/dos_date.hpp"
 #include "console/keys.hpp"
 
 namespace ky {
@@ -33,6 +34,7 @@ const std::vector<Named>& named_keys() {
         {"PGDN", keys::extended(keys::k_pgdn)},
         {"INS", keys::extended(keys::k_ins)},
         {"DEL", keys::extended(keys::k_del)},
+        {"SHIFT+TAB", keys::extended(15)},
     };
     static const char* f[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i) t.push_back({f[i], keys::extended(static_cast<unsigned char>(keys::k_f1 + i))});
@@ -84,6 +86,19 @@ KeyScript parse_key_script(std::string_view s) {
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
       i = close + 1;
+      if (name.substr(0, 5) == "DATE ") {
+        const std::string_view date = name.substr(5);
+        if (!script.items.empty() || ahead || !script.date.empty()) {
+          script.error = "{" + std::string(name) + "} belongs once at the start of the key script";
+          return script;
+        }
+        if (!valid_dos_date(date)) {
+          script.error = "{DATE} wants a day from 1980 to 2099 as MM-DD-YYYY, not " + std::string(date);
+          return script;
+        }
+        script.date = date;
+        continue;
+      }
       if (name == "AHEAD") {
         ahead = true;
         continue;
@@ -131,6 +146,19 @@ KeyScript parse_key_script(std::string_view s) {
   }
   if (ahead) script.error = "{AHEAD} at the end of the key script has no key after it";
   return script;
+}
+
+std::string key_script_text(std::string_view key) {
+  if (key == "\r") return "\n";
+  if (key == "{") return "{{";
+  for (const Named& n : named_keys()) {
+    if (key == n.key) return "{" + std::string(n.name) + "}";
+  }
+  // A lone 0 is no key: byte 0 only begins a two-byte one.
+  if (key.size() != 1 || key[0] == '\0') return {};
+  std::string out;
+  append_utf8(out, k_cp437_unicode[static_cast<unsigned char>(key[0])]);
+  return out;
 }
 
 }  // namespace ky

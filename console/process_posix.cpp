@@ -191,6 +191,7 @@ class PosixServices final : public ProgramServices {
       f.integer_scale = !env(e::k_integer_scale).empty();
       f.no_aspect = !env(e::k_no_aspect).empty();
       f.bell = !env(e::k_bell).empty();
+      f.record = env(e::k_record);
       return out;
     }();
     return s;
@@ -254,6 +255,7 @@ void export_session(const Session& s) {
   set_or_unset(e::k_integer_scale, on(f.integer_scale));
   set_or_unset(e::k_no_aspect, on(f.no_aspect));
   set_or_unset(e::k_bell, on(f.bell));
+  set_or_unset(e::k_record, f.record);
 }
 
 ProgramServices& platform_program_services() {

@@ -61,11 +61,17 @@ std::string RemoteDevice::receive_key(bool wait) {
   }
 }
 
-std::string RemoteDevice::poll_key(const VideoMemory&) { return receive_key(false); }
+std::string RemoteDevice::poll_key(const VideoMemory&) {
+  std::string key = receive_key(false);
+  if (!key.empty()) send(remote::key_taken_packet(key, true));
+  return key;
+}
 
 std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
-  return receive_key(true);
+  std::string key = receive_key(true);
+  send(remote::key_taken_packet(key, false));
+  return key;
 }
 
 void RemoteDevice::sleep_through(double ms) {

@@ -51,6 +51,7 @@ struct FrontEndOptions {
   bool integer_scale = false;
   bool no_aspect = false;  // square pixels; else the 350 lines at the height of 480, as the old monitors showed them
   bool bell = false;       // the terminal's bell rings at a wrong answer
+  std::string record;      // the file the game's keys are written into as a key script, or empty
 };
 
 struct Session {
@@ -86,6 +87,7 @@ inline constexpr const char* k_scale = "KYSYMORA_SCALE";
 inline constexpr const char* k_integer_scale = "KYSYMORA_INTEGER_SCALE";
 inline constexpr const char* k_no_aspect = "KYSYMORA_NO_ASPECT";
 inline constexpr const char* k_bell = "KYSYMORA_BELL";
+inline constexpr const char* k_record = "KYSYMORA_RECORD";
 }  // namespace session_env
 
 // Writes the session into this process's environment, for the programs it starts (desktop

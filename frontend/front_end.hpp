@@ -12,6 +12,7 @@
 
 #include "console/session.hpp"
 #include "console/video.hpp"
+#include "frontend/key_record.hpp"
 
 namespace ky {
 
@@ -41,6 +42,8 @@ class ProgramLink {
   void flush_keys();
   [[nodiscard]] bool keys_waiting() const { return !waiting_.empty(); }
   static constexpr std::size_t k_keys_waiting = 4096;
+  // Where the keys the program takes are recorded (--record); writes nothing unless opened.
+  KeyRecord& record() { return record_; }
   // Ends the program and whatever it started at once, as a power switch would.
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
@@ -50,6 +53,7 @@ class ProgramLink {
   int fd_ = -1;
   pid_t pid_ = -1;
   std::deque<std::string> waiting_;  // key packets for which the socket had no room
+  KeyRecord record_;
 };
 
 // On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()

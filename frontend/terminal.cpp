@@ -181,6 +181,8 @@ class TerminalFrontEnd final : public FrontEnd {
           const std::string_view p(packet.data(), static_cast<std::size_t>(n));
           if (const auto note = remote::read_note(p)) {
             note_once(*note);
+          } else if (const auto taken = remote::read_key_taken(p)) {
+            program.record().taken(*taken);
           } else if (remote::is_bell(p)) {
             if (bell_) write_all(STDOUT_FILENO, "\a");
           } else if (const auto tone = remote::read_tone(p)) {
@@ -214,7 +216,8 @@ class TerminalFrontEnd final : public FrontEnd {
       for (const std::string& key : keys) {
         if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
         if (key == keys::extended(keys::k_f12)) {
-          save_screenshot(receiver_.screen());
+          const std::string name = save_screenshot(receiver_.screen());
+          if (!name.empty()) program.record().shot(name.substr(0, name.size() - 4));
         } else {
           held_.push_back(key);
         }
@@ -275,7 +278,7 @@ class TerminalFrontEnd final : public FrontEnd {
       if (told_too_small_) return;
       told_too_small_ = true;
       std::string out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
-      const std::vector<std::string> lines = too_small_message(cols_, rows_);
+      const std::vector<std::string> lines = too_small_message(cols_, rows_, rows_shown());
       for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\r\n") + lines[i];
       write_all(STDOUT_FILENO, out);
       cursor_shown_ = false;

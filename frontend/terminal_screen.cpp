@@ -279,8 +279,9 @@ TermCell with_dark_background(const TermCell& c) {
   return out;
 }
 
-std::vector<std::string> too_small_message(int cols, int rows) {
-  const std::string text = "Kysymora needs a terminal of at least 80x25 characters; this one is " + std::to_string(cols) +
+std::vector<std::string> too_small_message(int cols, int rows, int rows_needed) {
+  const std::string text = "Kysymora needs a terminal of at least " + std::to_string(k_cols) + "x" +
+                           std::to_string(rows_needed) + " characters; this one is " + std::to_string(cols) +
                            "x" + std::to_string(rows) + ". Make it larger and the game goes on: what you type now waits.";
   const auto width = static_cast<std::size_t>(std::max(cols, 1));
   std::vector<std::string> lines;

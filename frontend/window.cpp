@@ -215,7 +215,7 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_FreeSurface(surface);
   }
 
-  void read_packets(const ProgramLink& program, Speaker& speaker) {
+  void read_packets(ProgramLink& program, Speaker& speaker) {
     std::vector<char> buf(remote::k_max_packet);
     while (true) {
       const long n = program.receive(buf.data(), buf.size(), true);
@@ -223,6 +223,10 @@ class WindowFrontEnd final : public FrontEnd {
       const std::string_view p(buf.data(), static_cast<std::size_t>(n));
       if (const auto note = remote::read_note(p)) {
         note_once(*note);
+        continue;
+      }
+      if (const auto taken = remote::read_key_taken(p)) {
+        program.record().taken(*taken);
         continue;
       }
       if (remote::is_bell(p)) continue;  // the window's player hears the sound itself
@@ -315,7 +319,10 @@ class WindowFrontEnd final : public FrontEnd {
       return;
     }
     if (k.sym == SDLK_F12) {
-      if (e.repeat == 0) save_screenshot(shown_);
+      if (e.repeat == 0) {
+        const std::string name = save_screenshot(shown_);
+        if (!name.empty()) program.record().shot(name.substr(0, name.size() - 4));
+      }
       return;
     }
     if (const std::string key = special_key(k); !key.empty()) program.send_key(key);

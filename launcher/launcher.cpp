@@ -78,7 +78,7 @@ std::string absolute_or_fail(const std::string& path, const char* what) {
 
 // The key script, read and checked whole before anything starts (the programs of the run read
 // it again, each from its start). A directory, FIFO or device is refused before it is read.
-void check_key_script(const std::string& path) {
+ky::KeyScript checked_key_script(const std::string& path) {
   int error = 0;
   const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
   if (!text) {
@@ -87,8 +87,9 @@ void check_key_script(const std::string& path) {
                                               : std::strerror(error);
     fail("cannot read the key script " + path + ": " + why);
   }
-  const ky::KeyScript script = ky::parse_key_script(*text);
+  ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);
+  return script;
 }
 
 // How to mend a game directory that lacks programs.
@@ -110,10 +111,16 @@ int run(int argc, char** argv) {
   if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
+  if (o.headless && !o.front_end.record.empty()) {
+    fail("--record belongs to a game in the window or the terminal: a headless run's keys are its key script");
+  }
   ky::FrontEndOptions front_end;
   if (!o.headless) front_end = front_end_options(o, game);
+  if (!front_end.record.empty()) front_end.record = absolute_or_fail(front_end.record, "the record file");
   if (!o.keys.empty()) {
-    check_key_script(o.keys);
+    // A recorded game replays on the day it was played, unless --date names another.
+    const std::string script_date = checked_key_script(o.keys).date;
+    if (o.date.empty()) o.date = script_date;
     o.keys = absolute_or_fail(o.keys, "the key script");
   }
   if (!o.shots.empty()) {
@@ -161,6 +168,13 @@ int run(int argc, char** argv) {
     int err = 0;
     ky::program_services().replace_program(*program, session, &err);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
+  }
+  if (!front_end.record.empty()) {
+    // Made here, so that a file that cannot be written is told before the game starts; the
+    // front end writes it from the start again.
+    std::FILE* f = std::fopen(front_end.record.c_str(), "we");
+    if (f == nullptr) fail("cannot write the record file " + front_end.record + ": " + std::strerror(errno));
+    std::fclose(f);
   }
   ky::export_session(session);
   // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL

@@ -74,7 +74,8 @@ TEST_F(Terminal, TooSmallATerminalWaitsUntilItIsLargeEnough) {
   // The message wrapped to the width, word by word.
   ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
   const std::string message = pane_text();
-  EXPECT_NE(message.find("80x25 characters;"), std::string::npos) << message;
+  // Every screen leaves its last row blank: 24 rows are enough.
+  EXPECT_NE(message.find("80x24 characters;"), std::string::npos) << message;
   EXPECT_NE(message.find("waits."), std::string::npos) << message;
   // Behind the message the game has gone on: once the screen fits, the menu is there.
   EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
