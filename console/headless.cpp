@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
 
@@ -55,7 +55,7 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     shot(vm, "end");
     event("exit 3");
     std::fflush(nullptr);
-    leave_program(3);
+    program_services().end_program(3);
   }
   std::string key = script_.items[pos_++].key;
   type_ahead();

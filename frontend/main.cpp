@@ -9,16 +9,13 @@
 #include <ctime>
 #include <string>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
+using ky::fail;
 
 using OpenFrontEnd = std::unique_ptr<ky::FrontEnd> (*)(const ky::FrontEndOptions&, std::string&);
 

@@ -29,6 +29,7 @@
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
+#include "platform/posix/write_all.hpp"
 
 namespace ky {
 
@@ -52,17 +53,6 @@ volatile sig_atomic_t g_terminal_taken = 0;
 char g_size_back[32];
 volatile sig_atomic_t g_size_back_length = 0;
 int g_winch_pipe[2] = {-1, -1};
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // Async-signal-safe: writes and tcsetattr only.
 void restore_terminal() {

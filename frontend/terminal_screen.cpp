@@ -251,7 +251,8 @@ TermCell term_cell(const VideoMemory& vm, int row, int col) {
   }
   const int x0 = (col - 1) * k_cell_w;
   const int y0 = (row - 1) * k_cell_h;
-  if (shows_its_text(vm, c, x0, y0)) {
+  // A cell not drawn over shows its character: only the others need their pixels looked at.
+  if (!c.drawn || shows_its_text(vm, c, x0, y0)) {
     return TermCell{k_cp437_unicode[c.ch], vm.palette[c.fg & 15], vm.palette[0], false};
   }
   return quadrant_cell(vm, x0, y0);

@@ -1,6 +1,7 @@
 // The screen on an ANSI terminal: each of the 80x25 cells as one character cell of the
-// terminal. Text is shown as text; in the graphics mode, a cell whose pixels are not just a
-// printed character (the logo) is drawn as 2x2 quadrant blocks in two colours.
+// terminal. Text is shown as text, read from the cells; in the graphics mode, a cell that has
+// been drawn over is read from its pixels: the printed character where they still show just
+// that, else (the logo) 2x2 quadrant blocks in two colours.
 #pragma once
 
 #include <array>

@@ -128,12 +128,12 @@ void print_help() {
       "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
       "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
   std::fputs(text.c_str(), stdout);
-  std::exit(0);
+  program_services().end_program(0);
 }
 
 void print_version() {
   std::fputs("kysymora " KY_VERSION "\n", stdout);
-  std::exit(0);
+  program_services().end_program(0);
 }
 
 // The rows whose name begins with this text (what an abbreviation could mean).
@@ -149,11 +149,6 @@ std::string rows_beginning_with(std::string_view prefix, int& count) {
 }
 
 }  // namespace
-
-void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
 
 Options parse_options(int argc, char** argv) {
   std::vector<option> long_options;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/platform.hpp"
 #include "console/session.hpp"
 
 namespace ky::launcher {
@@ -32,6 +33,6 @@ struct Options {
 Options parse_options(int argc, char** argv);
 
 // Prints "kysymora: MESSAGE" and exits with status 2.
-[[noreturn]] void fail(const std::string& message);
+using ky::fail;
 
 }  // namespace ky::launcher

@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/headless.hpp"
 #include "console/render.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
@@ -120,10 +121,12 @@ std::unique_ptr<VideoMemory> graphics_screen() {
   return vm;
 }
 
+// Pixels of the cell at row, col drawn over, as the drawing language draws them.
 void fill(VideoMemory& vm, int row, int col, int x0, int y0, int w, int h, std::uint8_t colour) {
   for (int y = y0; y < y0 + h; ++y) {
     for (int x = x0; x < x0 + w; ++x) vm.pixel((col - 1) * k_cell_w + x, (row - 1) * k_cell_h + y) = colour;
   }
+  vm.cell(row, col).drawn = true;
 }
 
 TEST(TerminalScreen, TextModeCellsKeepTheirCharacterColoursAndBlink) {
@@ -147,6 +150,32 @@ TEST(TerminalScreen, PrintedTextInTheGraphicsModeStaysText) {
   // Drawing over the text makes it a picture.
   fill(*vm, 5, 10, 0, 0, 8, 7, 7);
   EXPECT_NE(term_cell(*vm, 5, 10).ch, U'K');
+}
+
+// As the programs make a screen: what the console prints is read as text; where the drawing
+// language drew, the pixels are looked at, until a character is printed there again.
+TEST(TerminalScreen, PrintedTextIsReadAsTextUntilDrawnOver) {
+  HeadlessDevice device(KeyScript{}, "");
+  Console con(device, "test");
+  con.select_graphics();
+  con.set_colour(14, 1);
+  con.locate(13, 39);
+  con.print_inline("ABCDE");
+  con.draw("c15 bl8 r16");  // through the middle of columns 40 to 42 of row 13, from the pen at (320, 175)
+  const VideoMemory& vm = con.video();
+  EXPECT_EQ(term_cell(vm, 13, 39), (TermCell{U'A', 14, 1, false}));
+  EXPECT_EQ(term_cell(vm, 13, 43), (TermCell{U'E', 14, 1, false}));
+  for (int col = 40; col <= 42; ++col) EXPECT_NE(term_cell(vm, 13, col).ch, U"ABCDE"[col - 39]) << col;
+  con.locate(13, 41);
+  con.print_inline("X");
+  EXPECT_EQ(term_cell(vm, 13, 41), (TermCell{U'X', 14, 1, false}));
+  EXPECT_NE(term_cell(vm, 13, 40).ch, U'B');
+  // Scrolling takes the notes along with the pixels.
+  con.locate(25, 1);
+  con.print("");
+  EXPECT_EQ(term_cell(vm, 12, 39), (TermCell{U'A', 14, 1, false}));
+  EXPECT_NE(term_cell(vm, 12, 40).ch, U'B');
+  EXPECT_EQ(term_cell(vm, 12, 41), (TermCell{U'X', 14, 1, false}));
 }
 
 TEST(TerminalScreen, PicturesBecomeTheNearestQuadrantBlocks) {
