@@ -235,6 +235,31 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   EXPECT_EQ(notes, 1U) << after;
 }
 
+// The PC speaker setting on a machine without an audio device: the melodies pass in silence,
+// and the front end says why once, after the game, as kyplay does for the sound card.
+TEST_F(Terminal, WithoutAnAudioDeviceThePcSpeakerSaysSoOnceAfterTheGame) {
+  GameDir headless;
+  headless.set_settings("PC", "ON");
+  headless.play(k_to_first_question + "x\n{SHOT wrong} {SHOT second}y\n{SHOT wrong2}");
+  GameDir game;
+  game.set_settings("PC", "ON");
+  start_at_first_question(game, headless, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+  play("x\n");
+  expect_screen(headless, "wrong");
+  play(" ");
+  expect_screen(headless, "second");
+  play("y\n");
+  expect_screen(headless, "wrong2");
+  EXPECT_EQ(pane_text().find("PC speaker"), std::string::npos) << "said on the game's screen:\n" << pane_text();
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  const std::string line = "kysymora: no audio device, so the PC speaker's melodies stay silent (";
+  std::size_t said = 0;
+  for (std::size_t at = after.find(line); at != std::string::npos; at = after.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 1U) << after;
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
