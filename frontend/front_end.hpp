@@ -61,9 +61,10 @@ class ProgramLink {
 // async-signal-safe.
 void install_end_handlers(void (*restore)());
 
-// F12: the screen as the headless device draws it, saved as kysymora-YYYYMMDD-HHMMSS.png
-// in the current directory (the game directory). The file name, or empty on failure.
-std::string save_screenshot(const VideoMemory& vm);
+// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
+// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
+// directory (the game directory). The file name, or empty on failure.
+std::string save_screenshot(const VideoMemory& vm, bool aspect);
 
 // How a front end's run ended.
 enum class RunEnd {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "console/png.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/notes.hpp"
+#include "frontend/picture.hpp"
 
 extern char** environ;
 
@@ -178,7 +178,7 @@ void install_end_handlers(void (*restore)()) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string save_screenshot(const VideoMemory& vm) {
+std::string save_screenshot(const VideoMemory& vm, bool aspect) {
   const std::time_t now = std::time(nullptr);
   // localtime's result lives in one buffer for all threads; SDL's run beside this one.
   std::tm local{};
@@ -190,7 +190,7 @@ std::string save_screenshot(const VideoMemory& vm) {
     name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  return write_png(name, indices.data()) ? name : std::string();
+  return write_picture_png(name, sharp_bilinear(indices.data(), picture_size(aspect))) ? name : std::string();
 }
 
 }  // namespace ky

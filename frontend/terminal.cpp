@@ -206,7 +206,7 @@ class TerminalFrontEnd final : public FrontEnd {
       for (const std::string& key : keys) {
         if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
         if (key == keys::extended(keys::k_f12)) {
-          const std::string name = save_screenshot(receiver_.screen());
+          const std::string name = save_screenshot(receiver_.screen(), true);
           if (!name.empty()) program.record().shot(name.substr(0, name.size() - 4));
         } else {
           held_.push_back(key);

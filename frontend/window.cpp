@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -36,6 +37,8 @@ namespace {
 // The text mode's blink and the cursor's: the EGA card toggled them every 16 frames of its
 // 60 Hz picture.
 constexpr std::chrono::milliseconds k_blink_half_period{267};
+// The title names the picture F12 saved for this long.
+constexpr std::chrono::seconds k_saved_title{2};
 // The pointer is hidden once it has rested this long over the window.
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
 // How soon keys that found the program's socket full are offered again.
@@ -262,6 +265,7 @@ class WindowFrontEnd final : public FrontEnd {
       auto wake = Clock::time_point::max();
       if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
       if (pointer_shown) wake = std::min(wake, pointer_deadline);
+      if (title_until_) wake = std::min(wake, *title_until_);
       // Keys that found the socket full are offered again soon: the program is busy.
       program.flush_keys();
       if (program.keys_waiting()) wake = std::min(wake, now + k_key_retry);
@@ -298,6 +302,10 @@ class WindowFrontEnd final : public FrontEnd {
         got = SDL_PollEvent(&ev) != 0;
       }
       const auto after = Clock::now();
+      if (title_until_ && after >= *title_until_) {
+        SDL_SetWindowTitle(window_, "Kysymora");
+        title_until_.reset();
+      }
       if (pointer_shown && after >= pointer_deadline) {
         SDL_ShowCursor(SDL_DISABLE);
         pointer_shown = false;
@@ -320,8 +328,13 @@ class WindowFrontEnd final : public FrontEnd {
     }
     if (k.sym == SDLK_F12) {
       if (e.repeat == 0) {
-        const std::string name = save_screenshot(shown_);
-        if (!name.empty()) program.record().shot(name.substr(0, name.size() - 4));
+        const std::string name = save_screenshot(shown_, aspect_);
+        if (!name.empty()) {
+          program.record().shot(name.substr(0, name.size() - 4));
+          // The window has no place for words but its title.
+          SDL_SetWindowTitle(window_, ("Kysymora - saved " + name).c_str());
+          title_until_ = std::chrono::steady_clock::now() + k_saved_title;
+        }
       }
       return;
     }
@@ -402,6 +415,7 @@ class WindowFrontEnd final : public FrontEnd {
   std::atomic<bool> frame_pending_{false};
   VideoMemory shown_;  // the event loop's copy
   bool blinking_ = false;
+  std::optional<std::chrono::steady_clock::time_point> title_until_;  // when the title names a picture
 };
 
 }  // namespace

@@ -152,7 +152,13 @@ TEST_P(FrontEnds, F12SavesTheScreenIntoTheGameDirectory) {
   }));
   // Written whole before it shows: give the writer its moment.
   ASSERT_TRUE(eventually([&] { return read_png_file(saved).has_value(); }));
-  EXPECT_EQ(read_png_file(saved), read_png_file(headless.shots() / "menu.png"));
+  // In the shape of the picture the player sees, scaled as the window scales it.
+  const std::optional<Picture> picture = read_png_file(saved);
+  const std::optional<Picture> shot = read_png_file(headless.shots() / "menu.png");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(picture->width, 640);
+  EXPECT_EQ(picture->height, at().picture_height());
+  expect_sharp_bilinear_of(*picture, *shot);
 }
 
 // A live game recorded with --record, as a player sends it with a bug report: replayed
