@@ -34,7 +34,7 @@ const std::vector<Named>& named_keys() {
         {"PGDN", keys::extended(keys::k_pgdn)},
         {"INS", keys::extended(keys::k_ins)},
         {"DEL", keys::extended(keys::k_del)},
-        {"SHIFT+TAB", keys::extended(15)},
+        {"SHIFT+TAB", keys::extended(keys::k_shift_tab)},
     };
     static const char* f[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i) t.push_back({f[i], keys::extended(static_cast<unsigned char>(keys::k_f1 + i))});

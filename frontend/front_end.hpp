@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
 #include "frontend/key_record.hpp"
@@ -17,6 +19,23 @@
 namespace ky {
 
 class Speaker;
+
+// Where a front end shows what the program sends. The link reads the program's packets and
+// hands each on: a complete screen and the bell here, the notes to the speaker, log lines to
+// the log (frontend/log_lines.hpp). A front end writes only its own input and output.
+class ProgramSink {
+ public:
+  ProgramSink() = default;
+  ProgramSink(const ProgramSink&) = delete;
+  ProgramSink& operator=(const ProgramSink&) = delete;
+  virtual ~ProgramSink() = default;
+  // A new screen is complete. screen is the link's own copy: it lives as long as the link and
+  // changes only while the link is drained, on the thread that drains it.
+  virtual void show(const VideoMemory& screen) = 0;
+  // The program rang the bell: a front end that plays where the player is hears the speaker
+  // instead, and does nothing.
+  virtual void ring_bell() {}
+};
 
 // The running program, at the other end of the socket.
 class ProgramLink {
@@ -33,9 +52,12 @@ class ProgramLink {
   // Takes one packet into buf: its size; 0 when the program and everything it started have
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
+  // Takes every packet that has arrived (with wait, first waits for one) and hands each to
+  // sink, speaker, the log or the record. False when the game is over, as receive tells it.
+  bool drain(ProgramSink& sink, Speaker& speaker, bool wait);
   // Hands a key to the program, after every key handed before it. Keys wait in the socket
   // until the program takes them, and where the socket is full here, up to k_keys_waiting
-  // of them (a paste into a busy game); a key beyond that is dropped, and a note says so.
+  // of them (a paste into a busy game); a key beyond that is dropped, and a log line says so.
   void send_key(std::string_view key);
   // Moves waiting keys into the socket, as many as it takes now. While keys_waiting(), the
   // front end calls it when fd() is writable, or soon.
@@ -53,6 +75,8 @@ class ProgramLink {
   int fd_ = -1;
   pid_t pid_ = -1;
   std::deque<std::string> waiting_;  // key packets for which the socket had no room
+  remote::ScreenReceiver receiver_;
+  std::vector<char> packet_;
   KeyRecord record_;
 };
 
@@ -63,8 +87,14 @@ void install_end_handlers(void (*restore)());
 
 // F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
 // aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
-// directory (the game directory). The file name, or empty on failure.
-std::string save_screenshot(const VideoMemory& vm, bool aspect);
+// directory (the game directory).
+struct SavedPicture {
+  std::string file;  // the picture's name, also when it could not be written
+  // Empty on success, else what went wrong, in a line for the player, which the front end
+  // tells where its player looks.
+  std::string error;
+};
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
 
 // How a front end's run ended.
 enum class RunEnd {

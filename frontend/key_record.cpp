@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/keyscript.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 
 namespace ky {
 
@@ -56,7 +56,7 @@ void KeyRecord::write(const std::string& text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
-      note_once("kysymora: cannot write the record file " + path_ + ": " + std::strerror(err) +
+      log_line_once("kysymora: cannot write the record file " + path_ + ": " + std::strerror(err) +
                 "; the rest of the game is not recorded");
       ::close(fd_);
       fd_ = -1;

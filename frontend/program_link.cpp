@@ -19,8 +19,9 @@
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 #include "frontend/picture.hpp"
+#include "frontend/speaker.hpp"
 
 extern char** environ;
 
@@ -124,11 +125,33 @@ long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
   }
 }
 
+bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
+  packet_.resize(remote::k_max_packet);
+  while (true) {
+    const long n = receive(packet_.data(), packet_.size(), wait);
+    if (n == 0) return false;
+    if (n < 0) return true;
+    wait = false;
+    const std::string_view p(packet_.data(), static_cast<std::size_t>(n));
+    if (const auto line = remote::read_log_line(p)) {
+      log_line_once(*line);
+    } else if (remote::is_bell(p)) {
+      sink.ring_bell();
+    } else if (const auto note = remote::read_note(p)) {
+      speaker.queue(*note);
+    } else if (const auto taken = remote::read_key_taken(p)) {
+      record_.taken(*taken);
+    } else if (receiver_.apply(p)) {
+      sink.show(receiver_.screen());
+    }
+  }
+}
+
 void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    note_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-              " keys typed ahead of the game; the keys beyond them were dropped");
+    log_line_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
+                  " keys typed ahead of the game; the keys beyond them were dropped");
     return;
   }
   waiting_.push_back(remote::key_packet(key));
@@ -178,7 +201,7 @@ void install_end_handlers(void (*restore)()) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string save_screenshot(const VideoMemory& vm, bool aspect) {
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   const std::time_t now = std::time(nullptr);
   // localtime's result lives in one buffer for all threads; SDL's run beside this one.
   std::tm local{};
@@ -190,7 +213,14 @@ std::string save_screenshot(const VideoMemory& vm, bool aspect) {
     name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  return write_picture_png(name, sharp_bilinear(indices.data(), picture_size(aspect))) ? name : std::string();
+  errno = 0;
+  if (write_picture_png(name, sharp_bilinear(indices.data(), picture_size(aspect)))) return {name, {}};
+  const int err = errno;
+  std::error_code ignored;
+  std::filesystem::remove(name, ignored);  // what a failed write left of the file
+  // Without the file's name, so that the same fault, met at every press, is told once.
+  return {name,
+          "F12 could not save the screen in the game directory" + (err != 0 ? ": " + error_text(err) : std::string())};
 }
 
 }  // namespace ky

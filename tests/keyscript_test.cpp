@@ -62,7 +62,7 @@ TEST(KeyScript, EveryKeyIsWrittenSoThatItReadsBackAsItself) {
   for (const unsigned char scan : {keys::k_f1, static_cast<unsigned char>(keys::k_f1 + 9), keys::k_f11, keys::k_f12,
                                    keys::k_home, keys::k_up, keys::k_pgup, keys::k_left, keys::k_right, keys::k_end,
                                    keys::k_down, keys::k_pgdn, keys::k_ins, keys::k_del,
-                                   static_cast<unsigned char>(15) /* Shift+Tab */}) {
+                                   keys::k_shift_tab}) {
     keys.push_back(keys::extended(scan));
   }
   for (const std::string& key : keys) {
