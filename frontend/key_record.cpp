@@ -29,6 +29,7 @@ std::string KeyRecord::open(const std::string& path, std::string_view date) {
 
 void KeyRecord::taken(const remote::TakenKey& key) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (fd_ < 0) return;
   std::string text = key_script_text(key.key);
   if (text.empty()) return;  // a key no front end makes
   if (key.polled) {
@@ -44,6 +45,7 @@ void KeyRecord::taken(const remote::TakenKey& key) {
 
 void KeyRecord::shot(std::string_view name) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (fd_ < 0) return;
   held_shots_.emplace_back(name);
 }
 
