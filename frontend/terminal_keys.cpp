@@ -104,10 +104,14 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
     return false;
   }
   if (b >= 0x80) {
+    // A character ends where its bytes stop continuing it: a broken one is let go at once,
+    // never waited for across what comes after it (an Esc and Enter, say).
     const std::size_t n = utf8_length(b);
-    if (buf_.size() < n) return false;
+    std::size_t have = 1;
+    while (have < n && have < buf_.size() && (static_cast<unsigned char>(buf_[have]) & 0xC0) == 0x80) ++have;
+    if (have < n && have == buf_.size()) return false;
     std::size_t i = 0;
-    const char32_t c = next_utf8(std::string_view(buf_).substr(0, n), i);
+    const char32_t c = next_utf8(std::string_view(buf_).substr(0, have), i);
     const auto cp = cp437_from_unicode(c);
     return emit(cp && *cp >= 0x80 ? std::string(1, static_cast<char>(*cp)) : std::string(), i);
   }

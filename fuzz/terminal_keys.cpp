@@ -1,5 +1,6 @@
 // The terminal's key decoder. The same bytes give the same keys however the reads cut
-// them: a terminal over SSH delivers a sequence in pieces.
+// them (a terminal over SSH delivers a sequence in pieces), but between an Esc and the Enter
+// after it, which in one read are Alt+Enter.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ky::TerminalKeys in_pieces;
   std::size_t at = 0;
   for (unsigned step = 0; at < bytes.size(); ++step) {
-    const std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    // Alt+Enter is Esc and Enter in one read, and two keys when they come in two: that one
+    // cut is left out.
+    const std::size_t end = at + n;
+    if (end < bytes.size() && bytes[end - 1] == '\x1b' && (bytes[end] == '\r' || bytes[end] == '\n')) ++n;
     in_pieces.feed(bytes.substr(at, n), pieces);
     at += n;
   }

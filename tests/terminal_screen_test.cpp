@@ -85,6 +85,8 @@ TEST(TerminalKeys, AltEnterInOneReadIsNoKey) {
       {"Alt+Enter between letters", {"a\x1b\rb"}, {"a", "b"}},
       {"Esc, then Enter", {"\x1b", "\r"}, {"\x1b", "\r"}},
       {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, {"\x1b"}},
+      // A broken character is let go where it stops, not waited for across the next read.
+      {"Alt+Enter after a broken character", {"\xf5", "\x1b\r", "x"}, {"x"}},
   };
   for (const auto& c : cases) {
     TerminalKeys decoder;
