@@ -8,6 +8,7 @@
 
 #include "console/keyscript.hpp"
 #include "frontend/log_lines.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -21,7 +22,7 @@ KeyRecord::~KeyRecord() {
 std::string KeyRecord::open(const std::string& path, std::string_view date) {
   const std::lock_guard<std::mutex> lock(mutex_);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) return "cannot write the record file " + path + ": " + std::strerror(errno);
+  if (fd_ < 0) return filled(tr("cannot write the record file %s: %s"), path, std::strerror(errno));
   path_ = path;
   write("{DATE " + std::string(date) + "}");
   return {};
@@ -58,8 +59,8 @@ void KeyRecord::write(const std::string& text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
-      log_line_once("kysymora: cannot write the record file " + path_ + ": " + std::strerror(err) +
-                "; the rest of the game is not recorded");
+      log_line_once(filled(tr("kysymora: cannot write the record file %s: %s; the rest of the game is not recorded"),
+                           path_, std::strerror(err)));
       ::close(fd_);
       fd_ = -1;
       return;

@@ -22,6 +22,7 @@
 #include "frontend/log_lines.hpp"
 #include "frontend/picture.hpp"
 #include "frontend/speaker.hpp"
+#include "i18n/messages.hpp"
 
 extern char** environ;
 
@@ -61,7 +62,7 @@ ProgramLink::~ProgramLink() {
 std::string ProgramLink::start(const std::string& program) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-    return "cannot make the socket to the program: " + error_text(errno);
+    return filled(tr("cannot make the socket to the program: %s"), error_text(errno));
   }
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
@@ -107,7 +108,7 @@ std::string ProgramLink::start(const std::string& program) {
   ::close(sv[1]);
   if (rc != 0) {
     ::close(sv[0]);
-    return "cannot start " + program + ": " + error_text(rc);
+    return filled(tr("cannot start %s: %s"), program, error_text(rc));
   }
   fd_ = sv[0];
   pid_ = pid;
@@ -150,8 +151,9 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
 void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    log_line_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-                  " keys typed ahead of the game; the keys beyond them were dropped");
+    log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
+                            "were dropped"),
+                         k_keys_waiting));
     return;
   }
   waiting_.push_back(remote::key_packet(key));
@@ -220,7 +222,7 @@ SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   std::filesystem::remove(name, ignored);  // what a failed write left of the file
   // Without the file's name, so that the same fault, met at every press, is told once.
   return {name,
-          "F12 could not save the screen in the game directory" + (err != 0 ? ": " + error_text(err) : std::string())};
+          tr("F12 could not save the screen in the game directory") + (err != 0 ? ": " + error_text(err) : std::string())};
 }
 
 }  // namespace ky

@@ -14,6 +14,7 @@
 
 #include "frontend/log_lines.hpp"
 #include "frontend/sdl_audio.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -77,7 +78,9 @@ class SilentSpeaker final : public Speaker {
     if (holds_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   void queue(const Note& note) override {
-    if (!note.is_rest()) log_line_once("kysymora: no audio device, so the PC speaker's melodies stay silent (" + why_ + ")");
+    if (!note.is_rest()) {
+      log_line_once(filled(tr("kysymora: no audio device, so the PC speaker's melodies stay silent (%s)"), why_));
+    }
   }
   [[nodiscard]] bool audible() const override { return false; }
 
