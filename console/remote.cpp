@@ -46,7 +46,11 @@ std::string RemoteDevice::poll_key(const VideoMemory&) {
 
 std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
-  std::string key = receive_key(true);
+  std::string key = receive_key(false);
+  if (key.empty()) {
+    send(remote::wait_packet());
+    key = receive_key(true);
+  }
   send(remote::key_taken_packet(key, false));
   return key;
 }
@@ -60,6 +64,8 @@ void RemoteDevice::play(const Note& note) {
   const double end_ms = melody_.add_note(Ms(Clock::now().time_since_epoch()).count(), note.length_ms());
   std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(end_ms))));
 }
+
+void RemoteDevice::log_line(std::string_view line) { send_log_line(fd_, line); }
 
 bool send_log_line(int fd, std::string_view line) { return transport::send_packet(fd, remote::log_line_packet(line)); }
 

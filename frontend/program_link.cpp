@@ -138,6 +138,8 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
       log_line_once(*line);
     } else if (remote::is_bell(p)) {
       sink.ring_bell();
+    } else if (remote::is_wait(p)) {
+      sink.waiting();
     } else if (const auto note = remote::read_note(p)) {
       speaker.queue(*note);
     } else if (const auto taken = remote::read_key_taken(p)) {
