@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -110,6 +111,7 @@ std::string ProgramLink::start(const std::string& program) {
   }
   fd_ = sv[0];
   pid_ = pid;
+  program_ = program;
   g_program_group = pid;
   return {};
 }
@@ -157,6 +159,17 @@ void ProgramLink::kill() const {
 
 int ProgramLink::wait() {
   if (pid_ <= 0) return 0;
+  // Which program of the chain it was is known only while the ended process is not yet
+  // reaped: each program replaced the one before it in the same process.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::string name = program_;
+  if (std::FILE* comm = std::fopen(("/proc/" + std::to_string(pid_) + "/comm").c_str(), "re")) {
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, comm) != nullptr) name = std::string(buf, std::strcspn(buf, "\n"));
+    std::fclose(comm);
+  }
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return 0;
@@ -164,7 +177,12 @@ int ProgramLink::wait() {
   pid_ = -1;
   g_program_group = 0;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+  if (!WIFSIGNALED(status)) return 0;
+  const int sig = WTERMSIG(status);
+  const char* what = ::sigdescr_np(sig);
+  death_ = "the program " + name + " died of signal " + std::to_string(sig) + " (" + (what ? what : "unknown") +
+           (WCOREDUMP(status) ? ", core dumped" : "") + ")";
+  return 128 + sig;
 }
 
 void install_end_handlers(void (*restore)()) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/cp437.hpp"
+#include "pack/nesting.hpp"
 
 // The reader reports faults; it never throws them.
 #define TOML_EXCEPTIONS 0
@@ -475,6 +476,10 @@ class Reader {
 
 PackReading read_pack(std::string_view utf8) {
   PackReading out;
+  if (std::optional<PackFault> deep = nesting_fault(utf8)) {
+    out.faults.push_back(std::move(*deep));
+    return out;
+  }
   toml::parse_result parsed = toml::parse(utf8);
   if (!parsed) {
     const toml::parse_error& error = parsed.error();

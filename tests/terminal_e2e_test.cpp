@@ -491,5 +491,23 @@ TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   expect_screen(headless, "duel");
 }
 
+// A program of the chain that dies by a signal prints nothing itself: the front end names it
+// and the signal once the terminal is given back, and ends with the status a shell gives.
+TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  game.add_program("vastaus.dat", "kill -SEGV $$");
+  start_game(game);
+  expect_screen(headless, "menu");
+  send({"1"});
+  send({"2"});
+  expect_ended_and_restored(128 + SIGSEGV);
+  EXPECT_TRUE(eventually([&] {
+    return pane_text().find("kysymora: the program vastaus.dat died of signal 11 (Segmentation fault)\n") !=
+           std::string::npos;
+  })) << pane_text();
+}
+
 }  // namespace
 }  // namespace ky::test
