@@ -86,6 +86,39 @@ std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file,
   return std::make_unique<FdSource>(fd);
 }
 
+int create_file_whole(const std::filesystem::path& file, std::string_view bytes) {
+  std::string temp = file.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (::fchmod(fd, 0644) != 0 || !write_all(fd, bytes)) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error) {
+  // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  struct stat st {};
+  int failure = 0;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    failure = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    failure = ENODEV;
+  } else if (st.st_uid != ::geteuid()) {
+    failure = EACCES;
+  }
+  std::FILE* f = failure == 0 ? ::fdopen(fd, "a") : nullptr;
+  if (f == nullptr) {
+    if (failure == 0) failure = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = failure;
+  }
+  return f;
+}
+
 int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
   // The file itself, not a link to it: the link stays, and its target gets the new bytes.
   char* real = ::realpath(file.c_str(), nullptr);

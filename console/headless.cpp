@@ -1,7 +1,10 @@
 #include "console/headless.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "console/files.hpp"
 #include "console/program_services.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
@@ -16,7 +19,11 @@ HeadlessDevice::HeadlessDevice(KeyScript script, std::string shots_dir, std::siz
     waiting_.push_back(waiting.substr(i, n));
     i += n;
   }
-  if (!shots_dir_.empty()) log_ = std::fopen((shots_dir_ + "/events.log").c_str(), "ae");
+  if (!shots_dir_.empty()) {
+    int error = 0;
+    log_ = open_own_file_for_append(shots_dir_ + "/events.log", &error);
+    if (!log_) fail_to_write("events.log", error);
+  }
   if (pos_ == 0) type_ahead();
 }
 
@@ -76,9 +83,19 @@ void HeadlessDevice::rest(double ms) {
 
 void HeadlessDevice::event(std::string_view line) {
   if (!log_) return;
-  std::fwrite(line.data(), 1, line.size(), log_);
-  std::fputc('\n', log_);
-  std::fflush(log_);
+  const bool wrote = std::fwrite(line.data(), 1, line.size(), log_) == line.size() && std::fputc('\n', log_) != EOF;
+  if (std::fflush(log_) != 0 || !wrote) fail_to_write("events.log", errno);
+}
+
+// A record that cannot be written makes the run worthless: it ends at once, with one line.
+void HeadlessDevice::fail_to_write(const std::string& what, int error) {
+  const std::string dir = shots_dir_;
+  shots_dir_.clear();
+  if (log_) std::fclose(log_);
+  log_ = nullptr;
+  std::fprintf(stderr, "kysymora: cannot write %s in %s: %s\n", what.c_str(), dir.c_str(), std::strerror(error));
+  std::fflush(nullptr);
+  leave_program(2);
 }
 
 std::string HeadlessDevice::waiting_hex() const {
@@ -112,9 +129,8 @@ void HeadlessDevice::before_exit(const VideoMemory& vm, int) { shot(vm, "exit");
 
 void HeadlessDevice::shot(const VideoMemory& vm, const std::string& name) {
   if (shots_dir_.empty()) return;
-  if (!write_shot(shots_dir_, name, vm)) {
-    std::fprintf(stderr, "kysymora: cannot write the shot %s in %s\n", name.c_str(), shots_dir_.c_str());
-  }
+  int error = 0;
+  if (!write_shot(shots_dir_, name, vm, &error)) fail_to_write("the shot " + name, error);
 }
 
 }  // namespace ky

@@ -203,12 +203,31 @@ std::string save_screenshot(const VideoMemory& vm) {
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("kysymora-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n)
-    name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  return write_png(name, indices.data()) ? name : std::string();
+  const std::vector<std::uint8_t> png = encode_png(indices.data());
+  if (png.empty()) return {};
+  // A name where nothing stands, not even a dangling link: O_EXCL never follows one.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name =
+        std::string("kysymora-") + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    std::size_t done = 0;
+    while (done < png.size()) {
+      const ssize_t w = ::write(fd, png.data() + done, png.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    if (::close(fd) == 0 && done == png.size()) return name;
+    ::unlink(name.c_str());
+    return {};
+  }
+  return {};
 }
 
 }  // namespace ky

@@ -2,6 +2,7 @@
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
 // for a headless run, else by the front end (kysymora-frontend), which shows the window or
 // takes the terminal and starts kysf30.exe.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -136,10 +137,13 @@ int run(int argc, char** argv) {
   if (!o.shots.empty()) {
     o.shots = absolute_or_fail(o.shots, "the shots directory");
     fs::create_directories(o.shots, ec);
-    const std::string probe = o.shots + "/events.log";
-    std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
-    if (!f) fail("cannot write into the shots directory " + o.shots);
-    std::fclose(f);
+    // Only a look whether files can be made there: the last run's log stays until this run
+    // is sure to start.
+    std::string probe = o.shots + "/.kysymora-probe.XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
   }
   // A program file named with a path is found from here, before the change of directory.
   const std::string run_path =
@@ -172,6 +176,12 @@ int run(int argc, char** argv) {
       if (file != name) missing += (missing.empty() ? "" : ", ") + file;
     }
     fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
+  }
+  // A new run starts a new log, made anew so that nothing planted at its name is written through.
+  if (!o.shots.empty()) {
+    if (const int err = ky::create_file_whole(o.shots + "/events.log", ""); err != 0) {
+      fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(err));
+    }
   }
   if (o.headless) {
     int err = 0;

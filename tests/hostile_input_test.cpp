@@ -1,7 +1,11 @@
 // Input made to break the game, met as a player or a colleague's file would bring it: the
 // launcher and the programs run as a player starts them, and what they leave behind read.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
+
+#include "frontend/front_end.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {
@@ -42,6 +46,108 @@ TEST(HostileInput, APackNestedTooDeepIsABadPackWhereverItIsRead) {
   EXPECT_EQ(direct.output, fault);
   EXPECT_EQ(game.events().back(), "exit 1");
   EXPECT_NE(std::find(game.events().begin(), game.events().end(), "fatal Bad question pack"), game.events().end());
+}
+
+// The launcher's arguments of a headless run of the game with its own key script and shots.
+std::vector<std::string> headless_args(const GameDir& game, const fs::path& keys, const fs::path& shots) {
+  return {"--headless", "--dir", game.dir().string(), "--keys", keys.string(), "--shots", shots.string(), "--date",
+          std::string(k_default_date)};
+}
+
+// Links that somebody else planted in a shared shots folder, at the names a run writes: the
+// run replaces them with files of its own and writes through none of them. A program that
+// finds its log to be a link refuses to go on.
+TEST(HostileInput, LinksPlantedAtTheNamesOfShotsAndTheLogAreNeverWrittenThrough) {
+  GameDir game;
+  const fs::path shots = game.temp().path() / "shared";
+  fs::create_directories(shots);
+  fs::permissions(shots, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path victim = game.temp().path() / "victim";
+  write_bytes(victim, "keep me");
+  const fs::path made_by_link = game.temp().path() / "made-by-link";
+  for (const char* name : {"events.log", "menu.txt"}) fs::create_symlink(victim, shots / name);
+  fs::create_symlink(made_by_link, shots / "menu.png");
+  const fs::path keys = game.temp().path() / "keys.txt";
+  write_bytes(keys, "{SHOT menu}");
+
+  const ProgramRun run = launch(headless_args(game, keys, shots));
+  EXPECT_EQ(run.status, 3) << run.output;
+  EXPECT_EQ(read_bytes(victim), "keep me");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(made_by_link)));
+  for (const char* name : {"events.log", "menu.txt", "menu.png", "end.txt", "end.png"}) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shots / name))) << name;
+  }
+  EXPECT_EQ(read_lines(shots / "events.log").front(), "start kysf30");
+  EXPECT_EQ(read_lines(shots / "menu.txt").size(), 1u + 25 + 1 + 25 + 1 + 25);
+
+  // A program of the run that meets a link where its log stands.
+  fs::remove(shots / "events.log");
+  fs::create_symlink(victim, shots / "events.log");
+  const ProgramRun direct = run_and_read({(shipped_game_dir() / "kysf30.exe").string()},
+                                         {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + shots.string(),
+                                          "KYSYMORA_KEYS=" + keys.string()});
+  EXPECT_EQ(direct.status, 2);
+  EXPECT_EQ(direct.output, "kysymora: cannot write events.log in " + shots.string() +
+                               ": Too many levels of symbolic links\n");
+  EXPECT_EQ(read_bytes(victim), "keep me");
+}
+
+// F12 saves the screen under a name where nothing stands: a dangling link planted at the name
+// of this second (and the next few) is passed over, not written through.
+TEST(HostileInput, APictureIsNeverSavedThroughAPlantedLink) {
+  TempDir dir;
+  const ScopedCurrentDir cwd(dir.path());
+  const fs::path made_by_link = dir.path() / "made-by-link";
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 5; ++t) {
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    fs::create_symlink(made_by_link, dir.path() / ("kysymora-" + std::string(stamp) + ".png"));
+  }
+  const std::string saved = save_screenshot(VideoMemory{});
+  ASSERT_FALSE(saved.empty());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / saved))) << saved;
+  EXPECT_TRUE(saved.ends_with("-2.png")) << saved;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(made_by_link)));
+}
+
+// A disk that fills during the run (here the file size limit, as a full disk or quota stops
+// a write): the shot that cannot be written ends the run with status 2 and one line, and
+// leaves no empty or partial file.
+TEST(HostileInput, AShotThatCannotBeWrittenEndsTheRunWithStatus2) {
+  GameDir game;
+  const fs::path shots = game.temp().path() / "shots-on-a-full-disk";
+  const fs::path keys = game.temp().path() / "keys.txt";
+  write_bytes(keys, "{SHOT menu}0");
+  std::string command = "trap '' XFSZ; ulimit -f 4; exec '" + launcher_path().string() + "'";
+  for (const std::string& a : headless_args(game, keys, shots)) command += " '" + a + "'";
+  const ProgramRun run = run_and_read({"/bin/sh", "-c", command});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "kysymora: cannot write the shot menu in " + shots.string() + ": File too large\n");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"events.log"});
+}
+
+// A start that is refused leaves the last run's log and shots as they were.
+TEST(HostileInput, ARefusedStartKeepsTheLastRunsLog) {
+  GameDir game;
+  const fs::path shots = game.temp().path() / "shots";
+  const fs::path keys = game.temp().path() / "keys.txt";
+  write_bytes(keys, "0");
+  ASSERT_EQ(launch(headless_args(game, keys, shots)).status, 0);
+  const std::string log = read_bytes(shots / "events.log");
+  ASSERT_FALSE(log.empty());
+  std::vector<std::string> refused_args = headless_args(game, keys, shots);
+  refused_args.insert(refused_args.end(), {"--pack", "missing"});
+  const ProgramRun refused = launch(refused_args);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(read_bytes(shots / "events.log"), log);
+  fs::remove(game.file("kysf30.exe"));
+  EXPECT_EQ(launch(headless_args(game, keys, shots)).status, 2);
+  EXPECT_EQ(read_bytes(shots / "events.log"), log);
 }
 
 }  // namespace

@@ -368,6 +368,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
     std::string what;
     std::function<void(const fs::path&)> before;
     std::string message;  // empty where the failure also keeps the log from being written
+    int status = 1;       // 2 when the log cannot be written: the run ends there
   };
   const std::vector<Case> cases = {
       {"a read-only file",
@@ -391,7 +392,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
          const rlimit limit{10, 10};
          ::setrlimit(RLIMIT_FSIZE, &limit);
        },
-       ""},
+       "", 2},
   };
   for (const Case& c : cases) {
     InProcessGame game("x", GameDir::Contents::empty);
@@ -402,7 +403,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
           c.before(game.dir().file("kyasetus.30"));
           write_settings(game.con(), "PC", "OFF");
         },
-        testing::ExitedWithCode(1), "")
+        testing::ExitedWithCode(c.status), "")
         << c.what;
     if (!c.message.empty()) expect_fatal(game, c.message);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), old_bytes) << c.what;
