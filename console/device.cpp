@@ -1,12 +1,15 @@
 #include "console/device.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "console/files.hpp"
 #include "console/headless.hpp"
+#include "console/message_text.hpp"
 #include "console/program_services.hpp"
 #include "console/remote.hpp"
 
@@ -15,7 +18,7 @@ namespace ky {
 namespace {
 
 [[noreturn]] void refuse(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
+  std::fprintf(stderr, "kysymora: %s\n", shown_safely(message).c_str());
   leave_program(2);
 }
 
@@ -36,8 +39,11 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   KeyScript script;
   if (!s.keys_path.empty()) {
     // A regular file only: a directory or FIFO in its place is refused.
-    const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script);
-    if (!text) refuse("cannot read the key script " + s.keys_path);
+    int error = 0;
+    const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script, &error);
+    if (!text) {
+      refuse("cannot read the key script " + s.keys_path + ": " + key_script_read_error(error));
+    }
     script = parse_key_script(*text);
     if (!script.error.empty()) refuse(script.error);
   }

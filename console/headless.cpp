@@ -34,7 +34,7 @@ HeadlessDevice::~HeadlessDevice() {
 // A key marked ahead is typed as soon as the key before it has been taken.
 void HeadlessDevice::type_ahead() {
   if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key && script_.items[pos_].ahead) {
-    waiting_.push_back(script_.items[pos_].key);
+    waiting_.emplace_back(script_.items[pos_].key());
     ++pos_;
   }
 }
@@ -54,7 +54,7 @@ std::string HeadlessDevice::poll_key(const VideoMemory&) {
 std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
   if (!waiting_.empty()) return take_waiting();
   while (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::shot) {
-    shot(vm, script_.items[pos_].shot);
+    shot(vm, std::string(script_.shot_name(pos_)));
     ++pos_;
   }
   if (pos_ >= script_.items.size()) {
@@ -64,7 +64,7 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     std::fflush(nullptr);
     leave_program(3);
   }
-  std::string key = script_.items[pos_++].key;
+  std::string key(script_.items[pos_++].key());
   type_ahead();
   return key;
 }

@@ -100,10 +100,7 @@ void check_key_script(const std::string& path) {
   int error = 0;
   const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
   if (!text) {
-    const std::string why = error == EISDIR   ? "a directory, not a file"
-                            : error == ENODEV ? "not a regular file"
-                                              : std::strerror(error);
-    fail("cannot read the key script " + path + ": " + why);
+    fail("cannot read the key script " + path + ": " + ky::key_script_read_error(error));
   }
   const ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/message_text.hpp"
+
 namespace ky::launcher {
 
 namespace {
@@ -137,7 +139,7 @@ std::string rows_beginning_with(std::string_view prefix, int& count) {
 }  // namespace
 
 void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
+  std::fprintf(stderr, "kysymora: %s\n", shown_safely(message).c_str());
   std::exit(2);
 }
 

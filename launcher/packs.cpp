@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "console/cp437.hpp"
+#include "console/message_text.hpp"
 #include "launcher/options.hpp"
 #include "pack/pack.hpp"
 #include "quiz/duel_banks.hpp"
@@ -63,8 +64,10 @@ int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
     return 1;
   }
   const Pack& pack = *c.reading.pack;
-  std::printf("%s: a good pack: \"%s\" in the place of topic %d, %s\n", find_pack(file_or_name, game_dir).c_str(),
-              utf8_from_cp437(pack.single.name).c_str(), pack.menu_key, std::string(topic_of(pack.menu_key).name).c_str());
+  const std::string good = find_pack(file_or_name, game_dir).string() + ": a good pack: \"" +
+                           utf8_from_cp437(pack.single.name) + "\" in the place of topic " +
+                           std::to_string(pack.menu_key) + ", " + std::string(topic_of(pack.menu_key).name) + "\n";
+  std::fputs(shown_safely(good).c_str(), stdout);
   return 0;
 }
 

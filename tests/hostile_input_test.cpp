@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "console/keyscript.hpp"
 #include "frontend/front_end.hpp"
 #include "tests/game_fixture.hpp"
 
@@ -148,6 +149,85 @@ TEST(HostileInput, ARefusedStartKeepsTheLastRunsLog) {
   fs::remove(game.file("kysf30.exe"));
   EXPECT_EQ(launch(headless_args(game, keys, shots)).status, 2);
   EXPECT_EQ(read_bytes(shots / "events.log"), log);
+}
+
+// A key script is held whole by every program of a run: up to 16 MiB of keys fit in little
+// memory (here a run in a 512 MiB address space; each key once took about 106 bytes), and a
+// larger script is refused before anything starts.
+TEST(HostileInput, KeyScriptsAreBoundedAndHeldCompactly) {
+  GameDir game;
+  const fs::path keys = game.temp().path() / "keys.txt";
+  const fs::path shots = game.temp().path() / "shots";
+  std::string script = "0" + std::string(k_largest_key_script - 1, '8');
+  write_bytes(keys, script);
+#if !defined(__SANITIZE_ADDRESS__)
+  std::string command = "ulimit -v 524288; exec '" + launcher_path().string() + "'";
+  for (const std::string& a : headless_args(game, keys, shots)) command += " '" + a + "'";
+  const ProgramRun run = run_and_read({"/bin/sh", "-c", command});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(read_lines(shots / "events.log").back(), "exit 0");
+#endif
+  script += "8";
+  write_bytes(keys, script);
+  const ProgramRun too_large = launch(headless_args(game, keys, shots));
+  EXPECT_EQ(too_large.status, 2);
+  EXPECT_EQ(too_large.output,
+            "kysymora: cannot read the key script " + keys.string() + ": larger than a key script can be (16 MiB)\n");
+}
+
+// What the launcher and the programs refuse is told in one line, whatever bytes brought it:
+// a NUL no longer cuts the line short, and nothing a terminal obeys reaches it.
+TEST(HostileInput, RefusalsShowControlsAndBadBytesByTheirCodes) {
+  GameDir game;
+  const fs::path keys = game.temp().path() / "keys.txt";
+  const fs::path shots = game.temp().path() / "shots";
+  const struct {
+    std::string script;
+    std::string says;
+  } cases[] = {
+      {std::string("1\0" "2", 3), "kysymora: the character U+0000 at byte offset 1 of the key script has no key\n"},
+      {"1{\xC2\x9B" "2J}", "kysymora: unknown key {U+009B2J} at byte offset 1 of the key script (shown by code: U+009B a "
+                         "control character)\n"},
+      {"{\xE2\x80\xAE" "x}", "kysymora: unknown key {U+202Ex} at byte offset 0 of the key script (shown by code: U+202E a "
+                           "direction control)\n"},
+      {"{\xFF\x1B[2J}", "kysymora: unknown key {0xFFU+001B[2J} at byte offset 0 of the key script (shown by code: 0xFF a "
+                        "byte that is not UTF-8, U+001B a control character)\n"},
+  };
+  for (const auto& c : cases) {
+    write_bytes(keys, c.script);
+    const ProgramRun run = launch(headless_args(game, keys, shots));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, c.says);
+  }
+}
+
+// A pack mailed by a colleague: --check-pack shows the characters that a terminal would obey,
+// in the pack's texts and in the TOML library's own words, by their codes.
+TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
+  TempDir dir;
+  const fs::path in_text = dir.path() / "in-text.toml";
+  write_bytes(in_text, "menu_key = 1\nname = \"b\xC2\x9B" "c\xC2\x85" "d\xE2\x80\xAE" "e\"\n");
+  const fs::path in_key = dir.path() / "in-key.toml";
+  write_bytes(in_key, "\xC2\x9B[2J = 1\n");
+  const ProgramRun text = launch({"--check-pack", in_text.string()});
+  EXPECT_EQ(text.status, 1);
+  for (const std::string& line :
+       {":2:10: \"name\": \"U+009B\" is not in the game's character set (code page 437) (shown by code: U+009B a "
+        "control character)\n",
+        ":2:12: \"name\": \"U+0085\" is not in the game's character set (code page 437) (shown by code: U+0085 a "
+        "control character)\n",
+        ":2:14: \"name\": \"U+202E\" is not in the game's character set (code page 437) (shown by code: U+202E a "
+        "direction control)\n"}) {
+    EXPECT_NE(text.output.find(in_text.string() + line), std::string::npos) << line << text.output;
+  }
+  const ProgramRun key = launch({"--check-pack", in_key.string()});
+  EXPECT_EQ(key.status, 1);
+  EXPECT_EQ(key.output, in_key.string() +
+                            ":1:1: not TOML: Error while parsing root table: expected keys, tables, whitespace or "
+                            "comments, saw 'U+009B' (shown by code: U+009B a control character)\n");
+  for (const std::string& out : {text.output, key.output}) {
+    for (const char c : out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+  }
 }
 
 }  // namespace
