@@ -28,14 +28,17 @@ std::unique_ptr<Device> open_device(std::string_view program) {
   (void)program;
   ProgramServices& services = program_services();
   const Session& s = services.session();
-  if (s.device.empty()) services.start_outside_session();
-  if (s.device == "remote") {
+  if (s.device == DeviceKind::none) services.start_outside_session();
+  if (s.device == DeviceKind::remote) {
     if (!RemoteDevice::is_open(s.device_fd)) {
       refuse(std::string(session_env::k_device_fd) + " names no open socket to the device");
     }
     return std::make_unique<RemoteDevice>(s.device_fd);
   }
-  if (s.device != "headless") refuse("unknown device " + s.device + " in " + session_env::k_device);
+  // The page's device is the web build's own.
+  if (s.device != DeviceKind::headless) {
+    refuse("unknown device " + std::string(device_name(s.device)) + " in " + session_env::k_device);
+  }
   KeyScript script;
   if (!s.keys_path.empty()) {
     // A regular file only: a directory or FIFO in its place is refused.

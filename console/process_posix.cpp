@@ -167,7 +167,10 @@ class PosixServices final : public ProgramServices {
     static const Session s = [] {
       namespace e = session_env;
       Session out;
-      out.device = env(e::k_device);
+      const std::string device = env(e::k_device);
+      const std::optional<DeviceKind> kind = parse_device(device);
+      if (!kind) refuse("unknown device " + device + " in " + e::k_device);
+      out.device = *kind;
       out.keys_path = env(e::k_keys);
       out.shots_dir = env(e::k_shots);
       out.date = env(e::k_date);
@@ -181,6 +184,13 @@ class PosixServices final : public ProgramServices {
         if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
         start = end + 1;
       }
+      FrontEndOptions& f = out.front_end;
+      f.kind = env(e::k_front_end);
+      f.fullscreen = !env(e::k_fullscreen).empty();
+      f.scale = std::atoi(env(e::k_scale).c_str());
+      f.integer_scale = !env(e::k_integer_scale).empty();
+      f.no_aspect = !env(e::k_no_aspect).empty();
+      f.bell = !env(e::k_bell).empty();
       return out;
     }();
     return s;
@@ -226,7 +236,7 @@ class PosixServices final : public ProgramServices {
 
 void export_session(const Session& s) {
   namespace e = session_env;
-  set_or_unset(e::k_device, s.device);
+  set_or_unset(e::k_device, std::string(device_name(s.device)));
   set_or_unset(e::k_keys, s.keys_path);
   set_or_unset(e::k_shots, s.shots_dir);
   set_or_unset(e::k_date, s.date);
@@ -236,6 +246,14 @@ void export_session(const Session& s) {
   std::string packs;
   for (const std::string& file : s.pack_files) packs += file + "\n";
   set_or_unset(e::k_packs, packs);
+  const FrontEndOptions& f = s.front_end;
+  const auto on = [](bool set) { return std::string(set ? "1" : ""); };
+  set_or_unset(e::k_front_end, f.kind);
+  set_or_unset(e::k_fullscreen, on(f.fullscreen));
+  set_or_unset(e::k_scale, f.scale == 0 ? std::string() : std::to_string(f.scale));
+  set_or_unset(e::k_integer_scale, on(f.integer_scale));
+  set_or_unset(e::k_no_aspect, on(f.no_aspect));
+  set_or_unset(e::k_bell, on(f.bell));
 }
 
 ProgramServices& platform_program_services() {

@@ -7,25 +7,15 @@
 
 #include <deque>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "console/session.hpp"
 #include "console/video.hpp"
 
 namespace ky {
 
 class Speaker;
-
-struct FrontEndOptions {
-  std::string front_end;  // the name of its row in front_end_kinds()
-  bool fullscreen = false;
-  int scale = 0;  // the window's starting size as a multiple of the screen; 0: as large as fits
-  bool integer_scale = false;
-  bool aspect = true;   // the 350 lines shown at the height of 480, as the old monitors did
-  bool bell = false;    // the terminal's bell rings at a wrong answer
-  std::string program;  // the program file to start, in the current directory
-};
 
 // The running program, at the other end of the socket.
 class ProgramLink {
@@ -94,19 +84,12 @@ class FrontEnd {
   virtual RunEnd run(ProgramLink& program, Speaker& speaker) = 0;
 };
 
-// One way of showing the game. The launcher chooses one and names it by its option, --NAME.
-struct FrontEndKind {
-  std::string_view name;
-  // Null, with the reason in error, when it cannot be used here (no display, no usable
-  // terminal).
-  std::unique_ptr<FrontEnd> (*open)(const FrontEndOptions& options, std::string& error);
-};
-
-// Every front end of this build: a new one is one more row (frontend/front_end_kinds.cpp).
-std::span<const FrontEndKind> front_end_kinds();
-const FrontEndKind* find_front_end(std::string_view name);
-
-std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error);
-std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error);
+// Opens a front end with the launcher's options for it: null, with the reason in error, when
+// it cannot be used here (no display, no usable terminal). One for each row of
+// frontend/front_ends.def, its open column.
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) \
+  std::unique_ptr<FrontEnd> open(const FrontEndOptions& options, std::string& error);
+#include "frontend/front_ends.def"
+#undef KY_FRONT_END
 
 }  // namespace ky

@@ -1,21 +1,20 @@
-#include "frontend/front_end.hpp"
+// Whether each front end can run here: the usable column of frontend/front_ends.def.
+#include "frontend/front_end_kinds.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace ky {
 
-namespace {
-constexpr FrontEndKind k_front_ends[] = {
-    {"window", open_window},
-    {"terminal", open_terminal},
-};
-}  // namespace
-
-std::span<const FrontEndKind> front_end_kinds() { return k_front_ends; }
-
-const FrontEndKind* find_front_end(std::string_view name) {
-  for (const FrontEndKind& kind : k_front_ends) {
-    if (kind.name == name) return &kind;
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return true;
   }
-  return nullptr;
+  return false;
 }
+
+bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
 
 }  // namespace ky

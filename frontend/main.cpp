@@ -1,10 +1,12 @@
 // kysymora-frontend: started by the launcher in the game directory as
-//   kysymora-frontend --window|--terminal [--fullscreen] [--scale N] [--integer-scale]
-//                     [--no-aspect] [--bell] PROGRAM
+//   kysymora-frontend PROGRAM
+// with the front end and its options in the session (console/session.hpp) that the launcher
+// set up for the run.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "console/program_services.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
@@ -15,43 +17,40 @@ namespace {
   std::exit(2);
 }
 
-ky::FrontEndOptions parse(int argc, char** argv) {
-  ky::FrontEndOptions o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--", 0) == 0 && ky::find_front_end(arg.substr(2)) != nullptr && o.front_end.empty()) {
-      o.front_end = arg.substr(2);
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--integer-scale") {
-      o.integer_scale = true;
-    } else if (arg == "--no-aspect") {
-      o.aspect = false;
-    } else if (arg == "--bell") {
-      o.bell = true;
-    } else if (arg == "--scale" && i + 1 < argc) {
-      o.scale = std::atoi(argv[++i]);
-    } else if (arg.rfind("--", 0) != 0 && o.program.empty()) {
-      o.program = arg;
-    } else {
-      fail("unexpected argument " + arg + " for kysymora-frontend");
-    }
+using OpenFrontEnd = std::unique_ptr<ky::FrontEnd> (*)(const ky::FrontEndOptions&, std::string&);
+
+// The open column of the front-end table, which only this process can bind.
+struct Opener {
+  std::string_view name;
+  OpenFrontEnd open;
+};
+constexpr Opener k_openers[] = {
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) {name, ky::open},
+#include "frontend/front_ends.def"
+#undef KY_FRONT_END
+};
+
+OpenFrontEnd opener(std::string_view name) {
+  for (const Opener& o : k_openers) {
+    if (o.name == name) return o.open;
   }
-  if (o.front_end.empty() || o.program.empty()) fail("kysymora-frontend is started by the launcher kysymora");
-  return o;
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ky::FrontEndOptions options = parse(argc, argv);
+  const ky::FrontEndOptions& options = ky::program_services().session().front_end;
+  const OpenFrontEnd open = opener(options.kind);
+  if (argc != 2 || open == nullptr) fail("kysymora-frontend is started by the launcher kysymora");
+  const std::string file = argv[1];
   std::string error;
-  std::unique_ptr<ky::FrontEnd> front = ky::find_front_end(options.front_end)->open(options, error);
+  std::unique_ptr<ky::FrontEnd> front = open(options, error);
   if (!front) fail(error);
   std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
-  error = program.start(options.program);
+  error = program.start(file);
   if (!error.empty()) {
     speaker.reset();
     front.reset();

@@ -76,7 +76,7 @@ std::string ProgramLink::start(const std::string& program) {
     if (entry.rfind(device_prefix, 0) == 0 || entry.rfind(fd_prefix, 0) == 0) continue;
     env_strings.emplace_back(entry);
   }
-  env_strings.push_back(device_prefix + "remote");
+  env_strings.push_back(device_prefix + std::string(device_name(DeviceKind::remote)));
   env_strings.push_back(fd_prefix + std::to_string(sv[1]));
   std::vector<char*> envp;
   for (std::string& e : env_strings) envp.push_back(e.data());

@@ -139,8 +139,8 @@ class WindowFrontEnd final : public FrontEnd {
     video_ = true;
 
     integer_scale_ = options.integer_scale;
-    aspect_ = options.aspect;
-    const Size picture = picture_size(options.aspect);
+    aspect_ = !options.no_aspect;
+    const Size picture = picture_size(aspect_);
     SDL_Rect bounds{};
     const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
     const Size usable{bounds.w, bounds.h};

@@ -74,7 +74,7 @@ void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 // No device to play on. In a session of the game the sound's time passes in silence.
 int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
-  if (session.device != "remote" || session.device_fd < 0) return fail(message);
+  if (session.device != ky::DeviceKind::remote || session.device_fd < 0) return fail(message);
   ky::send_note(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
                                        std::string(SDL_GetError()) + ")");
   SDL_Delay(length_ms);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
       nullptr) {
     return fail(name + ": ei kelvollinen WAV-tiedosto");
   }
-  const bool headless = ky::program_services().session().device == "headless";
+  const bool headless = ky::program_services().session().device == ky::DeviceKind::headless;
   const int status = headless ? 0 : play(sound, data, size);
   SDL_FreeWAV(data);
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait

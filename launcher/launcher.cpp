@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
 #include "console/program_services.hpp"
+#include "frontend/front_end_kinds.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
@@ -29,60 +31,41 @@ using ky::launcher::Options;
 
 namespace {
 
-bool has_display() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return true;
+// The front end of a window or terminal run: the one the options choose, else the first
+// usable here. A front end chosen by its option is started even where it looks unusable, and
+// tells itself why it cannot run, unless it has a refusal of its own here.
+const ky::FrontEndKind& choose_front_end(const Options& o) {
+  for (const ky::FrontEndKind& f : ky::k_front_ends) {
+    if (std::find(o.front_ends.begin(), o.front_ends.end(), f.name) == o.front_ends.end()) continue;
+    if (!f.refusal.empty() && !f.usable()) fail(std::string(f.refusal));
+    return f;
   }
-  return false;
-}
-
-bool on_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
-
-// The front ends in the order they are tried: the first one usable here, unless an option
-// chooses one. A front end chosen by its option is started even where it looks unusable,
-// and tells itself why it cannot run, unless it has a refusal of its own here.
-struct FrontEndChoice {
-  const char* name;  // its option --NAME, for the launcher and the front end alike
-  bool Options::*chosen;
-  bool (*usable)();
-  const char* refusal;  // when chosen but not usable, or null
-};
-constexpr FrontEndChoice k_front_ends[] = {
-    {"window", &Options::window, has_display, nullptr},
-    {"terminal", &Options::terminal, on_terminal, "--terminal needs a terminal on standard input and output"},
-};
-
-const FrontEndChoice& choose_front_end(const Options& o) {
-  for (const FrontEndChoice& f : k_front_ends) {
-    if (o.*f.chosen) {
-      if (f.refusal != nullptr && !f.usable()) fail(f.refusal);
-      return f;
-    }
-  }
-  for (const FrontEndChoice& f : k_front_ends) {
+  for (const ky::FrontEndKind& f : ky::k_front_ends) {
     if (f.usable()) return f;
   }
-  fail("no display for a window and no terminal to play in: choose --window, --terminal or --headless");
+  std::string missing;
+  std::string choices;
+  for (const ky::FrontEndKind& f : ky::k_front_ends) {
+    missing += (missing.empty() ? "" : " and ") + std::string(f.missing);
+    choices += "--" + std::string(f.name) + ", ";
+  }
+  fail(missing + ": choose " + choices.substr(0, choices.size() - 2) + " or --headless");
 }
 
-// The window or terminal run: the front end's arguments but for the program file.
-std::vector<std::string> front_end_arguments(const Options& o, const std::optional<ky::launcher::Installation>& game) {
-  if (o.headless + o.window + o.terminal > 1) fail("choose one of --window, --terminal and --headless");
+// The options of a window or terminal run, checked, with the front end chosen.
+ky::FrontEndOptions front_end_options(const Options& o, const std::optional<ky::launcher::Installation>& game) {
+  if (o.headless + o.front_ends.size() > 1) {
+    std::string choices;
+    for (const ky::FrontEndKind& f : ky::k_front_ends) choices += "--" + std::string(f.name) + ", ";
+    fail("choose one of " + choices.substr(0, choices.size() - 2) + " and --headless");
+  }
   if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
   if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
-  std::vector<std::string> args = {game->front_end.string()};
-  args.push_back(std::string("--") + choose_front_end(o).name);
-  if (o.scale != 0) {
-    args.emplace_back("--scale");
-    args.emplace_back(std::to_string(o.scale));
-  }
-  if (o.fullscreen) args.emplace_back("--fullscreen");
-  if (o.integer_scale) args.emplace_back("--integer-scale");
-  if (o.no_aspect) args.emplace_back("--no-aspect");
-  if (o.bell) args.emplace_back("--bell");
-  if (::access(args[0].c_str(), X_OK) != 0) fail("the front-end program " + args[0] + " is missing");
-  return args;
+  ky::FrontEndOptions options = o.front_end;
+  options.kind = choose_front_end(o).name;
+  if (::access(game->front_end.c_str(), X_OK) != 0)
+    fail("the front-end program " + game->front_end.string() + " is missing");
+  return options;
 }
 
 // The absolute form of a path named on the command line, which the programs use from the game
@@ -125,8 +108,8 @@ int run(int argc, char** argv) {
   if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
-  std::vector<std::string> front_end_args;
-  if (!o.headless) front_end_args = front_end_arguments(o, game);
+  ky::FrontEndOptions front_end;
+  if (!o.headless) front_end = front_end_options(o, game);
   if (!o.keys.empty()) {
     check_key_script(o.keys);
     o.keys = absolute_or_fail(o.keys, "the key script");
@@ -153,11 +136,12 @@ int run(int argc, char** argv) {
 
   // The session the programs run in; the front end adds its own device to it.
   ky::Session session;
-  if (o.headless) session.device = "headless";
+  if (o.headless) session.device = ky::DeviceKind::headless;
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
   session.pack_files = packs;
+  session.front_end = front_end;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
@@ -190,12 +174,11 @@ int run(int argc, char** argv) {
   // reads them from the environment (a player's own choice stays).
   ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
-  front_end_args.push_back(program->string());
-  std::vector<char*> cargs;
-  for (std::string& a : front_end_args) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
-  ::execv(cargs[0], cargs.data());
-  fail("cannot start " + front_end_args[0] + ": " + std::strerror(errno));
+  std::string front_end_file = game->front_end.string();
+  std::string program_file = program->string();
+  char* args[] = {front_end_file.data(), program_file.data(), nullptr};
+  ::execv(args[0], args);
+  fail("cannot start " + front_end_file + ": " + std::strerror(errno));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,23 +37,27 @@ struct OptionRow {
   void (*apply)(Options&, const char* value);
 };
 
+void choose_front_end(Options& o, std::string_view name) {
+  if (std::find(o.front_ends.begin(), o.front_ends.end(), name) == o.front_ends.end()) o.front_ends.push_back(name);
+}
+
 // In the order of --help.
 constexpr OptionRow k_rows[] = {
-    {"window", 0, nullptr, "play in a window (the default when there is a display)",
-     [](Options& o, const char*) { o.window = true; }},
-    {"terminal", 0, nullptr, "play in this terminal, at least 80x25 (the default without a display)",
-     [](Options& o, const char*) { o.terminal = true; }},
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) \
+  {name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, name); }},
+#include "frontend/front_ends.def"
+#undef KY_FRONT_END
     {"fullscreen", 0, nullptr, "start the window full screen (Alt+Enter toggles it)",
-     [](Options& o, const char*) { o.fullscreen = true; }},
+     [](Options& o, const char*) { o.front_end.fullscreen = true; }},
     {"scale", 0, "N", "the window's starting size, N times the screen (default: as large as fits)",
-     [](Options& o, const char* v) { o.scale = whole_number("--scale", v, 1, 16); }},
+     [](Options& o, const char* v) { o.front_end.scale = whole_number("--scale", v, 1, 16); }},
     {"integer-scale", 0, nullptr, "scale the window only by whole multiples, with sharp pixels",
-     [](Options& o, const char*) { o.integer_scale = true; }},
+     [](Options& o, const char*) { o.front_end.integer_scale = true; }},
     {"no-aspect", 0, nullptr, "square pixels: 640x350 instead of the monitor's 4:3 picture",
-     [](Options& o, const char*) { o.no_aspect = true; }},
+     [](Options& o, const char*) { o.front_end.no_aspect = true; }},
     {"bell", 0, nullptr, "the terminal's bell rings at a wrong answer (the sound plays\n"
      "on the machine the game runs on, not at the end of an SSH link)",
-     [](Options& o, const char*) { o.bell = true; }},
+     [](Options& o, const char*) { o.front_end.bell = true; }},
     {"dir", 0, "GAMEDIR",
      "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
      "a new or empty one is filled with the shipped files",

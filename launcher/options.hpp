@@ -1,24 +1,23 @@
 // The launcher's options: one table (options.cpp) gives each option its name, its value, its
 // line in --help and what it stores, so that the parser and the help text cannot drift apart.
-// A new option is a field here and a row there. Parsing follows the GNU conventions through
-// glibc's getopt_long: --opt=value and --opt value, unambiguous abbreviations, -- ending the
-// options. Every refusal is one line on standard error and exit status 2.
+// A new option is a field here and a row there; the front ends' options come from their own
+// table, frontend/front_ends.def. Parsing follows the GNU conventions through glibc's
+// getopt_long: --opt=value and --opt value, unambiguous abbreviations, -- ending the options.
+// Every refusal is one line on standard error and exit status 2.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "console/session.hpp"
 
 namespace ky::launcher {
 
 struct Options {
   bool headless = false;
-  bool window = false;
-  bool terminal = false;
-  bool fullscreen = false;
-  bool integer_scale = false;
-  bool no_aspect = false;
-  bool bell = false;
-  int scale = 0;  // 0: as large as fits
+  std::vector<std::string_view> front_ends;  // the rows of frontend/front_ends.def chosen, each once
+  FrontEndOptions front_end;                 // its kind is left to the launcher's choice
   std::string run;
   std::string keys;
   std::string shots;

@@ -121,6 +121,37 @@ TEST(KeyScript, AnythingButARegularFileIsRefused) {
   }
 }
 
+// A session that no launcher sets up is refused with one line before anything shows: a
+// device this build does not have, a socket that is not open, a front end not in the table.
+TEST(Session, OneTheLauncherCannotHaveMadeIsRefused) {
+  GameDir game;
+  const ScopedCurrentDir in_dir(game.dir());
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string says;
+  } cases[] = {
+      {{"./kysf30.exe"}, {"KYSYMORA_DEVICE=bogus"}, "unknown device bogus in KYSYMORA_DEVICE"},
+      {{"./kysf30.exe"}, {"KYSYMORA_DEVICE=page"}, "unknown device page in KYSYMORA_DEVICE"},
+      {{"./kysf30.exe"},
+       {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"},
+       "KYSYMORA_DEVICE_FD names no open socket to the device"},
+      {{(build_dir() / "kysymora-frontend").string(), "kysf30.exe"},
+       {"KYSYMORA_FRONT_END=bogus"},
+       "kysymora-frontend is started by the launcher kysymora"},
+      {{(build_dir() / "kysymora-frontend").string()},
+       {"KYSYMORA_FRONT_END=terminal"},
+       "kysymora-frontend is started by the launcher kysymora"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"/usr/bin/timeout", "60"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = run_and_read(args, c.env);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_EQ(run.output, "kysymora: " + c.says + "\n");
+  }
+}
+
 TEST(FatalErrors, MessageKeyAndStatus1) {
   InProcessGame game("x");
   EXPECT_EXIT(

@@ -1,10 +1,13 @@
 // For the end-to-end tests of the window and the terminal: outside tools (Xvfb, xdotool,
 // tmux) found on the search path and run, the game started through the launcher as a
-// player starts it, and waiting for what a person would see.
+// player starts it, and waiting for what a person would see. FrontEndDriver is what every
+// front end's driver does (tests/window_driver.hpp, tests/terminal_driver.hpp), for the
+// scenarios all of them play (tests/front_ends_e2e_test.cpp).
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -243,5 +246,124 @@ inline std::vector<std::string> launcher_args(const GameDir& game, std::initiali
   }
   return args;
 }
+
+// An RGB picture, 0xRRGGBB per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  friend bool operator==(const Picture&, const Picture&) = default;
+};
+
+inline std::optional<Picture> read_png_file(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return std::nullopt;
+  Picture p;
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    p.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+  }
+  return p;
+}
+
+// Changes to the environment a front end's game is started in: NAME and VALUE, an empty value
+// removing it.
+using EnvChanges = std::vector<std::pair<std::string, std::string>>;
+
+// The headless keys to Maantieto's first question, with shots of the screens on the way.
+inline const std::string k_to_first_question = "{SHOT menu}1{SHOT count}1{SHOT question}";
+
+// A player at one front end: starting the game, typing, and looking at what it shows, each
+// held against the headless device's shots of the same keys. Where the means differ (pixels
+// of a window, cells of a terminal), each front end's driver says what the same thing looks
+// like there.
+class FrontEndDriver {
+ public:
+  FrontEndDriver() = default;
+  FrontEndDriver(const FrontEndDriver&) = delete;
+  FrontEndDriver& operator=(const FrontEndDriver&) = delete;
+  virtual ~FrontEndDriver() = default;
+
+  // Starts what the front end lives in (an X server, a tmux server); skips the test where
+  // its tools are missing. The caller looks at IsSkipped() and HasFatalFailure() after it.
+  virtual void set_up() = 0;
+  // Ends whatever still runs of the game and of the tools.
+  virtual void tear_down() = 0;
+
+  // Starts a launcher (the build's or an installed one) with the options by which this front
+  // end shows the headless device's screens as they are, followed by these.
+  virtual void start_launcher(const fs::path& launcher, const std::vector<std::string>& options,
+                              const EnvChanges& env = {}) = 0;
+  // Waits until the front end shows the headless shot of that name.
+  virtual void expect_screen(const GameDir& headless, const std::string& shot) = 0;
+  // Types text, as letters from the keyboard.
+  virtual void type_text(const std::string& utf8) = 0;
+  // Presses the key of a key script's {NAME}.
+  virtual void press_key(std::string_view name) = 0;
+  // Types the keys of a key script of letters and {ENTER} all at once, as fast as the front
+  // end takes them.
+  virtual void play_at_once(std::string_view script) = 0;
+  // The launcher's process, which has become the front end.
+  virtual pid_t front_end_pid() = 0;
+  // Waits for the game's end and expects its exit status, and that the front end gave back
+  // whatever it took.
+  virtual void expect_ended(int status) = 0;
+  // The game still shows where the first program showed it: the same window, the terminal's
+  // screen of its own.
+  virtual void expect_same_screen_kept() = 0;
+  // The blinking text of the shown shot blinks.
+  virtual void expect_blinking(const GameDir& headless, const std::string& shot) = 0;
+  // The cursor shows where the shot has it.
+  virtual void expect_cursor(const GameDir& headless, const std::string& shot) = 0;
+
+  // The game in its game directory on the fixed date.
+  void start_game(const GameDir& game, const EnvChanges& env = {}) {
+    start_launcher(launcher_path(), {"--dir", game.dir().string(), "--date", std::string(k_default_date)}, env);
+  }
+  // Starts the game and walks to Maantieto's first question as the headless run of a script
+  // beginning with k_to_first_question did, waiting for each screen: a choice prompt discards
+  // whatever was typed ahead.
+  void start_at_first_question(const GameDir& game, const GameDir& headless, const EnvChanges& env = {}) {
+    start_game(game, env);
+    expect_screen(headless, "menu");
+    play("1");
+    expect_screen(headless, "count");
+    play("1");
+    expect_screen(headless, "question");
+  }
+  // Types the keys of a key script, one stretch of text or one special key at a time; a line
+  // break is Enter.
+  void play(std::string_view script) {
+    std::string text;
+    const auto flush = [&] {
+      if (!text.empty()) type_text(text);
+      text.clear();
+    };
+    for (std::size_t i = 0; i < script.size(); ++i) {
+      if (script[i] == '\n') {
+        flush();
+        press_key("ENTER");
+      } else if (script[i] == '{') {
+        const std::size_t end = script.find('}', i);
+        flush();
+        press_key(script.substr(i + 1, end - i - 1));
+        i = end;
+      } else {
+        text += script[i];
+      }
+    }
+    flush();
+  }
+
+  [[nodiscard]] const fs::path& scratch() const { return scratch_.path(); }
+
+ protected:
+  TempDir scratch_;
+};
 
 }  // namespace ky::test

@@ -114,7 +114,7 @@ TEST(InPagePrograms, AChainLeavesTheScreensAndEventsOfTheExecChain) {
     const fs::path key_file = page_game.dir().parent_path() / "keys.txt";
     write_bytes(key_file, c.keys);
     Session first;
-    first.device = "headless";
+    first.device = DeviceKind::headless;
     first.keys_path = key_file.string();
     first.shots_dir = page_game.shots().string();
     first.date = k_default_date;

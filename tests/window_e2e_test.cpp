@@ -1,85 +1,12 @@
-// The window, end to end, under a virtual X server: the game started through the launcher,
-// keys typed with xdotool, the window photographed with xwd and compared pixel for pixel
-// with the headless device's shot of the same screen (square pixels, scale 1).
+// What only the window has, end to end, under a virtual X server (tests/window_driver.hpp);
+// what every front end does is tested in tests/front_ends_e2e_test.cpp.
 #include <dlfcn.h>
-#include <png.h>
-#include <poll.h>
 
 #include "shared/icon.hpp"
-#include "tests/front_end_fixture.hpp"
+#include "tests/window_driver.hpp"
 
 namespace ky::test {
 namespace {
-
-// An RGB picture, 0xRRGGBB per pixel.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  friend bool operator==(const Picture&, const Picture&) = default;
-};
-
-std::optional<Picture> read_png_file(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) return std::nullopt;
-  Picture p;
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    p.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
-  }
-  return p;
-}
-
-// An xwd file of a true-colour window, as Xvfb's depth 24 gives: 4 bytes a pixel (xwd
-// sometimes calls them 24 bits), or 3.
-std::optional<Picture> read_xwd_file(const fs::path& file) {
-  const std::string d = read_bytes(file);
-  if (d.size() < 100) return std::nullopt;
-  auto card = [&](std::size_t i) {
-    std::uint32_t v = 0;
-    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<std::uint8_t>(d[i * 4 + k]);
-    return v;
-  };
-  const std::uint32_t header_size = card(0);
-  const std::uint32_t width = card(4);
-  const std::uint32_t height = card(5);
-  const bool msb_first = card(7) != 0;
-  const std::uint32_t bits_per_pixel = card(11);
-  const std::uint32_t bytes_per_line = card(12);
-  const std::uint32_t red_mask = card(14);
-  const std::uint32_t green_mask = card(15);
-  const std::uint32_t blue_mask = card(16);
-  const std::uint32_t colours = card(19);
-  const std::size_t data = header_size + colours * 12;
-  const std::size_t stride = bits_per_pixel == 32 || bytes_per_line >= width * 4 ? 4 : 3;
-  if (bits_per_pixel < 24 || data + std::size_t{bytes_per_line} * height > d.size()) return std::nullopt;
-  auto channel = [](std::uint32_t v, std::uint32_t mask) {
-    if (mask == 0) return 0U;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0) ++shift;
-    return (v & mask) >> shift;
-  };
-  Picture p;
-  p.width = static_cast<int>(width);
-  p.height = static_cast<int>(height);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::size_t at = data + std::size_t{y} * bytes_per_line + std::size_t{x} * stride;
-      std::uint32_t v = 0;
-      for (std::size_t k = 0; k < stride; ++k) {
-        const std::uint32_t b = static_cast<std::uint8_t>(d[at + k]);
-        v |= msb_first ? b << (8 * (stride - 1 - k)) : b << (8 * k);
-      }
-      p.rgb.push_back((channel(v, red_mask) << 16) | (channel(v, green_mask) << 8) | channel(v, blue_mask));
-    }
-  }
-  return p;
-}
 
 // Asks a window to close as its title bar's close button does (WM_DELETE_WINDOW). There is
 // no window manager under Xvfb to do it, so the message is sent with Xlib itself.
@@ -159,155 +86,11 @@ std::vector<unsigned long> window_icon(const std::string& display, unsigned long
   return icon;
 }
 
-// A virtual X server of its own, with the Finnish keyboard layout, and the tools that
-// type into it and photograph it.
-// The headless keys to Maantieto's first question, with shots of the screens on the way.
-const std::string k_to_first_question = "{SHOT menu}1{SHOT count}1{SHOT question}";
-
-class Window : public testing::Test {
+class Window : public testing::Test, protected WindowDriver {
  protected:
-  void SetUp() override {
-    const std::string missing = missing_tools({"Xvfb", "xdotool", "xwd", "setxkbmap"});
-    if (!missing.empty()) GTEST_SKIP() << "the window tests need an X server and its tools; " << missing;
-    adopt_orphans();
-    int fds[2];
-    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    ::fcntl(fds[1], F_SETFD, 0);  // Xvfb writes its display number here
-    xvfb_ = std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset",
-                                                               "-nolisten", "tcp", "-screen", "0", screen_},
-                                      environment_with({}), scratch_.path() / "xvfb.txt");
-    ::close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (::poll(&p, 1, 30000) > 0) {
-      char c = 0;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << xvfb_->output();
-    display_ = ":" + number;
-    env_ = environment_with({{"DISPLAY", display_}, {"WAYLAND_DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}});
-    ASSERT_EQ(tool({"setxkbmap", "fi"}).status, 0);
-  }
-
-  void TearDown() override {
-    if (game_ && game_->running()) {
-      // Ended as a shutdown ends it: the front end ends its program first.
-      const std::vector<pid_t> tree = process_tree(game_->pid());
-      ::kill(game_->pid(), SIGTERM);
-      await_end(tree);
-    }
-    game_.reset();
-    if (xvfb_ && xvfb_->started()) {
-      ::kill(xvfb_->pid(), SIGTERM);
-      xvfb_->wait();
-    }
-    reap_ended_children();
-  }
-
-  ToolRun tool(const std::vector<std::string>& argv) const { return run_tool(argv, env_, scratch_.path()); }
-
-  // The window of this name once it is on the screen: a window is named before it is
-  // mapped, and one not yet mapped cannot be given the focus. 0 when there is none.
-  unsigned long shown_window(const std::string& name) const {
-    const ToolRun r = tool({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"});
-    return r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
-  }
-
-  // Starts the game in the window, pixel for pixel, and waits for its window.
-  void start(const std::vector<std::string>& argv) {
-    game_ = std::make_unique<Process>(argv, env_, scratch_.path() / "game-output.txt");
-    ASSERT_TRUE(game_->started());
-    ASSERT_TRUE(eventually([&] {
-      window_ = shown_window("Kysymora");
-      return window_ != 0;
-    })) << "no window came: "
-        << game_->output();
-    // xwd sees only what is on the screen.
-    ASSERT_EQ(tool({"xdotool", "windowmove", "--sync", std::to_string(window_), "0", "0"}).status, 0);
-    focus(window_);
-  }
-  void start_game(GameDir& game) { start(launcher_args(game, {"--window", "--no-aspect", "--scale", "1"})); }
-  // Starts the game and walks to Maantieto's first question as the headless run of a
-  // script beginning with k_to_first_question did, waiting for each screen: a choice
-  // prompt discards whatever was typed ahead.
-  void start_at_first_question(GameDir& game, const GameDir& headless) {
-    start_game(game);
-    expect_screen(headless.shots() / "menu.png");
-    keys({"1"});
-    expect_screen(headless.shots() / "count.png");
-    keys({"1"});
-    expect_screen(headless.shots() / "question.png");
-  }
-
-  void focus(unsigned long window) const {
-    EXPECT_EQ(tool({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status, 0);
-  }
-  void keys(std::initializer_list<std::string> names) const {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
-    argv.insert(argv.end(), names.begin(), names.end());
-    EXPECT_EQ(tool(argv).status, 0);
-  }
-  void type(const std::string& utf8) const { EXPECT_EQ(tool({"xdotool", "type", "--delay", "30", utf8}).status, 0); }
-
-  // The window's size as WxH.
-  std::string geometry() const {
-    const ToolRun r = tool({"xdotool", "getwindowgeometry", std::to_string(window_)});
-    const std::size_t at = r.output.find("Geometry: ");
-    if (at == std::string::npos) return r.output;
-    return r.output.substr(at + 10, r.output.find('\n', at) - at - 10);
-  }
-
-  std::optional<Picture> photograph() const {
-    const fs::path file = scratch_.path() / "window.xwd";
-    if (tool({"xwd", "-silent", "-id", std::to_string(window_), "-out", file.string()}).status != 0)
-      return std::nullopt;
-    return read_xwd_file(file);
-  }
-
-  // Waits until the window shows exactly the headless shot.
-  void expect_screen(const fs::path& shot_png) {
-    const auto want = read_png_file(shot_png);
-    ASSERT_TRUE(want) << "no shot " << shot_png;
-    std::optional<Picture> got;
-    const bool same = eventually([&] {
-      got = photograph();
-      return got && *got == *want;
-    });
-    if (same) return;
-    std::size_t differ = 0;
-    if (got && got->rgb.size() == want->rgb.size()) {
-      for (std::size_t i = 0; i < got->rgb.size(); ++i) differ += got->rgb[i] != want->rgb[i] ? 1 : 0;
-    }
-    ADD_FAILURE() << "the window never showed " << shot_png.filename() << ": "
-                  << (got ? std::to_string(got->width) + "x" + std::to_string(got->height) + ", " +
-                                std::to_string(differ) + " pixels differ"
-                          : std::string("no picture"));
-  }
-
-  std::string screen_ = "1280x1024x24";
-  TempDir scratch_;
-  std::unique_ptr<Process> xvfb_;
-  std::string display_;
-  std::vector<std::string> env_;
-  std::unique_ptr<Process> game_;
-  unsigned long window_ = 0;
+  void SetUp() override { set_up(); }
+  void TearDown() override { tear_down(); }
 };
-
-TEST_F(Window, ShowsEachScreenAsTheHeadlessDeviceDrawsIt) {
-  GameDir headless;
-  headless.play("{SHOT menu}6{SHOT info}0{SHOT menu2}0");
-  GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  keys({"6"});
-  expect_screen(headless.shots() / "info.png");
-  keys({"0"});
-  expect_screen(headless.shots() / "menu2.png");
-  keys({"0"});
-  EXPECT_EQ(game_->wait(), 0) << game_->output();
-}
 
 // The desktop knows the window by its class, "kysymora" as kysymora.desktop's StartupWMClass
 // says, and shows the icon that the logo's drawing makes.
@@ -338,22 +121,6 @@ TEST_F(Window, SaysWhoItIsToTheDesktop) {
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
 
-// The installed game opens its window from bin/ as it does from the build.
-TEST_F(Window, TheInstalledGameOpensItsWindow) {
-  const fs::path prefix = scratch_.path() / "prefix";
-  const ToolRun install = tool({KY_CMAKE_COMMAND, "--install", build_dir().string(), "--prefix", prefix.string()});
-  ASSERT_EQ(install.status, 0) << install.output;
-  GameDir headless;
-  headless.play("{SHOT menu}0");
-  const fs::path game_dir = scratch_.path() / "new game";
-  start({(prefix / "bin/kysymora").string(), "--window", "--no-aspect", "--scale", "1", "--date", "12-24-1996",
-         "--dir", game_dir.string()});
-  expect_screen(headless.shots() / "menu.png");
-  keys({"0"});
-  EXPECT_EQ(game_->wait(), 0) << game_->output();
-  EXPECT_EQ(fs::read_symlink(game_dir / "kysf30.exe"), prefix / "lib/kysymora/kysf30.exe");
-}
-
 TEST_F(Window, FinnishLettersComeFromTheLayoutAndFromDeadKeys) {
   GameDir headless;
   headless.play(k_to_first_question + "äöåÄÖÅäÖü{SHOT typed}");
@@ -362,34 +129,6 @@ TEST_F(Window, FinnishLettersComeFromTheLayoutAndFromDeadKeys) {
   type("äöåÄÖÅ");
   keys({"dead_diaeresis", "a", "dead_diaeresis", "O", "dead_diaeresis", "u", "x", "BackSpace"});
   expect_screen(headless.shots() / "typed.png");
-}
-
-TEST_F(Window, StaysTheSameWindowWhileTheProgramsReplaceEachOther) {
-  GameDir headless;
-  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}0\n{SHOT scores}1{SHOT menu2}0");
-  ASSERT_EQ(headless.events(), (std::vector<std::string>{"start kysf30", "exec vastaus.dat", "start vastaus",
-                                                         "exec kysf30.exe", "start kysf30", "exit 0"}));
-  GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  const unsigned long first_window = window_;
-  const std::vector<pid_t> program = children_of(game_->pid());
-  ASSERT_EQ(program.size(), 1U);
-  keys({"1"});
-  expect_screen(headless.shots() / "count.png");
-  // Typed in one go: the keys after "2" reach the two-player program that replaces the
-  // main program.
-  EXPECT_EQ(tool({"xdotool", "type", "--delay", "1", "20\r"}).status, 0);
-  expect_screen(headless.shots() / "scores.png");
-  keys({"1"});
-  expect_screen(headless.shots() / "menu2.png");
-  const ToolRun search = tool({"xdotool", "search", "--name", "^Kysymora$"});
-  EXPECT_EQ(std::strtoul(search.output.c_str(), nullptr, 10), first_window);
-  EXPECT_EQ(std::count(search.output.begin(), search.output.end(), '\n'), 1) << search.output;
-  // The programs followed each other in the same process.
-  EXPECT_EQ(children_of(game_->pid()), program);
-  keys({"0"});
-  EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
 
 TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
@@ -409,67 +148,6 @@ TEST_F(Window, KeysReachTheGameOnlyWhileItHasTheFocus) {
   keys({"x"});
   focus(window_);
   keys({"y"});
-  expect_screen(headless.shots() / "typed.png");
-}
-
-TEST_F(Window, BlinkingTextBlinks) {
-  GameDir headless;
-  headless.play(k_to_first_question + "x\n{SHOT banner}");
-  GameDir game;
-  start_at_first_question(game, headless);
-  type("x\r");
-  // The wrong answer's banner blinks: the shot's picture, with the blinking text shown,
-  // takes turns with another one while the program waits for a key.
-  expect_screen(headless.shots() / "banner.png");
-  const auto shown = read_png_file(headless.shots() / "banner.png");
-  ASSERT_TRUE(shown);
-  EXPECT_TRUE(eventually([&] {
-    const auto got = photograph();
-    return got && got->rgb.size() == shown->rgb.size() && *got != *shown;
-  }));
-  expect_screen(headless.shots() / "banner.png");
-}
-
-// The pixels of the window that differ from the picture, as (x, y).
-std::vector<std::pair<int, int>> differences(const Picture& got, const Picture& want) {
-  std::vector<std::pair<int, int>> out;
-  if (got.width != want.width || got.height != want.height) return {{-1, -1}};
-  for (int y = 0; y < got.height; ++y) {
-    for (int x = 0; x < got.width; ++x) {
-      const auto i = static_cast<std::size_t>(y * got.width + x);
-      if (got.rgb[i] != want.rgb[i]) out.emplace_back(x, y);
-    }
-  }
-  return out;
-}
-
-TEST_F(Window, ACursorBlinksWhereTheAnswerIsTyped) {
-  GameDir headless;
-  headless.play(k_to_first_question + "ab{SHOT typed}");
-  GameDir game;
-  start_at_first_question(game, headless);
-  type("ab");
-  // Between blinks the window shows the screen exactly as the shot has it: the cursor is no
-  // part of it.
-  expect_screen(headless.shots() / "typed.png");
-  const auto shot = headless.shot("typed");
-  const auto want = read_png_file(headless.shots() / "typed.png");
-  ASSERT_TRUE(shot && want);
-  // In the other half of the blink, the underline in the cell's two scan lines near its foot,
-  // in the cell's colour, and nothing else.
-  const int x0 = (shot->cursor_col - 1) * k_cell_w;
-  const int y0 = (shot->cursor_row - 1) * k_cell_h;
-  std::vector<std::pair<int, int>> underline;
-  for (int y = y0 + 11; y <= y0 + 12; ++y) {
-    for (int x = x0; x < x0 + k_cell_w; ++x) underline.emplace_back(x, y);
-  }
-  const std::uint32_t colour = k_ega_rgb[static_cast<std::size_t>(shot->fg_at(shot->cursor_row, shot->cursor_col) & 15)];
-  std::optional<Picture> got;
-  EXPECT_TRUE(eventually([&] {
-    got = photograph();
-    return got && differences(*got, *want) == underline &&
-           got->rgb[static_cast<std::size_t>((y0 + 11) * got->width + x0)] == colour;
-  })) << "the cursor never showed at " << shot->cursor_row << "," << shot->cursor_col;
   expect_screen(headless.shots() / "typed.png");
 }
 
@@ -523,27 +201,6 @@ TEST_F(Window, ThePointerHidesWhileItRestsOverTheWindow) {
   ASSERT_EQ(tool({"xdotool", "mousemove", "--sync", "1000", "900"}).status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_EQ(pointer_hidden(display_), false);
-}
-
-TEST_F(Window, F12SavesTheScreenIntoTheGameDirectory) {
-  GameDir headless;
-  headless.play("{SHOT menu}");
-  GameDir game;
-  start_game(game);
-  expect_screen(headless.shots() / "menu.png");
-  keys({"F12"});
-  fs::path saved;
-  ASSERT_TRUE(eventually([&] {
-    for (const auto& e : fs::directory_iterator(game.dir())) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("kysymora-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png")
-        saved = e.path();
-    }
-    return !saved.empty();
-  }));
-  // Written whole before it shows: give the writer its moment.
-  ASSERT_TRUE(eventually([&] { return read_png_file(saved).has_value(); }));
-  EXPECT_EQ(read_png_file(saved), read_png_file(headless.shots() / "menu.png"));
 }
 
 TEST_F(Window, ClosingTheWindowSwitchesTheGameOff) {

@@ -53,7 +53,7 @@ class PageServices final : public ProgramServices {
   const Session& session() override {
     static const Session s = [] {
       Session out;
-      out.device = "page";
+      out.device = DeviceKind::page;
       return out;
     }();
     return s;
