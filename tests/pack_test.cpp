@@ -197,6 +197,20 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "p.toml:8:13: question 1: \"accepted\" 1: \"0\" is how a player leaves the game, never an answer\n"
        "p.toml:11:13: question 2: \"accepted\" 1: the game drops blanks around a typed answer\n"
        "p.toml:14:13: question 3: \"accepted\" 1: the game takes a typed answer that starts with \" as quoted\n"},
+      // The code page's glyphs for codes 1-31 are keys that edit or end the line.
+      {"answers in glyphs that the keyboard gives as keys",
+       typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"La♪\"]\n[[questions]]\nlines = [\"?\"]\naccepted = "
+                  "[\"◘x\"]\n[[questions]]\nlines = [\"?\"]\naccepted = [\"a○b\"]\n[[questions]]\nlines = [\"?\"]\n"
+                  "accepted = [\"ok\", \"☺\"]\n",
+                  7),
+       "p.toml:8:13: question 1: \"accepted\" 1: \"♪\" cannot be typed: its code 13 is the Enter key, which ends the "
+       "line\n"
+       "p.toml:11:13: question 2: \"accepted\" 1: \"◘\" cannot be typed: its code 8 is the Backspace key, which takes "
+       "back a letter\n"
+       "p.toml:14:13: question 3: \"accepted\" 1: \"○\" cannot be typed: its code 9 is the Tab key, which types a "
+       "blank\n"
+       "p.toml:17:19: question 4: \"accepted\" 2: \"☺\" cannot be typed: its code 1 is a control key, which the line "
+       "input passes over\n"},
       {"a missing answer list", typed_pack("[[questions]]\nlines = [\"Missä on Kiina?\"]\n"),
        "p.toml:6:1: question 1: \"accepted\" is missing: a typed question lists the answers that count as right\n"},
       {"a hint in a choice pack", choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
