@@ -260,5 +260,47 @@ TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
   })) << pane_text();
 }
 
+// Suspended in a shell with job control, by Ctrl+Z or SIGTSTP from outside, the game gives the
+// terminal back as it was (the shell's screen, its modes); fg takes it again in raw mode and
+// draws the whole screen anew, and the game plays on.
+TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT information}");
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "Ctrl+Z" : "SIGTSTP");
+    GameDir game;
+    const fs::path suspended = game.temp().path() / "suspended.txt";
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+    const fs::path job = game.temp().path() / "job.sh";
+    write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+    start("bash --norc --noprofile '" + job.string() + "'");
+    expect_screen(headless, "menu");
+    if (by_key) {
+      send({"C-z"});
+    } else {
+      // The front end runs under the job's shell, itself the pane's one child.
+      const std::vector<pid_t> front_end = children_of(front_end_pid());
+      ASSERT_EQ(front_end.size(), 1U);
+      ::kill(front_end[0], SIGTSTP);
+    }
+    ASSERT_TRUE(eventually([&] { return !read_bytes(suspended).empty(); })) << pane_text();
+    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+    std::string modes = " " + read_bytes(suspended);
+    std::replace(modes.begin(), modes.end(), '\n', ' ');
+    for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+    }
+    send({"Enter"});
+    expect_screen(headless, "menu");
+    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "1 0");
+    send({"6"});
+    expect_screen(headless, "information");
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    new_server();
+  }
+}
+
 }  // namespace
 }  // namespace ky::test
