@@ -26,6 +26,18 @@ namespace ky {
 
 namespace {
 
+// A program file of the game directory that is a link into an installation is started from
+// the session's own installation, where that has the program: a second installation started
+// meanwhile has pointed the links at its programs, which this session never mixes with its own.
+// A program file of the player's own (no link) is started as it is.
+std::filesystem::path own_program(const std::filesystem::path& file, const Session& s) {
+  std::error_code ec;
+  if (s.programs_dir.empty() || !std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+  const std::filesystem::path own = std::filesystem::path(s.programs_dir) / std::filesystem::read_symlink(file, ec).filename();
+  if (ec || own.filename().empty() || ::access(own.c_str(), X_OK) != 0) return file;
+  return own;
+}
+
 int exec_program(const std::filesystem::path& file) {
   std::string path = file.string();
   if (path.find('/') == std::string::npos) path = "./" + path;
@@ -191,6 +203,7 @@ class PosixServices final : public ProgramServices {
       f.integer_scale = !env(e::k_integer_scale).empty();
       f.no_aspect = !env(e::k_no_aspect).empty();
       f.bell = !env(e::k_bell).empty();
+      out.programs_dir = env(e::k_programs);
       return out;
     }();
     return s;
@@ -202,7 +215,7 @@ class PosixServices final : public ProgramServices {
 
   Replacement replace_program(const std::filesystem::path& file, const Session& next, int* error) override {
     export_session(next);
-    const int err = exec_program(file);
+    const int err = exec_program(own_program(file, next));
     if (error) *error = err;
     return Replacement::failed;
   }
@@ -254,6 +267,7 @@ void export_session(const Session& s) {
   set_or_unset(e::k_integer_scale, on(f.integer_scale));
   set_or_unset(e::k_no_aspect, on(f.no_aspect));
   set_or_unset(e::k_bell, on(f.bell));
+  set_or_unset(e::k_programs, s.programs_dir);
 }
 
 ProgramServices& platform_program_services() {

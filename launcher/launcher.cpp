@@ -141,6 +141,7 @@ int run(int argc, char** argv) {
   session.shots_dir = o.shots;
   session.date = o.date;
   session.pack_files = packs;
+  if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
 
   if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));

@@ -302,5 +302,38 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
   }
 }
 
+// Installation A sits at its menu in the player's own game directory when installation B
+// starts there and points the directory's links at its programs: A's next two-player game is
+// still A's. (B's two-player program here ends at once.)
+TEST_F(Terminal, ASecondInstallationLeavesARunningSessionItsOwnPrograms) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
+  TempDir b;
+  fs::copy_file(launcher_path(), launcher_path(b.path()));
+  fs::copy_file(build_dir() / "kysymora-frontend", b.path() / "kysymora-frontend");
+  fs::copy(shipped_game_dir(), shipped_game_dir(b.path()), fs::copy_options::recursive);
+  fs::remove(shipped_game_dir(b.path()) / "vastaus.dat");
+  write_bytes(shipped_game_dir(b.path()) / "vastaus.dat", "#!/bin/sh\nexit 7\n");
+  fs::permissions(shipped_game_dir(b.path()) / "vastaus.dat", fs::perms::owner_all);
+  TempDir data;
+  start("'" + launcher_path().string() + "' --terminal --date " + std::string(k_default_date), 80, 25,
+        {{"XDG_DATA_HOME", data.path().string()}});
+  expect_screen(headless, "menu");
+
+  const fs::path keys = data.path() / "keys.txt";
+  write_bytes(keys, "0");
+  const ProgramRun second = run_and_read({launcher_path(b.path()).string(), "--headless", "--keys", keys.string()},
+                                         {"XDG_DATA_HOME=" + data.path().string()});
+  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_EQ(fs::read_symlink(data.path() / "kysymora" / "vastaus.dat"), shipped_game_dir(b.path()) / "vastaus.dat");
+
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"2"});
+  expect_screen(headless, "duel");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+}
+
 }  // namespace
 }  // namespace ky::test
