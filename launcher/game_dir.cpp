@@ -1,10 +1,12 @@
 #include "launcher/game_dir.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -62,6 +64,46 @@ std::map<std::string, std::string> names_by_folded(const fs::path& dir) {
     names.emplace(fold(name), name);
   }
   return names;
+}
+
+// What a launcher ended halfway (killed, the machine stopped) leaves of its temporary names:
+// ".DIR.new-PID-XXXXXX" folders beside the game directory, ".NAME.PID-N" entries in it. The
+// next start removes those that are over a minute old and whose launcher is gone; a name
+// without a number (an older launcher's) counts as gone.
+constexpr auto k_leftover_age = std::chrono::minutes(1);
+
+bool is_leftover(const fs::path& entry, std::string_view pid_text) {
+  std::size_t digits = 0;
+  while (digits < pid_text.size() && pid_text[digits] >= '0' && pid_text[digits] <= '9') ++digits;
+  if (digits > 0 && digits < 10) {
+    const long pid = std::strtol(std::string(pid_text.substr(0, digits)).c_str(), nullptr, 10);
+    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
+  }
+  struct stat st {};
+  if (::lstat(entry.c_str(), &st) != 0) return false;
+  const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+  return std::chrono::system_clock::now() - modified > k_leftover_age;
+}
+
+void remove_leftovers(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+  const std::string new_prefix = "." + dir.filename().string() + ".new-";
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(new_prefix, 0) != 0) continue;
+    if (is_leftover(it->path(), std::string_view(name).substr(new_prefix.size()))) fs::remove_all(it->path(), ec);
+  }
+  if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
+  for (const ShippedFile& file : k_shipped) {
+    const std::string prefix = "." + std::string(file.name) + ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0 || name.find('-', prefix.size()) == std::string::npos) continue;
+      std::error_code remove_ec;
+      if (is_leftover(it->path(), std::string_view(name).substr(prefix.size()))) fs::remove(it->path(), remove_ec);
+    }
+  }
 }
 
 // A unique name beside `path` for a file being made, hidden from the player.
@@ -133,7 +175,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) fail("cannot create the game directory " + dir.string() + ": " + ec.message());
-  std::string pattern = (parent / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+  std::string pattern =
+      (parent / ("." + dir.filename().string() + ".new-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     fail("cannot create the game directory " + dir.string() + ": " + std::strerror(errno));
   }
@@ -223,6 +266,7 @@ fs::path default_game_dir() {
 }
 
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
+  remove_leftovers(dir);
   std::error_code ec;
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.

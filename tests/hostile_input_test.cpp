@@ -1,7 +1,10 @@
 // Input made to break the game, met as a player or a colleague's file would bring it: the
 // launcher and the programs run as a player starts them, and what they leave behind read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -227,6 +230,52 @@ TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
                             "comments, saw 'U+009B' (shown by code: U+009B a control character)\n");
   for (const std::string& out : {text.output, key.output}) {
     for (const char c : out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+  }
+}
+
+// A launcher killed while it filled a new game directory leaves its temporary names behind.
+// The next start removes those over a minute old whose launcher is gone, and leaves a fresh
+// one and one whose launcher still runs.
+TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
+  GameDir game;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::string alive = std::to_string(::getpid());
+  const fs::path parent = game.dir().parent_path();
+  auto age = [](const fs::path& entry, int minutes) {
+    const timespec times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
+  };
+  const struct {
+    fs::path entry;
+    bool directory;
+    int minutes;
+    bool removed;
+  } cases[] = {
+      {parent / (".game.new-" + dead + "-Ab12Cd"), true, 5, true},
+      {parent / ".game.new-XyZabc", true, 5, true},  // an older launcher's name, without its number
+      {parent / (".game.new-" + alive + "-Ab12Cd"), true, 5, false},
+      {parent / (".game.new-" + dead + "-Fresh1"), true, 0, false},
+      {game.dir() / (".kysf30.exe." + dead + "-0"), false, 5, true},
+      {game.dir() / (".kyasetus.30." + dead + "-3"), false, 5, true},
+      {game.dir() / (".vastaus.dat." + alive + "-0"), false, 5, false},
+      {game.dir() / (".pcx.dat." + dead + "-1"), false, 0, false},
+  };
+  for (const auto& c : cases) {
+    if (c.directory) {
+      fs::create_directories(c.entry);
+      write_bytes(c.entry / "kyasetus.30", "half");
+    } else {
+      fs::create_symlink(shipped_game_dir() / "kysf30.exe", c.entry);
+    }
+    age(c.entry, c.minutes);
+  }
+  EXPECT_EQ(game.play("0"), 0) << game.output();
+  for (const auto& c : cases) {
+    EXPECT_EQ(!fs::exists(fs::symlink_status(c.entry)), c.removed) << c.entry;
   }
 }
 
