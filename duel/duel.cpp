@@ -7,7 +7,6 @@
 #include "pack/pack.hpp"
 #include "quiz/answer.hpp"
 #include "quiz/topics.hpp"
-#include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
 namespace ky {
@@ -17,6 +16,10 @@ namespace {
 DuelScreen back_to_main_program(DuelProgram& p) { p.con.replace_program("kysf30.exe"); }
 
 DuelScreen exit_sequence(DuelProgram& p) { run_exit_sequence(p.con); }
+
+// The question screens of the two players: in white, the player named on row 2, the title
+// on row 4.
+constexpr QuestionScreen k_question_screens[] = {{15, 4, "PELAAJA 1"}, {15, 4, "PELAAJA 2"}};
 
 // The topic rows without their banks: a two-player program carries its own bank only.
 constexpr Topic k_topics[] = {
@@ -34,24 +37,13 @@ DuelScreen duel_new_game(DuelProgram& p) {
 }
 
 DuelScreen duel_question_screen(DuelProgram& p) {
-  Console& con = p.con;
   const Question& q = p.bank.questions[static_cast<std::size_t>(p.question_number - 1)];
   const int player = player_of(p.question_number);
-  con.set_colour(15, 1);
-  con.clear();
-  con.locate(2, 30);
-  con.print(player == 1 ? "PELAAJA 1" : "PELAAJA 2");
-  con.set_colour(14, 1);
-  con.locate(4, 1);
-  con.print(p.bank.title);
-  con.print(p.bank.underline);
-  con.print("");
-  print_question(con, q, p.leave_hint);
-  const Verdict verdict = read_answer(con, q);
+  const QuestionScreen& screen = k_question_screens[static_cast<std::size_t>(player - 1)];
+  const Verdict verdict = ask_question(p.con, screen, p.bank, q, p.leave_hint);
   if (verdict == Verdict::leave) return {duel_quit_screen};
-  give_feedback(con, q, verdict);
   if (verdict == Verdict::right) p.scores[static_cast<std::size_t>(player - 1)] += 1;
-  if (p.question_number < 10) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {duel_question_screen};
   }
@@ -59,24 +51,17 @@ DuelScreen duel_question_screen(DuelProgram& p) {
 }
 
 DuelScreen duel_results_screen(DuelProgram& p) {
-  Console& con = p.con;
-  con.set_colour(15, 1);
-  con.clear();
-  draw_logo(con);
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              1 Pelaajan pisteet:"},  number_at(9, 34, 14, 0),
       {11, 1, 15, "              2 Pelaajan pisteet:"}, number_at(11, 34, 14, 1),
-      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, "5"},
+      {13, 1, 15, "              Maksimipisteet"},      {13, 30, 14, k_decimal_text<k_questions_per_player>},
   };
-  if (show_zero_or_one(con, k_pieces, results_keys(15, 18), p.scores) == '0') return {duel_new_game};
+  static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = results_keys(15, 18), .sets_colour = true};
+  if (show_end_screen(p.con, k_screen, p.scores) == '0') return {duel_new_game};
   return {back_to_main_program};
 }
 
 DuelScreen duel_quit_screen(DuelProgram& p) {
-  Console& con = p.con;
-  con.set_colour(15, 1);
-  con.clear();
-  draw_logo(con);
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              1 Pelaaja sai tähän mennessä"_cp},
       number_at(9, 43, 14, 0),
@@ -85,7 +70,8 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
       number_at(11, 43, 14, 1),
       {11, 46, 15, "pistettä"_cp},
   };
-  if (show_zero_or_one(con, k_pieces, quit_keys(13, 16), p.scores) == '0') return {exit_sequence};
+  static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = quit_keys(13, 16), .sets_colour = true};
+  if (show_end_screen(p.con, k_screen, p.scores) == '0') return {exit_sequence};
   return {back_to_main_program};
 }
 
@@ -93,10 +79,9 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   // A question pack in this program's topic's place brings its two-player bank instead.
   const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program);
   const TopicBank* played = &bank;
-  for (const auto& pack : packs) {
-    for (const Topic& topic : k_topics) {
-      if (topic.program == program && topic.key == '0' + pack->menu_key) played = &pack->two_player;
-    }
+  const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (k_topics[i].program == program && places[i] != nullptr) played = &places[i]->two_player;
   }
   auto device = open_device(program);
   Console con(*device, program);

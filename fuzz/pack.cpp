@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(!f.message.empty() && f.line >= 1 && f.column >= 1, "every fault has its place");
   }
   if (!r.pack) return 0;
-  expect(r.pack->menu_key >= 1 && r.pack->menu_key <= 4, "menu key 1-4");
+  expect(r.pack->menu_key >= 1 && r.pack->menu_key <= static_cast<int>(ky::k_topic_count), "a menu key of a topic");
   expect_within_screens(r.pack->single);
   expect_within_screens(r.pack->two_player);
   const ky::PackReading again = ky::read_pack(ky::export_pack(r.pack->menu_key, r.pack->single, r.pack->two_player));

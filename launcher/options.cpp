@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/message_text.hpp"
+#include "quiz/topics.hpp"
 
 namespace ky::launcher {
 
@@ -86,7 +87,9 @@ constexpr OptionRow k_rows[] = {
     {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit",
      [](Options& o, const char* v) { o.check_pack = v; }},
     {"export-pack", 0, "N", "write built-in topic N (1-4) as a question pack, then exit",
-     [](Options& o, const char* v) { o.export_pack = whole_number("--export-pack", v, 1, 4); }},
+     [](Options& o, const char* v) {
+       o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));
+     }},
     {"help", 'h', nullptr, "this text, then exit", [](Options&, const char*) { print_help(); }},
     {"version", 0, nullptr, "the version, then exit", [](Options&, const char*) { print_version(); }},
 };

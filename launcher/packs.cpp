@@ -53,7 +53,8 @@ Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
   return c;
 }
 
-const Topic& topic_of(int menu_key) { return *find_topic_by_key(built_in_topics(), static_cast<char>('0' + menu_key)); }
+// The options and the checker let through only menu keys that name a topic.
+const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(), menu_key); }
 
 }  // namespace
 
@@ -82,13 +83,14 @@ int export_pack(int menu_key) {
 std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
   std::vector<std::string> files;
   std::string faults;
-  std::string places[5];  // the pack in each topic's place, by menu key
+  std::vector<std::string> places(k_topic_count);  // the pack in each topic's place
   for (const std::string& file_or_name : files_or_names) {
     const Checked c = check(file_or_name, game_dir);
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
-    std::string& place = places[c.reading.pack->menu_key];
+    const Topic& topic = topic_of(c.reading.pack->menu_key);
+    std::string& place = places[static_cast<std::size_t>(&topic - built_in_topics().data())];
     if (!place.empty()) {
       fail(place + " and " + file.string() + " both take the place of topic " +
            std::to_string(c.reading.pack->menu_key));

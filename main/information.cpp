@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "main/menu.hpp"
 #include "main/program.hpp"
 #include "shared/logo.hpp"
 #include "shared/screen.hpp"
@@ -28,23 +29,26 @@ struct Line {
 };
 
 // One screen of a page. The underline is a run of "─" behind some blanks; the closing line
-// stands after `empty_rows` empty rows below the body.
+// stands after `empty_rows` empty rows below the body: the key prompt of the banners with
+// more dots.
 struct PageScreen {
   std::string_view title;
   int underline_indent;
   int underline_length;
   std::span<const Line> body;
   int empty_rows;
-  std::string_view closing;
+  std::string_view closing_tail;
 };
 
 constexpr int k_title_fg = 14;
 constexpr int k_body_fg = 15;
 constexpr int k_em_fg = 14;
 
-constexpr std::string_view k_close_blank = "        Näpäytä nappia.... "_cp;
-constexpr std::string_view k_close_four = "        Näpäytä nappia...."_cp;
-constexpr std::string_view k_close_three = "        Näpäytä nappia..."_cp;
+// The closing lines stand from column 9; the dots that they add to the prompt's two.
+constexpr std::string_view k_closing_indent = "        ";
+constexpr std::string_view k_four_dots_and_blank = ".. ";
+constexpr std::string_view k_four_dots = "..";
+constexpr std::string_view k_three_dots = ".";
 
 // The file list and the instructions. The list names the files of the DOS release as it
 // shipped them; the page only shows it.
@@ -70,8 +74,8 @@ constexpr Line k_instructions_body[] = {
 };
 
 constexpr PageScreen k_files_page[] = {
-    {"       Kysymora sisältää seuraavat tiedostot:"_cp, 7, 40, k_files_body, 1, k_close_blank},
-    {"        Ohjeet:", 7, 9, k_instructions_body, 2, k_close_blank},
+    {"       Kysymora sisältää seuraavat tiedostot:"_cp, 7, 40, k_files_body, 1, k_four_dots_and_blank},
+    {"        Ohjeet:", 7, 9, k_instructions_body, 2, k_four_dots_and_blank},
 };
 
 // The version history: six versions, then what was planned next.
@@ -138,13 +142,13 @@ constexpr Line k_history_next[] = {
 };
 
 constexpr PageScreen k_history_page[] = {
-    {k_history_title, 9, 20, k_history_1_1, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_1_2, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_0, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_1, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_2_1a, 1, k_close_four},
-    {k_history_title, 9, 20, k_history_3_0, 1, k_close_four},
-    {"        Odotettavissa seuraaviin versioihin:", 7, 38, k_history_next, 1, k_close_four},
+    {k_history_title, 9, 20, k_history_1_1, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_1_2, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_0, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_1, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_2_1a, 1, k_four_dots},
+    {k_history_title, 9, 20, k_history_3_0, 1, k_four_dots},
+    {"        Odotettavissa seuraaviin versioihin:", 7, 38, k_history_next, 1, k_four_dots},
 };
 
 // The makers: role labels, the credits from column 29.
@@ -169,7 +173,7 @@ constexpr Line k_makers_body[] = {
 };
 
 constexpr PageScreen k_makers_page[] = {
-    {"        Ohjelman tekijät:"_cp, 7, 19, k_makers_body, 1, k_close_blank},
+    {"        Ohjelman tekijät:"_cp, 7, 19, k_makers_body, 1, k_four_dots_and_blank},
 };
 
 // Contact. The addresses are under reserved example domains, so they reach no one.
@@ -191,7 +195,7 @@ constexpr Line k_contact_body[] = {
 };
 
 constexpr PageScreen k_contact_page[] = {
-    {"        Internet & E-Mail", 7, 19, k_contact_body, 1, k_close_three},
+    {"        Internet & E-Mail", 7, 19, k_contact_body, 1, k_three_dots},
 };
 
 constexpr int k_title_row = 9;
@@ -223,7 +227,9 @@ void draw_page_screen(Console& con, const PageScreen& screen) {
   }
   for (int i = 0; i < screen.empty_rows; ++i) con.print("");
   con.set_colour(k_title_fg, 1);
-  con.print(screen.closing);
+  con.print_inline(k_closing_indent);
+  con.print_inline(k_press_a_key);
+  con.print(screen.closing_tail);
 }
 
 // A page's screens one after another; a key typed ahead closes a screen at once.
@@ -235,10 +241,20 @@ MainScreen show_page(MainProgram& p, std::span<const PageScreen> page) {
   return {information_menu};
 }
 
-MainScreen files_page(MainProgram& p) { return show_page(p, k_files_page); }
-MainScreen history_page(MainProgram& p) { return show_page(p, k_history_page); }
-MainScreen makers_page(MainProgram& p) { return show_page(p, k_makers_page); }
-MainScreen contact_page(MainProgram& p) { return show_page(p, k_contact_page); }
+MainScreen files_page(MainProgram& p, char) { return show_page(p, k_files_page); }
+MainScreen history_page(MainProgram& p, char) { return show_page(p, k_history_page); }
+MainScreen makers_page(MainProgram& p, char) { return show_page(p, k_makers_page); }
+MainScreen contact_page(MainProgram& p, char) { return show_page(p, k_contact_page); }
+MainScreen back_to_main_menu(MainProgram&, char) { return {show_main_menu}; }
+
+constexpr int k_item_col = 10;
+constexpr MenuItem k_items[] = {
+    {14, k_item_col, '3', "Tiedostolista & Ohjeet", files_page},
+    {15, k_item_col, '4', "Kysymoran historia yms.", history_page},
+    {16, k_item_col, '5', "Kysymoran tekijät"_cp, makers_page},
+    {17, k_item_col, '6', "Internet & E-Mail", contact_page},
+    {18, k_item_col, '0', "Palaa päämenuun"_cp, back_to_main_menu},
+};
 
 }  // namespace
 
@@ -247,34 +263,11 @@ MainScreen information_menu(MainProgram& p) {
   con.set_colour(14, 1);
   con.clear();
   draw_logo(con);
-
-  static constexpr Piece k_pieces[] = {
-      {9, 1, 14, "        Lisätietoja Kysymorasta:"_cp},
-      {10, 1, 14, "       ──────────────────────────"_cp},
-      {14, 10, 14, "3."},
-      {14, 12, 15, " Tiedostolista & Ohjeet"},
-      {15, 10, 14, "4."},
-      {15, 12, 15, " Kysymoran historia yms."},
-      {16, 10, 14, "5."},
-      {16, 12, 15, " Kysymoran tekijät"_cp},
-      {17, 10, 14, "6."},
-      {17, 12, 15, " Internet & E-Mail"},
-      {18, 10, 14, "0."},
-      {18, 12, 15, " Palaa päämenuun"_cp},
-      {20, 10, 15, k_your_choice},
-  };
-  switch (show_choice(con, {k_pieces, "34560"})) {
-    case '3':
-      return {files_page};
-    case '4':
-      return {history_page};
-    case '5':
-      return {makers_page};
-    case '6':
-      return {contact_page};
-    default:
-      return {show_main_menu};
-  }
+  put(con, 9, 1, 14, "        Lisätietoja Kysymorasta:"_cp);
+  put(con, 10, 1, 14, "       ──────────────────────────"_cp);
+  draw_menu_items(con, k_items);
+  put(con, 20, k_item_col, 15, k_your_choice);
+  return choose_item(p, k_items);
 }
 
 }  // namespace ky

@@ -1,10 +1,12 @@
 // Start-up, the main menu and the exit sequence.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main/menu.hpp"
 #include "main/program.hpp"
 #include "pack/pack.hpp"
 #include "shared/logo.hpp"
@@ -19,33 +21,60 @@ constexpr std::array<std::string_view, 12> k_month_names = {
     "Heinäkuuta"_cp, "Elokuuta"_cp,   "Syyskuuta"_cp,   "Lokakuuta"_cp,  "Marraskuuta"_cp, "Joulukuuta"_cp,
 };
 
-// A main-menu item: its key as "1." in yellow, then its label in white.
-void draw_item(Console& con, int row, int col, char key, std::string_view label) {
-  const char number[] = {key, '.', 0};
-  put(con, row, col, 14, number);
-  put(con, row, col + 2, 15, label);
+MainScreen pick_topic(MainProgram& p, char key) {
+  p.topic = find_topic_by_key(p.topics, key);
+  return {player_count_prompt};
 }
 
-MainScreen settings_then_menu(MainProgram& p) {
+MainScreen information(MainProgram&, char) { return {information_menu}; }
+
+MainScreen settings_then_menu(MainProgram& p, char) {
   run_settings_screen(p.con);
   return {show_main_menu};
 }
 
-// The program's own items of the right-hand column; the topics fill the left-hand one.
-struct FunctionItem {
-  char key;
-  int row;
-  std::string_view label;
-  MainScreen::Run run;
-};
+MainScreen leave(MainProgram&, char) { return {exit_sequence}; }
 
+MainScreen redraw(MainProgram&, char) { return {show_main_menu}; }
+
+// The topics fill the left-hand column, from the topic table or a pack in a topic's place;
+// the program's own items stand in the right-hand one.
 constexpr int k_topic_col = 17;
 constexpr int k_function_col = 40;
-constexpr FunctionItem k_function_items[] = {
-    {'6', 12, " Lisätietoja"_cp, information_menu},
-    {'7', 13, " Asetukset", settings_then_menu},
-    {'0', 14, " Poistu", exit_sequence},
+constexpr MenuItem k_function_items[] = {
+    {12, k_function_col, '6', "Lisätietoja"_cp, information},
+    {13, k_function_col, '7', "Asetukset", settings_then_menu},
+    {14, k_function_col, '0', "Poistu", leave},
+    // Shown nowhere, these draw the menu anew.
+    {0, 0, '8', {}, redraw},
+    {0, 0, '9', {}, redraw},
 };
+
+std::vector<MenuItem> main_menu_items(const MainProgram& p) {
+  std::vector<MenuItem> items;
+  for (const Topic& topic : p.topics) items.push_back({topic.menu_row, k_topic_col, topic.key, topic.name, pick_topic});
+  items.insert(items.end(), std::begin(k_function_items), std::end(k_function_items));
+  return items;
+}
+
+void draw_main_menu(MainProgram& p, std::span<const MenuItem> items) {
+  Console& con = p.con;
+  con.select_graphics();
+  con.set_colour(3, 1);
+  con.clear();
+  con.print_inline(std::string(48, ' '));
+  con.print_inline("Tänään on "_cp);
+  con.print_inline(p.day_text);
+  con.print_inline(". ");
+  con.print_inline(p.month_name);
+  con.print_inline(", ");
+  con.print(p.year_text);
+  draw_logo(con);
+
+  put(con, 9, 30, 3, "Versio 3.0");
+  draw_menu_items(con, items);
+  put(con, 18, 32, 15, k_your_choice);
+}
 
 }  // namespace
 
@@ -68,13 +97,13 @@ void run_main_program(MainProgram& p) {
 // menu shows the pack's name there and its single-player bank is played.
 std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std::vector<std::unique_ptr<Pack>>& packs) {
   std::vector<Topic> topics(built_in.begin(), built_in.end());
-  for (const auto& pack : packs) {
-    for (Topic& topic : topics) {
-      if (topic.key != '0' + pack->menu_key) continue;
-      pack->single.code = pack->two_player.code = topic.code;
-      topic.name = pack->single.name;
-      topic.bank = &pack->single;
-    }
+  const std::vector<Pack*> places = packs_by_topic(built_in, packs);
+  for (std::size_t i = 0; i < topics.size(); ++i) {
+    Pack* pack = places[i];
+    if (pack == nullptr) continue;
+    pack->single.code = pack->two_player.code = topics[i].code;
+    topics[i].name = pack->single.name;
+    topics[i].bank = &pack->single;
   }
   return topics;
 }
@@ -90,42 +119,12 @@ void run_kysf30() {
   con.end_program(0);
 }
 
-void draw_main_menu(MainProgram& p) {
-  Console& con = p.con;
-  con.select_graphics();
-  con.set_colour(3, 1);
-  con.clear();
-  con.print_inline(std::string(48, ' '));
-  con.print_inline("Tänään on "_cp);
-  con.print_inline(p.day_text);
-  con.print_inline(". ");
-  con.print_inline(p.month_name);
-  con.print_inline(", ");
-  con.print(p.year_text);
-  draw_logo(con);
-
-  put(con, 9, 30, 3, "Versio 3.0");
-  for (const Topic& topic : p.topics)
-    draw_item(con, topic.menu_row, k_topic_col, topic.key, " " + std::string(topic.name));
-  for (const FunctionItem& item : k_function_items) draw_item(con, item.row, k_function_col, item.key, item.label);
-  put(con, 18, 32, 15, k_your_choice);
-}
+void draw_main_menu(MainProgram& p) { draw_main_menu(p, main_menu_items(p)); }
 
 MainScreen show_main_menu(MainProgram& p) {
-  draw_main_menu(p);
-  std::string keys;
-  for (const Topic& topic : p.topics) keys += topic.key;
-  for (const FunctionItem& item : k_function_items) keys += item.key;
-  keys += "89";  // they draw the menu anew
-  const char key = p.con.choose(keys);
-  if (const Topic* topic = find_topic_by_key(p.topics, key)) {
-    p.topic = topic;
-    return {player_count_prompt};
-  }
-  for (const FunctionItem& item : k_function_items) {
-    if (item.key == key) return {item.run};
-  }
-  return {show_main_menu};
+  const std::vector<MenuItem> items = main_menu_items(p);
+  draw_main_menu(p, items);
+  return choose_item(p, items);
 }
 
 MainScreen exit_sequence(MainProgram& p) { run_exit_sequence(p.con); }

@@ -2,14 +2,14 @@
 // of an answer leaves through the quit screen.
 #include "main/program.hpp"
 #include "quiz/answer.hpp"
-#include "shared/logo.hpp"
 #include "shared/screen.hpp"
 
 namespace ky {
 
 namespace {
 
-constexpr int k_questions = 10;
+// The question screen in yellow, its title on row 3.
+constexpr QuestionScreen k_question_screen{14, 3, {}};
 
 }  // namespace
 
@@ -21,23 +21,12 @@ MainScreen start_single_game(MainProgram& p) {
 }
 
 MainScreen question_screen(MainProgram& p) {
-  Console& con = p.con;
   const TopicBank& bank = *p.bank;
   const Question& q = bank.questions[static_cast<std::size_t>(p.question_number - 1)];
-  con.set_colour(14, 1);
-  con.clear();
-  con.print("");
-  con.print("");
-  con.print(bank.title);
-  con.print(bank.underline);
-  con.print("");
-  print_question(con, q, p.leave_hint);
-
-  const Verdict verdict = read_answer(con, q);
+  const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint);
   if (verdict == Verdict::leave) return {quit_screen};
-  give_feedback(con, q, verdict);
   if (verdict == Verdict::right) p.score += 1;
-  if (p.question_number < k_questions) {
+  if (p.question_number < static_cast<int>(k_questions)) {
     ++p.question_number;
     return {question_screen};
   }
@@ -45,29 +34,25 @@ MainScreen question_screen(MainProgram& p) {
 }
 
 MainScreen results_screen(MainProgram& p) {
-  Console& con = p.con;
-  con.clear();
-  draw_logo(con);
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              Pisteesi:"},
       number_at(9, 24, 14, 0),
       {11, 1, 15, "              Maksimipisteet"},
-      {11, 30, 14, "10"},
+      {11, 30, 14, k_decimal_text<k_questions>},
   };
-  if (show_zero_or_one(con, k_pieces, results_keys(13, 15), {{p.score}}) == '0') return {player_count_prompt};
+  static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = results_keys(13, 15)};
+  if (show_end_screen(p.con, k_screen, {{p.score}}) == '0') return {player_count_prompt};
   return {show_main_menu};
 }
 
 MainScreen quit_screen(MainProgram& p) {
-  Console& con = p.con;
-  con.clear();
-  draw_logo(con);
   static constexpr Piece k_pieces[] = {
       {9, 1, 15, "              Sait tähän mennessä "_cp},
       number_at(9, 34, 14, 0),
       {9, 38, 15, "pistettä."_cp},
   };
-  if (show_zero_or_one(con, k_pieces, quit_keys(11, 13), {{p.score}}) == '0') return {exit_sequence};
+  static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = quit_keys(11, 13)};
+  if (show_end_screen(p.con, k_screen, {{p.score}}) == '0') return {exit_sequence};
   return {show_main_menu};
 }
 

@@ -38,4 +38,23 @@ std::string describe_faults(std::string_view file_name, const std::vector<PackFa
   return out;
 }
 
+const Topic* topic_of_menu_key(std::span<const Topic> topics, int menu_key) {
+  if (menu_key < 1 || menu_key > 9) return nullptr;
+  const char key = static_cast<char>('0' + menu_key);
+  for (const Topic& topic : topics) {
+    if (topic.key == key) return &topic;
+  }
+  return nullptr;
+}
+
+std::vector<Pack*> packs_by_topic(std::span<const Topic> topics, const std::vector<std::unique_ptr<Pack>>& packs) {
+  std::vector<Pack*> places(topics.size(), nullptr);
+  for (const auto& pack : packs) {
+    if (const Topic* topic = topic_of_menu_key(topics, pack->menu_key)) {
+      places[static_cast<std::size_t>(topic - topics.data())] = pack.get();
+    }
+  }
+  return places;
+}
+
 }  // namespace ky

@@ -6,6 +6,7 @@
 
 #include "console/cp437.hpp"
 #include "pack/pack.hpp"
+#include "quiz/question_layout.hpp"
 
 namespace ky {
 
@@ -75,7 +76,7 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
   const std::string_view title = single.title.substr(col - 1);
   out += "title = " + toml_string(title) + "\n";
   // The title stands where the game's own titles stand unless the pack says otherwise.
-  if (col != 34 - (title.size() - 1) / 2) out += "title_column = " + std::to_string(col) + "\n";
+  if (col != k_question_layout.title_centre_col - (title.size() - 1) / 2) out += "title_column = " + std::to_string(col) + "\n";
   out += single.kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
 
   for (std::size_t n = 0; n < single.questions.size(); ++n) {

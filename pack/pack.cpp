@@ -7,6 +7,8 @@
 
 #include "console/cp437.hpp"
 #include "pack/nesting.hpp"
+#include "quiz/question_layout.hpp"
+#include "quiz/topics.hpp"
 
 // The reader reports faults; it never throws them.
 #define TOML_EXCEPTIONS 0
@@ -30,26 +32,23 @@ namespace ky {
 
 namespace {
 
-// Every screen text must end by this column: the last two columns stay free, so that no text
-// touches the screen's edge or makes the console go on at the next row.
-constexpr int k_last_col = 78;
+// The question screens' columns and rows, which print_question prints by.
+constexpr QuestionLayout k_layout = k_question_layout;
+constexpr int k_last_col = k_layout.last_col;
+constexpr int k_question_col = k_layout.text_col;
+constexpr int k_option_col = k_layout.option_col;
+constexpr int k_answer_col = k_layout.answer_col;
+constexpr int k_shown_answer_col = k_layout.shown_answer_col;
+constexpr int k_most_question_rows = k_layout.most_rows;
 
-// Where the screens print each text (see quiz/answer.cpp and the main menu).
-constexpr int k_question_col = 15;       // question lines and the hint
-constexpr int k_option_col = 17;         // behind "a)" from column 15
-constexpr int k_answer_col = 23;         // the typing behind "Vastaus:"
-constexpr int k_shown_answer_col = 37;   // behind "Oikea vastaus: " from column 22
-constexpr int k_menu_name_col = 20;      // behind the blank that follows "1." ... "4."
+// Where the main menu prints a topic's name.
+constexpr int k_menu_name_col = 20;       // behind the blank that follows "1." ... "4."
 constexpr int k_menu_name_last_col = 38;  // a blank before the menu's second column at 40
 
-// The two-player question screen starts a row lower than the single-player one. There, a
-// choice question's last row "Vastaus:" must stay above row 25 (printing there would scroll
-// the screen), and a typed question needs three rows under its prompt for one "Redo from
-// start": eleven rows of question lines and hint keep both on one screen.
-constexpr int k_most_question_rows = 11;
+// The words of the faults name the numbers of questions.
+static_assert(k_questions == 10 && k_questions_per_player == 5, "the faults say \"ten\" and \"five\"");
 
-// The question screens' titles stand around this column, as the game's own titles do.
-constexpr int k_title_centre_col = 34;
+constexpr int k_title_centre_col = k_layout.title_centre_col;
 
 constexpr std::array<std::string_view, 6> k_pack_fields = {"menu_key", "name",  "title",
                                                          "title_column", "kind", "questions"};
@@ -144,7 +143,7 @@ class Reader {
 
   // A text that the screens print from column `col`.
   std::optional<std::string> screen_text(const toml::node& node, std::string_view what, int col) {
-    const auto longest = static_cast<std::size_t>(k_last_col - col + 1);
+    const std::size_t longest = k_layout.longest_from(col);
     return text(node, what, longest,
                 "the screen prints it from column " + std::to_string(col) + " and it must end by column " +
                     std::to_string(k_last_col) + ", so");
@@ -189,10 +188,12 @@ class Reader {
   void read(const toml::table& root) {
     only_known(root, k_pack_fields, "");
 
-    if (const toml::node* key = field(root, "menu_key", "", "the topic whose place the pack takes, 1-4")) {
+    const std::string topics = std::to_string(k_topic_count);
+    if (const toml::node* key = field(root, "menu_key", "", "the topic whose place the pack takes, 1-" + topics)) {
       const auto n = key->value_exact<std::int64_t>();
-      if (!n || *n < 1 || *n > 4) {
-        fault(*key, "\"menu_key\" must be a whole number from 1 to 4, the topic whose place the pack takes");
+      if (!n || *n < 1 || *n > static_cast<std::int64_t>(k_topic_count)) {
+        fault(*key,
+              "\"menu_key\" must be a whole number from 1 to " + topics + ", the topic whose place the pack takes");
       } else {
         pack_.menu_key = static_cast<int>(*n);
       }
@@ -225,7 +226,7 @@ class Reader {
         fault(*questions, "\"questions\" must be ten [[questions]] tables, not " + what_type(*questions));
         return;
       }
-      if (list->size() != 10) {
+      if (list->size() != k_questions) {
         fault(*questions, "the pack has " + std::to_string(list->size()) +
                               " questions; a topic has ten, five for each player of a two-player game");
       }
@@ -236,7 +237,7 @@ class Reader {
           fault((*list)[i], where + "a question must be a table of fields, not " + what_type((*list)[i]));
           continue;
         }
-        if (i < 10) read_question(*table, where, i);
+        if (i < k_questions) read_question(*table, where, i);
       }
     }
     pack_.two_player.name = pack_.single.name;
@@ -384,9 +385,9 @@ class Reader {
       read_shown_answer(*shown, where, q);
     } else {
       q.shown_answer = q.accepted.front();
-      if (q.shown_answer.size() > static_cast<std::size_t>(k_last_col - k_shown_answer_col + 1)) {
+      if (q.shown_answer.size() > k_layout.longest_from(k_shown_answer_col)) {
         fault(*accepted, where + "the first accepted answer, shown to a player who answered wrong, is longer than " +
-                             std::to_string(k_last_col - k_shown_answer_col + 1) +
+                             std::to_string(k_layout.longest_from(k_shown_answer_col)) +
                              " characters: give a shorter \"shown_answer\"");
       }
     }

@@ -1,7 +1,7 @@
 // Question packs: a topic of one's own, written in a text editor as one UTF-8 TOML file, that
-// takes the place of one of the four topics for a run of the game.
+// takes the place of one of the game's topics for a run of the game.
 //
-//   menu_key = 1                 # the topic whose place the pack takes, 1-4
+//   menu_key = 1                 # the topic whose place the pack takes: 1 is the menu's "1."
 //   name = "Pääkaupungit"        # the main menu's label
 //   title = "P Ä Ä K A U P U N G I T"   # the question screens' title, centred
 //   kind = "typed"               # or "choice"
@@ -17,17 +17,20 @@
 //
 // A pack is read whole and judged before anything is shown: every fault is reported with
 // its line and column, and a pack with a fault is never played. The limits are those of the
-// screens that print the texts, so that a good pack can never draw a broken screen.
+// screens that print the texts (quiz/question_layout.hpp), so that a good pack can never draw
+// a broken screen. The built-in topics are packs too (quiz/topics/), read by the same checker.
 #pragma once
 
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quiz/question.hpp"
+#include "quiz/topics.hpp"
 
 namespace ky {
 
@@ -46,7 +49,7 @@ struct Pack {
   Pack(const Pack&) = delete;
   Pack& operator=(const Pack&) = delete;
 
-  int menu_key = 0;  // 1-4
+  int menu_key = 0;  // 1 to k_topic_count: see topic_of_menu_key
   // The single-player and the two-player bank; their code is left empty for the topic
   // whose place the pack takes.
   TopicBank single{};
@@ -71,6 +74,15 @@ std::string describe_faults(std::string_view file_name, const std::vector<PackFa
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.
 std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
+
+// The one rule that places a pack: its menu_key names the topic whose main-menu key is that
+// digit, 1 the topic drawn as "1.". The row of `topics` it names, or nothing.
+const Topic* topic_of_menu_key(std::span<const Topic> topics, int menu_key);
+
+// The session's packs laid over the topics: for each row of `topics`, in its order, the pack
+// that takes that topic's place, or null where the topic is played as built in. The launcher
+// has let only one pack into each place.
+std::vector<Pack*> packs_by_topic(std::span<const Topic> topics, const std::vector<std::unique_ptr<Pack>>& packs);
 
 // The packs of this run's session, each read and checked again as the program starts. A pack
 // that has changed since the launcher checked it and has a fault now is never played: the

@@ -2,16 +2,19 @@
 
 #include <string>
 
-#include "console/cp437.hpp"
 #include "console/text.hpp"
+#include "quiz/question_layout.hpp"
 #include "shared/feedback.hpp"
 
 namespace ky {
 
 namespace {
 
-constexpr std::string_view k_indent = "              ";  // every question text starts in column 15
-constexpr std::string_view k_prompt = "              Vastaus:";
+const QuestionLayout& k_layout = k_question_layout;
+const std::string k_indent(static_cast<std::size_t>(k_layout.text_col - 1), ' ');
+const std::string k_prompt = k_indent + std::string(k_answer_prompt);
+constexpr int k_heading_row = 2;
+constexpr int k_heading_col = 30;
 
 void print_indented(Console& con, std::string_view text) {
   std::string line(k_indent);
@@ -64,16 +67,31 @@ void give_feedback(Console& con, const Question& q, Verdict verdict) {
   wrong_feedback(con);
   con.set_colour(14, 1);
   if (q.kind == QuestionKind::typed) {
-    con.locate(21, 22);
-    std::string line("Oikea vastaus: ");
+    con.locate(k_layout.shown_answer_row, k_layout.shown_answer_label_col);
+    std::string line(k_shown_answer_label);
     line += q.shown_answer;
     con.print(line);
   }
-  con.locate(23, 3);
-  con.print("Näpäytä nappia.."_cp);
-  // Keys typed during the sound are not thrown away: one of them ends the wait at once.
-  con.wait_key();
-  con.select_graphics();
+  close_banner(con);
+}
+
+Verdict ask_question(Console& con, const QuestionScreen& screen, const TopicBank& bank, const Question& q,
+                     std::string_view leave_hint) {
+  con.set_colour(screen.clear_fg, 1);
+  con.clear();
+  if (!screen.heading.empty()) {
+    con.locate(k_heading_row, k_heading_col);
+    con.print(screen.heading);
+  }
+  con.set_colour(14, 1);
+  con.locate(screen.title_row, 1);
+  con.print(bank.title);
+  con.print(bank.underline);
+  con.print("");
+  print_question(con, q, leave_hint);
+  const Verdict verdict = read_answer(con, q);
+  give_feedback(con, q, verdict);
+  return verdict;
 }
 
 }  // namespace ky

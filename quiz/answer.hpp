@@ -1,5 +1,5 @@
-// Asking one question: its text, reading the answer and judging it. The single-player game
-// and the two-player programs share every rule here.
+// Asking one question: its screen, reading the answer, judging it and the feedback. The
+// single-player game and the two-player programs share every rule here.
 #pragma once
 
 #include <string_view>
@@ -10,6 +10,20 @@
 namespace ky {
 
 enum class Verdict { right, wrong, leave };
+
+// What the question screens of the two games differ in. A two-player program clears the
+// screen in white and names the player above the title, which therefore stands a row lower.
+struct QuestionScreen {
+  int clear_fg;
+  int title_row;
+  std::string_view heading;  // the player's, on row 2 from column 30; none in the main program
+};
+
+// The whole question screen: clears it, the heading, the bank's title and underline and an
+// empty row, then the question; reads and judges the answer and gives its feedback. Gives the
+// verdict, for the caller to count the score or to leave.
+Verdict ask_question(Console& con, const QuestionScreen& screen, const TopicBank& bank, const Question& q,
+                     std::string_view leave_hint);
 
 // Prints the question from the cursor's row down, in colour 15 on 1, every text from
 // column 15: the lines, then for a typed question the hint (if any), the leave hint and an

@@ -1,5 +1,5 @@
 // The main program's single-player banks, bank_maantieto() and so on, one for each row of
-// quiz/topics.def, and their lookup by topic code.
+// quiz/topics.def, generated from quiz/topics/BANK.toml, and their lookup by topic code.
 #pragma once
 
 #include <string_view>

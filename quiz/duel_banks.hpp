@@ -1,5 +1,6 @@
 // The two-player programs' banks, duel_bank_maantieto() and so on, one for each row of
-// quiz/topics.def: each two-player program links the one library of its own topic.
+// quiz/topics.def, generated from quiz/topics/BANK.toml: each two-player program links the one
+// library of its own topic.
 #pragma once
 
 #include "quiz/question.hpp"

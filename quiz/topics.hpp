@@ -1,6 +1,7 @@
 // The topics of the game as the programs see them: one row per topic from quiz/topics.def.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -18,6 +19,13 @@ struct Topic {
   std::string_view program_file;    // the file the main program starts it by, "vastaus.dat"
   const TopicBank* bank = nullptr;  // the single-player bank; set in the main program's table
 };
+
+// The rows of quiz/topics.def.
+inline constexpr std::size_t k_topic_count = 0
+#define KY_TOPIC(key, menu_row, code, name, bank, program) +1
+#include "quiz/topics.def"
+#undef KY_TOPIC
+    ;
 
 // Each row by itself, without its bank, for whatever needs a topic's names at compile time:
 // the bank texts take their code and name from here.

@@ -1,6 +1,7 @@
 #include "shared/feedback.hpp"
 
 #include "console/cp437.hpp"
+#include "shared/screen.hpp"
 #include "shared/settings.hpp"
 
 namespace ky {
@@ -75,12 +76,7 @@ void right_feedback(Console& con) {
   const Settings settings = read_settings(con);
   for (const std::string_view line : k_right_banner) con.print(line);
   make_sound(con, settings, k_right_melody, "kyplay oikein.wav"_cp);
-  con.locate(23, 3);
-  con.set_colour(14, 1);
-  con.print("Näpäytä nappia.."_cp);
-  // No discarding first: a key pressed during the melody ends the wait at once.
-  con.wait_key();
-  con.select_graphics();
+  close_banner(con);
 }
 
 void wrong_feedback(Console& con) {
@@ -92,6 +88,15 @@ void wrong_feedback(Console& con) {
   for (const std::string_view line : k_wrong_banner) con.print(line);
   if (settings.sound != "OFF") con.bell();
   make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
+}
+
+void close_banner(Console& con) {
+  con.locate(23, 3);
+  con.set_colour(14, 1);
+  con.print(k_press_a_key);
+  // No discarding first: a key pressed during the sound ends the wait at once.
+  con.wait_key();
+  con.select_graphics();
 }
 
 }  // namespace ky

@@ -11,6 +11,9 @@ void right_feedback(Console& con);
 // Shows the wrong banner, makes the wrong sound and returns at once in the text mode with
 // the banner showing, the cursor on row 20, column 1 and colours 27 on 1.
 void wrong_feedback(Console& con);
+// Closes a banner: the key prompt on row 23 from column 3 in colour 14 on 1, the wait for any
+// key, and the graphics mode again.
+void close_banner(Console& con);
 
 // The melodies, as the speaker plays them.
 inline constexpr std::string_view k_right_melody =

@@ -1,5 +1,7 @@
 #include "shared/screen.hpp"
 
+#include "shared/logo.hpp"
+
 namespace ky {
 
 void put(Console& con, int row, int col, int fg, std::string_view text) {
@@ -34,10 +36,15 @@ char show_choice(Console& con, const ChoiceScreen& screen, std::span<const float
   return con.choose(screen.keys);
 }
 
-char show_zero_or_one(Console& con, std::span<const Piece> pieces, const ZeroOrOne& keys,
-                      std::span<const float> numbers) {
+char show_end_screen(Console& con, const EndScreen& screen, std::span<const float> numbers) {
+  // The closing lines' texts start in column 15, their blanks printed before them.
+  constexpr std::string_view k_indent = "              ";
   constexpr std::string_view k_press = "              Paina ";
-  put_all(con, pieces, numbers);
+  if (screen.sets_colour) con.set_colour(15, 1);
+  con.clear();
+  draw_logo(con);
+  put_all(con, screen.pieces, numbers);
+  const ZeroOrOne& keys = screen.keys;
   const Piece closing[] = {
       {keys.row, 1, 15, k_press},
       {keys.row, 21, 14, "0"},
@@ -45,9 +52,13 @@ char show_zero_or_one(Console& con, std::span<const Piece> pieces, const ZeroOrO
       {keys.row + 1, 1, 15, k_press},
       {keys.row + 1, 21, 14, "1"},
       {keys.row + 1, 22, 15, keys.on_1},
-      {keys.prompt_row, 1, 15, "              Valintasi:"},
   };
-  return show_choice(con, {closing, "01"});
+  put_all(con, closing);
+  con.set_colour(15, 1);
+  con.locate(keys.prompt_row, 1);
+  con.print_inline(k_indent);
+  con.print(k_your_choice);
+  return con.choose("01");
 }
 
 void run_exit_sequence(Console& con) {

@@ -11,8 +11,10 @@ namespace ky {
 
 // Printed under every question, in the main program and in the two-player programs alike.
 inline constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua."_cp;
-// The prompt of every menu, under its items.
+// The prompt of every menu, under its items, and of every results and quit screen.
 inline constexpr std::string_view k_your_choice = "Valintasi:";
+// The prompt under a banner; the information pages close with it and a dot or two more.
+inline constexpr std::string_view k_press_a_key = "Näpäytä nappia.."_cp;
 
 // A text at its row and column in colour fg on the background 1, ending the line.
 void put(Console& con, int row, int col, int fg, std::string_view text);
@@ -65,9 +67,19 @@ constexpr ZeroOrOne quit_keys(int row, int prompt_row) {
   return {row, ", jos haluat poistua kokonaan.", ", jos haluat poistua päämenuun."_cp, prompt_row};
 }
 
-// Draws the pieces and the closing lines, then gives the key chosen, "0" or "1".
-char show_zero_or_one(Console& con, std::span<const Piece> pieces, const ZeroOrOne& keys,
-                      std::span<const float> numbers);
+// The screen that ends a game, drawn under the logo: its pieces with the scores, then the
+// closing key lines.
+struct EndScreen {
+  std::span<const Piece> pieces;
+  ZeroOrOne keys;
+  // The two-player programs set colour 15 on 1 before they clear the screen; the main program
+  // clears it in the colour that the question or the feedback left.
+  bool sets_colour = false;
+};
+
+// Clears the screen, draws the logo and the end screen with numbers[slot] in its number
+// pieces, then gives the key chosen, "0" or "1".
+char show_end_screen(Console& con, const EndScreen& screen, std::span<const float> numbers);
 
 // The way out of every program: the text mode, colour 7 on 0, an empty screen, status 0.
 [[noreturn]] void run_exit_sequence(Console& con);

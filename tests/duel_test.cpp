@@ -156,6 +156,76 @@ TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   EXPECT_EQ(execs, 1);
 }
 
+// Ten questions of one kind, each with two lines (and a hint when typed), played by one or by
+// two players.
+std::string two_line_pack(int menu_key, QuestionKind kind) {
+  std::string pack = "menu_key = " + std::to_string(menu_key) + "\nname = \"Pari\"\ntitle = \"P A R I\"\n";
+  pack += kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
+  for (int n = 1; n <= 10; ++n) {
+    pack += "[[questions]]\nlines = [\"Kysymys " + std::to_string(n) + ",\", \"toinen rivi?\"]\n";
+    pack += kind == QuestionKind::typed ? "hint = \"Vastaa yhdellä sanalla.\"\naccepted = [\"Oikein\"]\n"
+                                        : "options = [\"yksi\", \"kaksi\", \"kolme\"]\nright_option = \"b\"\n";
+  }
+  return pack;
+}
+
+// The question screens of the two games are one screen: a two-player program's stands a row
+// lower under the player's heading, and a wrong answer's banner is the same in both.
+TEST_F(DuelGame, QuestionScreensAreTheSingleGamesOneRowLowerUnderTheHeading) {
+  const fs::path typed = game.temp().path() / "typed.toml";
+  const fs::path choice = game.temp().path() / "choice.toml";
+  write_bytes(typed, two_line_pack(1, QuestionKind::typed));
+  write_bytes(choice, two_line_pack(3, QuestionKind::choice));
+  game.options = {"--pack", typed.string(), "--pack", choice.string()};
+  // Per kind: question 1 answered wrong and question 2 left, alone and then by two players.
+  const struct {
+    char menu_key;
+    const char* wrong;
+  } kinds[] = {{'1', "Väärin\n"}, {'3', "a"}};
+  std::string keys;
+  for (const auto& kind : kinds) {
+    for (const char players : {'1', '2'}) {
+      const std::string name = std::string(1, kind.menu_key) + players;
+      keys += std::string(1, kind.menu_key) + players + "{SHOT q1_" + name + "}" + kind.wrong + "{SHOT wrong_" + name +
+              "} {SHOT q2_" + name + "}" + (kind.menu_key == '1' ? "0\n" : "0") + "1";
+    }
+  }
+  ASSERT_EQ(game.play(keys), 3) << game.output();
+
+  for (const auto& kind : kinds) {
+    for (const char* question : {"q1_", "q2_"}) {
+      const std::string one_name = question + std::string(1, kind.menu_key) + "1";
+      const std::string two_name = question + std::string(1, kind.menu_key) + "2";
+      SCOPED_TRACE(two_name);
+      const auto one = game.shot(one_name);
+      const auto two = game.shot(two_name);
+      ASSERT_TRUE(one && two);
+      EXPECT_EQ(two->row(1), "");
+      EXPECT_EQ(two->row(2), std::string(29, ' ') + (question == std::string("q1_") ? "PELAAJA 1" : "PELAAJA 2"));
+      EXPECT_EQ(two->row(3), "");
+      EXPECT_EQ(one->row(3), std::string(30, ' ') + "P A R I");
+      for (int row = 3; row < k_rows; ++row) {
+        EXPECT_EQ(two->row(row + 1), one->row(row)) << row;
+        for (int col = 1; col <= k_cols; ++col) {
+          if (one->text(row, col, 1) != " ") EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+        }
+      }
+      EXPECT_EQ(one->row(k_rows), "");
+      EXPECT_EQ(two->cursor_row, one->cursor_row + 1);
+      EXPECT_EQ(two->cursor_col, one->cursor_col);
+      EXPECT_EQ(two->fg, one->fg);
+    }
+    const std::string wrong = "wrong_" + std::string(1, kind.menu_key);
+    for (const char* ext : {".txt", ".png"}) {
+      EXPECT_EQ(read_bytes(game.shots() / (wrong + "2" + ext)), read_bytes(game.shots() / (wrong + "1" + ext)))
+          << wrong;
+    }
+  }
+  // The typed question shows its answer under the banner; the choice question does not.
+  EXPECT_EQ(game.shot("wrong_12")->text(21, 22, 21), "Oikea vastaus: Oikein");
+  EXPECT_EQ(game.shot("wrong_32")->row(21), "");
+}
+
 TEST_F(DuelGame, MissingMainProgramIsFileNotFound) {
   game.remove_file("kysf30.exe");
   // Started on its own, as a player could from the game directory.

@@ -2,6 +2,8 @@
 // exit sequence, played headless through the launcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/game_fixture.hpp"
 #include "tests/stored_screens.hpp"
 
@@ -79,6 +81,48 @@ TEST(MainMenu, KeysTypedWhileTheMenuIsDrawnAreDiscarded) {
   // The 0 is already waiting while the menu is drawn anew, so it is thrown away.
   EXPECT_EQ(game.play("8{AHEAD}0"), 3);
   EXPECT_EQ(game.play("80"), 0);
+}
+
+// The keys that a menu shows, in order: a digit and a full stop in yellow, a blank and a label
+// in white.
+std::string shown_keys(const Shot& menu) {
+  std::string keys;
+  for (int row = 1; row <= k_rows; ++row) {
+    for (int col = 1; col + 3 <= k_cols; ++col) {
+      const std::string item = menu.text(row, col, 4);
+      if (item[0] < '0' || item[0] > '9' || item.substr(1, 2) != ". " || item[3] == ' ') continue;
+      if (menu.fg_at(row, col) == 14 && menu.fg_at(row, col + 1) == 14 && menu.fg_at(row, col + 3) == 15) {
+        keys += item[0];
+      }
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// Both menus: every item shown is chosen by its key, and no key is chosen without its item.
+TEST(MainMenu, EveryItemShownOnAMenuIsChosenByItsKey) {
+  const struct {
+    const char* menu;
+    const char* keys_to_it;
+    std::string_view items;
+  } menus[] = {{"main menu", "", "0123467"}, {"information menu", "6", "03456"}};
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.menu);
+    EXPECT_EQ(game.play(std::string(m.keys_to_it) + "{SHOT menu}"), 3);
+    const auto menu = game.shot("menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(shown_keys(*menu), m.items);
+    const std::string drawn = read_bytes(game.shots() / "menu.txt");
+    for (const char key : m.items) {
+      game.play(std::string(m.keys_to_it) + key + "{SHOT next}");
+      const std::string next = read_bytes(game.shots() / (game.shot("next") ? "next.txt" : "exit.txt"));
+      EXPECT_FALSE(next.empty()) << key;
+      EXPECT_NE(next, drawn) << key;
+    }
+  }
 }
 
 TEST(MainMenu, ZeroEndsOnAnEmptyTextScreenInGreyOnBlack) {

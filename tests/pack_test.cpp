@@ -1,6 +1,6 @@
 // Question packs: the reader against packs written as a pack author writes them, its fault
-// list against a table of small bad packs, and every built-in topic written as a pack and
-// read back.
+// list against a table of small bad packs, every built-in topic written as a pack and read
+// back, and the checker's limits against the screens that print the texts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -368,6 +368,88 @@ TEST(Pack, TextsNestedBeyondAnyPackAreRefusedBeforeTheParser) {
       "[questions.two_player]\n"
       "lines = ['" + dots + "']\n");
   EXPECT_EQ(faults_of(shallow), "");
+}
+
+// The checker's limits are the question screens' own: a pack whose every text is as long as
+// the checker lets it be, with as many rows as it lets a question have, plays with each text
+// ending in column 78 and nothing scrolled, the single-player screen and the two-player one,
+// which starts a row lower.
+TEST(Pack, TextsAsLongAsTheCheckerAllowsEndInColumn78OnTheScreens) {
+  const auto repeat = [](char c, std::size_t n) { return std::string(n, c); };
+  const std::string typed_answer = "K" + repeat('k', 55);  // 56 characters from column 23
+  const std::string shown_answer = "V" + repeat('v', 41);  // 42 characters from column 37
+  std::vector<std::string> lines;                          // 64 characters from column 15
+  for (char c = 'a'; c < 'a' + 11; ++c) lines.push_back(repeat(c, 63) + "?");
+  const std::vector<std::string> options = {repeat('x', 62), repeat('y', 62), repeat('z', 62)};  // from column 17
+  const auto toml_list = [](const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (const std::string& t : texts) out += (out.size() > 1 ? ", \"" : "\"") + t + "\"";
+    return out + "]";
+  };
+  const std::vector<std::string> ten_lines(lines.begin(), lines.begin() + 10);
+  std::string typed = "menu_key = 1\nname = \"" + repeat('N', 19) + "\"\ntitle = \"T\"\nkind = \"typed\"\n";
+  typed += "[[questions]]\nlines = " + toml_list(ten_lines) + "\nhint = \"" + repeat('h', 64) + "\"\naccepted = [\"" +
+           typed_answer + "\", \"Lyhyt\"]\nshown_answer = \"Lyhyt\"\n";
+  typed += "[[questions]]\nlines = [\"Kysymys?\"]\naccepted = [\"" + shown_answer + "\"]\n";
+  std::string choice = "menu_key = 3\nname = \"C\"\ntitle = \"C\"\nkind = \"choice\"\n";
+  choice +=
+      "[[questions]]\nlines = " + toml_list(lines) + "\noptions = " + toml_list(options) + "\nright_option = \"a\"\n";
+  for (int n = 2; n <= 10; ++n) {
+    if (n > 2) typed += "[[questions]]\nlines = [\"Kysymys?\"]\naccepted = [\"Vastaus\"]\n";
+    choice += "[[questions]]\nlines = [\"Kysymys?\"]\noptions = [\"a\", \"b\", \"c\"]\nright_option = \"a\"\n";
+  }
+  ASSERT_TRUE(read_pack(typed).pack) << describe_faults("typed", read_pack(typed).faults);
+  ASSERT_TRUE(read_pack(choice).pack) << describe_faults("choice", read_pack(choice).faults);
+  // And one character or one row more is refused, each limit for itself.
+  const auto one_more = [](std::string pack, const std::string& text, const std::string& more) {
+    pack.replace(pack.find(text), text.size(), text + more);
+    return pack;
+  };
+  for (const std::string& text : {lines[0], repeat('h', 64), typed_answer, shown_answer, repeat('N', 19)}) {
+    EXPECT_FALSE(read_pack(one_more(typed, text, "x")).pack) << text;
+  }
+  EXPECT_FALSE(read_pack(one_more(choice, options[0], "x")).pack);
+  EXPECT_FALSE(read_pack(one_more(choice, lines[10], "\", \"?")).pack);
+
+  test::GameDir game;
+  game.set_settings("PC", "OFF");
+  const std::filesystem::path typed_file = game.temp().path() / "typed.toml";
+  const std::filesystem::path choice_file = game.temp().path() / "choice.toml";
+  test::write_bytes(typed_file, typed);
+  test::write_bytes(choice_file, choice);
+  game.options = {"--pack", typed_file.string(), "--pack", choice_file.string()};
+  ASSERT_EQ(
+      game.play("{SHOT menu}11{SHOT typed}" + typed_answer + "{SHOT answer}\n x\n{SHOT wrong} 0\n132{SHOT duel}"),
+      3)
+      << game.output();
+
+  const auto ends_in_78 = [](const test::Shot& shot, int row, int col, const std::string& text) {
+    EXPECT_EQ(shot.text(row, col, static_cast<int>(text.size())), text) << "row " << row;
+    EXPECT_EQ(shot.row(row).size(), 78u) << "row " << row;
+  };
+  const auto menu = game.shot("menu");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->row(11), "                1. " + repeat('N', 19));  // ending a blank before column 40
+  const auto typed_shot = game.shot("typed");
+  ASSERT_TRUE(typed_shot);
+  for (int i = 0; i < 10; ++i) ends_in_78(*typed_shot, 6 + i, 15, lines[static_cast<std::size_t>(i)]);
+  ends_in_78(*typed_shot, 16, 15, repeat('h', 64));
+  const auto answer = game.shot("answer");
+  ASSERT_TRUE(answer);
+  ends_in_78(*answer, 19, 15, "Vastaus:" + typed_answer);
+  const auto wrong = game.shot("wrong");
+  ASSERT_TRUE(wrong);
+  ends_in_78(*wrong, 21, 22, "Oikea vastaus: " + shown_answer);
+  const auto duel = game.shot("duel");
+  ASSERT_TRUE(duel);
+  EXPECT_EQ(duel->row(2), "                             PELAAJA 1");
+  for (int i = 0; i < 11; ++i) ends_in_78(*duel, 7 + i, 15, lines[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i) {
+    ends_in_78(*duel, 18 + i, 15,
+               std::string(1, static_cast<char>('a' + i)) + ")" + options[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(duel->row(24), "              Vastaus:");
+  EXPECT_EQ(duel->row(25), "");
 }
 
 }  // namespace

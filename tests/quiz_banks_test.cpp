@@ -1,18 +1,22 @@
-// The question banks against the shapes their rows must have, and the two-player banks
+// The question banks, as the build makes them from the topics' files in quiz/topics/: held
+// against those files, against the shapes their rows must have, and the two-player banks
 // against the single-player ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.hpp"
 #include "console/text.hpp"
+#include "pack/pack.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 #include "tests/quiz_bank_list.hpp"
@@ -26,9 +30,11 @@ using bank_test::join;
 using bank_test::words;
 using bank_test::written_form;
 
-constexpr std::size_t k_line_columns = 66;
-constexpr std::size_t k_option_columns = 64;
-constexpr std::size_t k_shown_answer_columns = 44;
+// Every text ends by column 78: the lines from column 15, the options behind "a)" and the
+// shown answer behind "Oikea vastaus: " from column 22.
+constexpr std::size_t k_line_columns = 64;
+constexpr std::size_t k_option_columns = 62;
+constexpr std::size_t k_shown_answer_columns = 42;
 
 std::string shown(std::string_view cp437) { return utf8_from_cp437(cp437); }
 
@@ -493,87 +499,61 @@ TEST(QuestionBanks, TitleAndUnderlineStandWhereTheTopicPutsThem) {
 }
 
 // ---------------------------------------------------------------------------------------
-// One question of every shape, word for word: a plain, a span and an alternatives answer, a
-// choice on one line and on two, and the two-player wordings.
+// The banks the programs carry are their topics' files in quiz/topics/ as the pack reader
+// reads them, field for field and variant for variant in their order; and each file is what
+// --export-pack writes of its banks, byte for byte, so that the files stay in the one form a
+// pack author starts from.
 
-struct PinnedRow {
-  const TopicBank& (*bank)();
-  std::size_t number;
-  Question question;
-};
+void expect_same_bank(const TopicBank& table, const TopicBank& file) {
+  EXPECT_EQ(table.name, file.name);
+  EXPECT_EQ(table.kind, file.kind);
+  EXPECT_EQ(table.title, file.title);
+  EXPECT_EQ(table.underline, file.underline);
+  for (std::size_t n = 0; n < table.questions.size(); ++n) {
+    SCOPED_TRACE("question " + std::to_string(n + 1));
+    const Question& t = table.questions[n];
+    const Question& f = file.questions[n];
+    EXPECT_EQ(t.kind, f.kind);
+    EXPECT_EQ(t.lines, f.lines);
+    EXPECT_EQ(t.hint, f.hint);
+    EXPECT_EQ(t.options, f.options);
+    EXPECT_EQ(t.right_option, f.right_option);
+    EXPECT_EQ(t.accepted, f.accepted);
+    EXPECT_EQ(t.shown_answer, f.shown_answer);
+  }
+}
 
-TEST(QuestionBanks, OneQuestionOfEveryShapeStandsWordForWord) {
-  using enum QuestionKind;
-  const std::vector<PinnedRow> rows = {
-      {bank_maantieto,
-       1,
-       {.kind = typed,
-        .lines = {"Mikä on Uruguayn pääkaupunki?"_cp},
-        .accepted = {"Montevideo", "montevideo", "MONTEVIDEO"},
-        .shown_answer = "Montevideo"}},
-      {bank_urheilu,
-       10,
-       {.kind = typed,
-        .lines = {"Kuinka monta sulkaa on aidossa sulkapallossa?"},
-        .hint = "Vastaa numeroin.",
-        .accepted = {"14", "15", "16"},
-        .shown_answer = "14-16"}},
-      {bank_maantieto,
-       10,
-       {.kind = typed,
-        .lines = {"Mille maalle kuuluu Gibraltar?"},
-        .accepted = {"Englannille", "englannille", "ENGLANNILLE", "Isolle-Britannialle", "isolle-britannialle",
-                     "ISOLLE-BRITANNIALLE"},
-        .shown_answer = "Englannille/Isolle-Britannialle"}},
-      {bank_tietotekniikka,
-       1,
-       {.kind = choice,
-        .lines = {"Mitä tarkoittaa DOS?"_cp},
-        .options = {"Data Over Stacks", "Disk Operating System", "Drive Of Space"},
-        .right_option = 'b'}},
-      {bank_tietotekniikka,
-       6,
-       {.kind = choice,
-        .lines = {"Kuinka monta käyttäjää Internetillä arvioitiiin"_cp, "olleen v.1995?"},
-        .options = {"n.12 milj.", "n.24 milj.", "n.47 milj."},
-        .right_option = 'b'}},
-      {bank_tietotekniikka,
-       8,
-       {.kind = choice,
-        .lines = {"Mikä on LCD?"_cp},
-        .options = {"Näyttö"_cp, "CD-ROM asema", "Tietokone"},
-        .right_option = 'a'}},
-      {duel_bank_urheilu,
-       3,
-       {.kind = typed,
-        .lines = {"Mikä on Euroopan jalkapalloliiton lyhenne?"_cp},
-        .accepted = {"UEFA", "uefa", "Uefa"},
-        .shown_answer = "Uefa"}},
-      {duel_bank_urheilu,
-       10,
-       {.kind = typed,
-        .lines = {"Kuinka monta sulkaa on aidossa sulkapallossa?"},
-        .hint = "Vastaa numeroin",
-        .accepted = {"14", "15", "16"},
-        .shown_answer = "14-16"}},
-      {duel_bank_yleistieto,
-       8,
-       {.kind = choice,
-        .lines = {"Minä vuonna tehtin 1.digitaalinen TV-lähetys?"_cp},
-        .options = {"1956", "1976", "1996"},
-        .right_option = 'c'}},
+TEST(QuestionBanks, EachIsItsTopicFileExactly) {
+  struct Row {
+    std::string_view bank;
+    char key;
+    const TopicBank& (*single)();
+    const TopicBank& (*two_player)();
   };
-  for (const PinnedRow& row : rows) {
-    const Question& q = row.bank().questions[row.number - 1];
-    const Question& want = row.question;
-    SCOPED_TRACE(std::string(row.bank().name) + " question " + std::to_string(row.number));
-    EXPECT_EQ(q.kind, want.kind);
-    EXPECT_EQ(q.lines, want.lines);
-    EXPECT_EQ(q.hint, want.hint);
-    EXPECT_EQ(q.options, want.options);
-    EXPECT_EQ(q.right_option, want.right_option);
-    EXPECT_EQ(q.accepted, want.accepted);
-    EXPECT_EQ(q.shown_answer, want.shown_answer);
+  const Row rows[] = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {#bank, key, bank_##bank, duel_bank_##bank},
+#include "quiz/topics.def"
+#undef KY_TOPIC
+  };
+  for (const Row& row : rows) {
+    const std::string file = std::string(KY_SOURCE_DIR) + "/quiz/topics/" + std::string(row.bank) + ".toml";
+    SCOPED_TRACE("quiz/topics/" + std::string(row.bank) + ".toml");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_TRUE(in) << "cannot read it";
+    const PackReading r = read_pack(text.str());
+    ASSERT_TRUE(r.pack) << describe_faults(file, r.faults);
+    EXPECT_EQ(r.pack->menu_key, row.key - '0');
+    {
+      SCOPED_TRACE("single-player");
+      expect_same_bank(row.single(), r.pack->single);
+    }
+    {
+      SCOPED_TRACE("two-player");
+      expect_same_bank(row.two_player(), r.pack->two_player);
+    }
+    EXPECT_EQ(export_pack(row.key - '0', row.single(), row.two_player()), text.str());
   }
 }
 
