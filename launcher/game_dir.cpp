@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
@@ -106,6 +107,22 @@ void remove_leftovers(const fs::path& dir) {
   }
 }
 
+// Set when the last failure was that every temporary name was taken, which errno cannot say.
+std::string g_names_taken;
+
+bool all_names_taken(const fs::path& path) {
+  g_names_taken = "every temporary name for it is taken (." + path.filename().string() + "." +
+                  std::to_string(::getpid()) + "-0 to -99)";
+  errno = EEXIST;
+  return false;
+}
+
+// Why the last file operation failed.
+std::string why() {
+  std::string taken = std::exchange(g_names_taken, std::string());
+  return taken.empty() ? std::string(std::strerror(errno)) : taken;
+}
+
 // A unique name beside `path` for a file being made, hidden from the player.
 fs::path temporary_name(const fs::path& path, int attempt) {
   return path.parent_path() /
@@ -126,7 +143,7 @@ bool place_link(const fs::path& target, const fs::path& path) {
     errno = err;
     return false;
   }
-  return false;
+  return all_names_taken(path);
 }
 
 // Copies `source` to `path` unless something is there by then: an existing settings file is
@@ -143,7 +160,7 @@ bool place_copy(const fs::path& source, const fs::path& path) {
     errno = err;
     return placed;
   }
-  return false;
+  return all_names_taken(path);
 }
 
 // Fills `dir` with the shipped files; gives the name of the first that failed, with errno set.
@@ -185,7 +202,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     // A link to an empty directory elsewhere stays a link: filled where it points.
     fs::remove(temp, ec);
     if (const auto failed = fill(dir, game)) {
-      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + std::strerror(errno));
+      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + why());
     }
     return;
   }
@@ -193,7 +210,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     fs::remove_all(temp, ec);
     fail("cannot fill the game directory " + dir.string() + ": " + why);
   };
-  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + std::strerror(errno));
+  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + why());
   // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
   // of the empty directory it takes the place of.
   struct stat st {};
@@ -214,7 +231,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     // An empty directory that cannot be replaced (a mount point, a parent that the player may
     // not write): filled where it is.
     if (const auto failed = fill(dir, game)) {
-      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + std::strerror(errno));
+      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + why());
     }
     return;
   }
@@ -240,7 +257,7 @@ void mend_game_dir(const fs::path& dir, const Installation& game) {
       if (fs::read_symlink(path, ec) == source) continue;
       ok = place_link(source, path);
     }
-    if (!ok) fail("cannot mend the game directory " + dir.string() + ": " + file.name + ": " + std::strerror(errno));
+    if (!ok) fail("cannot mend the game directory " + dir.string() + ": " + file.name + ": " + why());
   }
 }
 
@@ -261,8 +278,9 @@ std::optional<Installation> find_installation() {
 
 fs::path default_game_dir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kysymora";
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/kysymora";
-  fail("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir");
+  // A relative one would name a different directory from every working directory.
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".local/share/kysymora";
+  fail("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir");
 }
 
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {

@@ -279,5 +279,58 @@ TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
   }
 }
 
+// Where the launcher cannot make its temporary names, it says so, not what errno last held. It
+// runs as process 1 of a new process namespace here, so that its names are known beforehand.
+TEST(HostileInput, EveryTemporaryNameTakenIsSaidSo) {
+  if (::geteuid() != 0 || !fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "a process namespace needs the superuser";
+  TempDir data;
+  const fs::path keys = data.path() / "keys.txt";
+  write_bytes(keys, "0");
+  const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path().string()};
+  ASSERT_EQ(launch({"--headless", "--keys", keys.string()}, env).status, 0);
+  const fs::path dir = data.path() / "kysymora";
+  fs::remove(dir / "kysf30.exe");
+  for (int n = 0; n < 100; ++n) write_bytes(dir / (".kysf30.exe.1-" + std::to_string(n)), "");
+  const ProgramRun run = run_and_read(
+      {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc", launcher_path().string(), "--headless", "--keys", keys.string()},
+      env);
+  if (run.output.starts_with("unshare:")) GTEST_SKIP() << run.output;
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output, "kysymora: cannot mend the game directory " + dir.string() +
+                            ": kysf30.exe: every temporary name for it is taken (.kysf30.exe.1-0 to -99)\n");
+}
+
+// A relative HOME names a different directory from every working directory: it is ignored,
+// as a relative XDG_DATA_HOME is, and nothing is made under it.
+TEST(HostileInput, ARelativeHomeIsNoGameDirectory) {
+  TempDir dir;
+  const fs::path keys = dir.path() / "keys.txt";
+  write_bytes(keys, "0");
+  const ProgramRun run = run_and_read({"/bin/sh", "-c", "cd '" + dir.path().string() + "' && exec '" +
+                                                           launcher_path().string() + "' --headless --keys '" +
+                                                           keys.string() + "'"},
+                                      {"HOME=home", "XDG_DATA_HOME=share"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.output,
+            "kysymora: neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "home"));
+  EXPECT_FALSE(fs::exists(dir.path() / "share"));
+}
+
+// --pack NAME, a name without a path or ".toml", is the pack of packs/ even where the working
+// directory holds a folder or file of that name.
+TEST(HostileInput, APackNameFindsThePacksFolderFirst) {
+  GameDir game;
+  fs::create_directories(game.dir() / "packs");
+  write_bytes(game.dir() / "packs" / "maanosat.toml", launch({"--export-pack", "1"}).output);
+  const fs::path here = game.temp().path() / "here";
+  fs::create_directories(here / "maanosat");
+  const ProgramRun run = run_and_read({"/bin/sh", "-c", "cd '" + here.string() + "' && exec '" +
+                                                           launcher_path().string() + "' --check-pack maanosat --dir '" +
+                                                           game.dir().string() + "'"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(run.output.starts_with((game.dir() / "packs" / "maanosat.toml").string() + ": a good pack")) << run.output;
+}
+
 }  // namespace
 }  // namespace ky::test
