@@ -102,7 +102,9 @@ void expect_right_when_typed(const ky::TopicBank& bank) {
   }
 }
 
-// A topic made from the input's bytes: plain words, so that it is a good pack.
+// A topic made from the input's bytes: plain words, but for answers that may hold what a
+// player cannot type as it stands (a comma, a quote, the glyph of a control code, "0"); a
+// topic without those is a good pack.
 class MadeTopic {
  public:
   explicit MadeTopic(std::string_view bytes) : bytes_(bytes) {
@@ -121,13 +123,29 @@ class MadeTopic {
       }
       if (next() % 2 == 0) q.hint = word(1, 64);
       // Distinct words, each of its case forms, as the reader makes them.
-      for (int n = 1 + next() % 3; n > 0; --n) q.accepted.push_back(keep(std::string(word(1, 20)) + std::to_string(n)));
+      for (int n = 1 + next() % 3; n > 0; --n) q.accepted.push_back(answer(n));
       q.shown_answer = q.accepted.front();
     }
   }
   ky::TopicBank bank;
+  bool untypable = false;  // an answer holds something a player cannot type as it stands
 
  private:
+  std::string_view answer(int n) {
+    static constexpr std::string_view k_hard[] = {",", "\"", " ", "\x0D", "\x08", "\x1B", "\x01"};
+    std::string a(word(1, 20));
+    const unsigned b = next();
+    if (b % 5 == 0) {
+      const std::string_view hard = k_hard[(b / 5) % std::size(k_hard)];
+      a.insert((b / 40) % (a.size() + 1), hard);
+      untypable = true;
+    } else if (b % 17 == 1) {
+      untypable = true;
+      return keep("0");
+    }
+    return keep(a + std::to_string(n));
+  }
+
   unsigned next() { return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_++]) : 7u * ++filler_; }
   std::string_view keep(std::string s) { return texts_.emplace_back(std::move(s)); }
   // Lower-case letters and blanks inside, no blank at either end.
@@ -153,8 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     const MadeTopic made(text);
     const ky::PackReading back = ky::read_pack(ky::export_pack(1, made.bank, made.bank));
-    expect(back.pack != nullptr, "a topic of plain words written as a pack is a good pack");
+    expect(back.pack != nullptr || made.untypable, "a topic of plain words written as a pack is a good pack");
     if (back.pack) {
+      expect_right_when_typed(back.pack->single);
       // The reader adds each answer's other case forms; the made ones are among them.
       for (std::size_t n = 0; n < made.bank.questions.size(); ++n) {
         const ky::Question& q = made.bank.questions[n];
