@@ -18,15 +18,15 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 // The download: what the first visit fetches (the page, the main program, the shipped files),
 // and each two-player program when it is started.
-const page = ['index.html', 'programs.js', 'kysymora.js'];
-const data = ['kyasetus.30', 'oikein.wav', 'väärin.wav'];
+const page = ['index.html', 'shipped.js', 'kysymora.js'];
+const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
+const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];
 const sum = (files) => files.reduce((n, f) => n + gzipped(f), 0);
 const raw = (files) => files.reduce((n, f) => n + fs.statSync(path.join(siteDir, f)).size, 0);
 console.log(`first visit: ${kib(sum(first))} gzipped (${kib(raw(first))} raw):` +
   ` wasm ${kib(gzipped('kysf30.wasm'))}, js ${kib(sum(['kysf30.js', ...page]))}, data ${kib(sum(data))}`);
-const duels = Object.values(JSON.parse(/\{.*\}/.exec(fs.readFileSync(path.join(siteDir, 'programs.js'), 'utf8'))[0]))
-  .filter((p) => p !== 'kysf30');
+const duels = Object.values(shipped.programs).filter((p) => p !== 'kysf30');
 for (const p of duels) console.log(`  ${p}: ${kib(sum([`${p}.js`, `${p}.wasm`]))} gzipped when started`);
 
 const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],

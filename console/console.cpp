@@ -8,7 +8,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/render.hpp"
 
 namespace ky {
@@ -98,6 +98,7 @@ void Console::put_char(unsigned char ch) {
   c.ch = ch;
   c.fg = static_cast<std::uint8_t>(vm_.fg);
   c.bg = static_cast<std::uint8_t>(vm_.bg);
+  c.drawn = false;
   if (vm_.mode == Mode::graphics) {
     pixels_clear_ = false;
     draw_glyph(vm_, vm_.cursor_row, vm_.cursor_col, ch, static_cast<std::uint8_t>(vm_.fg & 15));
@@ -237,12 +238,6 @@ std::string Console::input_item(ItemReader& in) {
   return std::move(*item);
 }
 
-void Console::delete_file(std::string_view name) {
-  const auto path = find_file(name);
-  std::error_code ec;
-  if (!path || !std::filesystem::remove(*path, ec)) fatal("File not found");
-}
-
 void Console::replace_file(std::string_view name, std::string_view bytes) {
   const auto path = find_file(name);
   if (!path) fatal("File not found");
@@ -287,7 +282,7 @@ void Console::replace_program(std::string_view file) {
   ProgramServices& services = program_services();
   Session next = services.session();
   device_.before_exec(next);
-  if (services.replace_program(*path, next) == ProgramServices::Replacement::pending) throw ProgramLeft{0};
+  (void)services.replace_program(*path, next);
   // A program file that is there but cannot be started fails as a missing one does.
   fatal("File not found");
 }
@@ -297,7 +292,7 @@ void Console::end_program(int status) {
   device_.event("exit " + std::to_string(status));
   device_.before_exit(vm_, status);
   std::fflush(nullptr);
-  leave_program(status);
+  program_services().end_program(status);
 }
 
 void Console::fatal(std::string_view message) {

@@ -61,7 +61,6 @@ class Console {
   ItemReader open_input(std::string_view name);
   // The next item of the file: fatal when there is none, it is too long or reading failed.
   std::string input_item(ItemReader& in);
-  void delete_file(std::string_view name);
   // Writes a file anew under a name matched regardless of letter case, so that at every
   // moment the directory holds the old file or the new one whole. Fatal when none exists or
   // the write fails, with the failure's cause.

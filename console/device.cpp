@@ -1,54 +1,37 @@
 #include "console/device.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "console/files.hpp"
 #include "console/headless.hpp"
-#include "console/message_text.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/remote.hpp"
 
 namespace ky {
 
-namespace {
-
-[[noreturn]] void refuse(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", shown_safely(message).c_str());
-  leave_program(2);
-}
-
-}  // namespace
-
-std::unique_ptr<Device> open_device(std::string_view program) {
-  (void)program;
+std::unique_ptr<Device> open_device() {
   ProgramServices& services = program_services();
   const Session& s = services.session();
   if (s.device == DeviceKind::none) services.start_outside_session();
   if (s.device == DeviceKind::remote) {
     if (!RemoteDevice::is_open(s.device_fd)) {
-      refuse(std::string(session_env::k_device_fd) + " names no open socket to the device");
+      fail(std::string(session_env::k_device_fd) + " names no open socket to the device");
     }
     return std::make_unique<RemoteDevice>(s.device_fd);
   }
   // The page's device is the web build's own.
   if (s.device != DeviceKind::headless) {
-    refuse("unknown device " + std::string(device_name(s.device)) + " in " + session_env::k_device);
+    fail("unknown device " + std::string(device_name(s.device)) + " in " + session_env::k_device);
   }
   KeyScript script;
   if (!s.keys_path.empty()) {
     // A regular file only: a directory or FIFO in its place is refused.
     int error = 0;
     const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script, &error);
-    if (!text) {
-      refuse("cannot read the key script " + s.keys_path + ": " + key_script_read_error(error));
-    }
+    if (!text) fail("cannot read the key script " + s.keys_path + ": " + key_script_read_error(error));
     script = parse_key_script(*text);
-    if (!script.error.empty()) refuse(script.error);
+    if (!script.error.empty()) fail(script.error);
   }
   return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,
                                           HeadlessDevice::decode_hex(s.keys_waiting));

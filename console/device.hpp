@@ -44,12 +44,10 @@ class Device {
     (void)vm;
     (void)status;
   }
-  // Whether melodies and commands should take real time and make real sound.
-  [[nodiscard]] virtual bool virtual_time() const { return false; }
 };
 
 // The device this process was started with, as the launcher set it up. A program started on
 // its own gets the default device of the machine it runs on.
-std::unique_ptr<Device> open_device(std::string_view program);
+std::unique_ptr<Device> open_device();
 
 }  // namespace ky

@@ -25,6 +25,17 @@ constexpr int floor_pixel(std::int32_t sub) { return sub >> 8; }  // floor(sub /
 
 bool on_screen(int x, int y) { return x >= 0 && x < k_width && y >= 0 && y < k_height; }
 
+// Notes in the cells under pixels x_first to x_last of row y that they have been drawn into.
+void mark_drawn(VideoMemory& vm, int y, int x_first, int x_last) {
+  Cell* const row = &vm.cells[static_cast<std::size_t>(y / k_cell_h * k_cols)];
+  for (int col = x_first / k_cell_w; col <= x_last / k_cell_w; ++col) row[col].drawn = true;
+}
+
+void set_pixel(VideoMemory& vm, int x, int y, std::uint8_t colour) {
+  vm.pixel(x, y) = colour;
+  vm.cells[static_cast<std::size_t>(y / k_cell_h * k_cols + x / k_cell_w)].drawn = true;
+}
+
 // A line between two whole-pixel positions, both ends included. The pixels depend only on the
 // two ends, not on which is the start, and shift with them, so that a move drawn again one
 // pixel to the side, or backwards, gives the same pixels beside it. Along the major axis
@@ -41,12 +52,15 @@ void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t col
     if (y0 < 0 || y0 >= k_height) return;
     const int from = std::max(x0, 0);
     const int to = std::min(x1, k_width - 1);
-    if (from <= to) std::memset(&vm.pixel(from, y0), colour, static_cast<std::size_t>(to - from + 1));
+    if (from <= to) {
+      std::memset(&vm.pixel(from, y0), colour, static_cast<std::size_t>(to - from + 1));
+      mark_drawn(vm, y0, from, to);
+    }
     return;
   }
   if (x0 == x1) {
     if (x0 < 0 || x0 >= k_width) return;
-    for (int y = std::max(y0, 0); y <= std::min(y1, k_height - 1); ++y) vm.pixel(x0, y) = colour;
+    for (int y = std::max(y0, 0); y <= std::min(y1, k_height - 1); ++y) set_pixel(vm, x0, y, colour);
     return;
   }
 
@@ -71,7 +85,7 @@ void draw_line(VideoMemory& vm, int x0, int y0, int x1, int y1, std::uint8_t col
     const auto minor = static_cast<int>(minor0 + minor_step * offset);
     const int x = x_major ? major : minor;
     const int y = x_major ? minor : major;
-    if (on_screen(x, y)) vm.pixel(x, y) = colour;
+    if (on_screen(x, y)) set_pixel(vm, x, y, colour);
     rest += step;
     if (rest >= denom) {
       rest -= denom;
@@ -125,7 +139,8 @@ struct Span {
 // Scanline fill for a fill colour equal to the border colour: filled pixels become border,
 // so they need no other mark. Each run found is filled whole, and only the rows beyond it,
 // and the parts of the row it came from that stick out past its parent, are searched again.
-void fill_with_border(std::uint8_t* pixels, int start_x, int start_y, std::uint8_t border) {
+void fill_with_border(VideoMemory& vm, int start_x, int start_y, std::uint8_t border) {
+  std::uint8_t* const pixels = vm.pixels.data();
   thread_local std::vector<Span> stack_storage;
   std::vector<Span>& stack = stack_storage;
   stack.clear();
@@ -152,6 +167,7 @@ void fill_with_border(std::uint8_t* pixels, int start_x, int start_y, std::uint8
     while (x <= s.x2) {
       const int end = find_same(row, x + 1, k_width, border);  // one past the run
       std::memset(row + left, border, static_cast<std::size_t>(end - left));
+      mark_drawn(vm, s.y, left, end - 1);
       push(s.y, left, end - 1, s.dy);
       if (end > s.x2 + 1) push(s.y, s.x2 + 1, end - 1, -s.dy);  // past the parent's right end
       x = find_other(row, end + 1, s.x2 + 1, border);
@@ -166,7 +182,7 @@ void fill(VideoMemory& vm, int start_x, int start_y, std::uint8_t colour, std::u
   if (!on_screen(start_x, start_y) || vm.pixel(start_x, start_y) == border) return;
   std::uint8_t* const pixels = vm.pixels.data();
   if (colour == border) {
-    fill_with_border(pixels, start_x, start_y, border);
+    fill_with_border(vm, start_x, start_y, border);
     return;
   }
 
@@ -187,6 +203,7 @@ void fill(VideoMemory& vm, int start_x, int start_y, std::uint8_t colour, std::u
     while (right < k_width && open(right, s.y)) ++right;
     const auto base = static_cast<std::size_t>(s.y * k_width);
     std::memset(pixels + base + left, colour, static_cast<std::size_t>(right - left));
+    mark_drawn(vm, s.y, left, right - 1);
     std::memset(taken.data() + base + left, 1, static_cast<std::size_t>(right - left));
     for (const int ny : {s.y - 1, s.y + 1}) {
       if (ny < 0 || ny >= k_height) continue;

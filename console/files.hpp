@@ -37,7 +37,8 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
 // the old file or the new one, and two writers at once never meet. The file keeps its
 // permission bits; a link is written through to the file it points at, and stays a link. A
 // file that nobody may write is refused. Gives 0, or the errno of what failed (ENOENT when
-// the file is missing or not a regular file); nothing is left behind on a failure.
+// the file is missing or not a regular file); nothing is left behind on a failure, but for
+// a rename that the directory's flush could not make last.
 int replace_file_whole(const std::filesystem::path& file, std::string_view bytes);
 // Writes a file of the run's own (a shot, a picture) whole: under a temporary name beside it,
 // renamed into place. Whatever stood at the name, a link planted by somebody else among it,
@@ -50,8 +51,8 @@ int create_file_whole(const std::filesystem::path& file, std::string_view bytes)
 // (EACCES, ENODEV). Nothing, with *error, when it cannot be opened.
 std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error);
 // Makes a directory's entries (a rename in it) last: flushed to the disk, or to whatever
-// storage the platform keeps its files in.
-void sync_directory(const std::filesystem::path& dir);
+// storage the platform keeps its files in. Gives 0, or the errno of what failed.
+int sync_directory(const std::filesystem::path& dir);
 // The fatal error of a write that failed with the errno.
 std::string_view write_error_message(int error);
 

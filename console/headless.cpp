@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
 
@@ -62,7 +62,7 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     shot(vm, "end");
     event("exit 3");
     std::fflush(nullptr);
-    leave_program(3);
+    program_services().end_program(3);
   }
   std::string key(script_.items[pos_++].key());
   type_ahead();
@@ -95,7 +95,7 @@ void HeadlessDevice::fail_to_write(const std::string& what, int error) {
   log_ = nullptr;
   std::fprintf(stderr, "kysymora: cannot write %s in %s: %s\n", what.c_str(), dir.c_str(), std::strerror(error));
   std::fflush(nullptr);
-  leave_program(2);
+  program_services().end_program(2);
 }
 
 std::string HeadlessDevice::waiting_hex() const {

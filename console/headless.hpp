@@ -26,7 +26,6 @@ class HeadlessDevice final : public Device {
   void event(std::string_view line) override;
   void before_exec(Session& next) override;
   void before_exit(const VideoMemory& vm, int status) override;
-  [[nodiscard]] bool virtual_time() const override { return true; }
 
   // The key script position and waiting keys in the form the next program takes them.
   [[nodiscard]] std::size_t position() const { return pos_; }

@@ -1,12 +1,9 @@
 #include "console/remote.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <thread>
+
+#include "console/platform.hpp"
+#include "console/transport.hpp"
 
 namespace ky {
 
@@ -18,22 +15,14 @@ constexpr std::chrono::milliseconds k_melody_slack{10};
 
 // The front end is gone (its window was closed, or it was killed): as when the
 // machine is switched off, the program just stops.
-[[noreturn]] void front_end_gone() { std::_Exit(1); }
-
-// One whole packet; false when the socket is broken.
-bool send_packet(int fd, std::string_view packet) {
-  while (::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
+[[noreturn]] void front_end_gone() { end_at_once(1); }
 
 }  // namespace
 
-bool RemoteDevice::is_open(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) >= 0; }
+bool RemoteDevice::is_open(int fd) { return transport::is_open(fd); }
 
 void RemoteDevice::send(const std::string& packet) {
-  if (!send_packet(fd_, packet)) front_end_gone();
+  if (!transport::send_packet(fd_, packet)) front_end_gone();
 }
 
 void RemoteDevice::present(const VideoMemory& vm) {
@@ -46,18 +35,11 @@ void RemoteDevice::present(const VideoMemory& vm) {
 std::string RemoteDevice::receive_key(bool wait) {
   char buf[remote::k_max_packet];
   while (true) {
-    const ssize_t n = ::recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
-    if (n > 0) {
-      if (auto key = remote::read_key(std::string_view(buf, static_cast<std::size_t>(n)))) return *key;
-      continue;  // not a key: nothing else comes this way
-    }
-    if (n == 0) front_end_gone();
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) front_end_gone();
-    if (!wait) return {};
-    pollfd p{fd_, POLLIN, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
+    const std::ptrdiff_t n = transport::receive_packet(fd_, buf, sizeof buf, wait);
+    if (n < 0) front_end_gone();
+    if (n == 0) return {};
+    // Anything but a key is dropped: nothing else comes this way.
+    if (auto key = remote::read_key(std::string_view(buf, static_cast<std::size_t>(n)))) return *key;
   }
 }
 
@@ -83,7 +65,7 @@ void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
   sleep_through(sound_ms + silence_ms);
 }
 
-bool send_note(int fd, std::string_view line) { return send_packet(fd, remote::note_packet(line)); }
+bool send_note(int fd, std::string_view line) { return transport::send_packet(fd, remote::note_packet(line)); }
 
 void RemoteDevice::bell() { send(remote::bell_packet()); }
 

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t k_pixel_header = 4;  // kind, first row (2 bytes), row count
 constexpr std::size_t k_frame_header = 5;  // kind, mode, cursor row, cursor column, cursor shown
-constexpr std::size_t k_frame_size = k_frame_header + 16 + static_cast<std::size_t>(k_rows * k_cols * 3);
+// A cell travels as its character, foreground, background and whether it has been drawn over.
+constexpr std::size_t k_cell_bytes = 4;
+constexpr std::size_t k_frame_size = k_frame_header + 16 + static_cast<std::size_t>(k_rows * k_cols) * k_cell_bytes;
 
 void pack_rows(const VideoMemory& vm, int first_row, int count, std::string& out) {
   out.push_back(k_pixels);
@@ -74,6 +76,7 @@ std::vector<std::string> ScreenSender::packets(const VideoMemory& vm) {
     frame.push_back(static_cast<char>(c.ch));
     frame.push_back(static_cast<char>(c.fg));
     frame.push_back(static_cast<char>(c.bg));
+    frame.push_back(c.drawn ? 1 : 0);
   }
   out.push_back(std::move(frame));
   return out;
@@ -108,7 +111,8 @@ bool ScreenReceiver::apply(std::string_view packet) {
     c.ch = byte(at);
     c.fg = byte(at + 1);
     c.bg = byte(at + 2);
-    at += 3;
+    c.drawn = byte(at + 3) != 0;
+    at += k_cell_bytes;
   }
   ++vm_.generation;
   ++frames_;

@@ -3,8 +3,9 @@
 // alone, its first byte telling its kind. Both ends are on the same machine, so numbers
 // travel in the machine's own byte order.
 //
-// Program to front end: pixel rows, a frame (everything else of the screen, the hardware
-// cursor among it; it completes a screen), tones and rests, the bell, and notes: lines
+// Program to front end: pixel rows, a frame (everything else of the screen: the cells with
+// their notes of what was drawn over, so that a front end reads the text from them, and the
+// hardware cursor among it; it completes a screen), tones and rests, the bell, and notes: lines
 // for whoever debugs the game, which the front end writes on its standard error (a command
 // the program runs, such as the WAV player, shares the program's socket and sends them
 // too). Front end to program: keys, one per packet, so that a program never takes more of the

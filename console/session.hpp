@@ -1,5 +1,5 @@
 // How the launcher set up this run: which device, the key script and shots of a headless
-// run, the date to use. It travels from program to program (console/program_services.hpp),
+// run, the date to use. It travels from program to program (console/platform.hpp),
 // so that the whole chain of programs that replace each other shares it; the game never
 // reads it.
 #pragma once

@@ -78,8 +78,6 @@ double val(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
-std::string left(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
-
 std::string right(std::string_view text, std::size_t n) {
   return std::string(n >= text.size() ? text : text.substr(text.size() - n));
 }

@@ -18,7 +18,6 @@ std::string format_number(float value);
 // The value of the decimal number at the start of a text (0 when there is none).
 double val(std::string_view text);
 
-std::string left(std::string_view text, std::size_t n);
 std::string right(std::string_view text, std::size_t n);
 // n characters from position pos, counted from 1.
 std::string mid(std::string_view text, std::size_t pos, std::size_t n);

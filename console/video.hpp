@@ -19,11 +19,15 @@ enum class Mode : std::uint8_t { text, graphics };
 
 // One character cell. In the text mode fg 16-31 is colour fg-16, blinking. In the graphics
 // mode the cell remembers the last character printed into it and its foreground; its
-// background is always palette entry 0.
+// background is always palette entry 0. There `drawn` notes that the drawing language has
+// drawn into the cell's pixels since: until then they are exactly that character in that
+// foreground, so a front end that shows the screen as text reads the character here and
+// needs to look at the pixels only of the cells drawn over.
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
+  bool drawn = false;
 };
 
 // The 16 standard EGA colours as 0xRRGGBB.

@@ -83,7 +83,7 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (k_topics[i].program == program && places[i] != nullptr) played = &places[i]->two_player;
   }
-  auto device = open_device(program);
+  auto device = open_device();
   Console con(*device, program);
   DuelProgram p(con, *played);
   con.select_graphics();

@@ -2,20 +2,19 @@
 //   kysymora-frontend PROGRAM
 // with the front end and its options in the session (console/session.hpp) that the launcher
 // set up for the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", message.c_str());
-  std::exit(2);
-}
+using ky::fail;
 
 using OpenFrontEnd = std::unique_ptr<ky::FrontEnd> (*)(const ky::FrontEndOptions&, std::string&);
 
@@ -46,6 +45,14 @@ int main(int argc, char** argv) {
   const std::string file = argv[1];
   std::string error;
   std::unique_ptr<ky::FrontEnd> front = open(options, error);
+  // No window opens (a DISPLAY left from a server that is gone): started from a terminal, the
+  // game plays there, and the line says why.
+  if (!front && options.kind == "window" && ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
+    std::fprintf(stderr, "kysymora: %s; playing in this terminal\n", error.c_str());
+    ky::FrontEndOptions terminal = options;
+    terminal.kind = "terminal";
+    front = ky::open_terminal(terminal, error);
+  }
   if (!front) fail(error);
   std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/write_all.hpp"
+
 namespace ky {
 
 namespace {
@@ -26,13 +28,7 @@ Notes& notes() {
 
 void write_line(int fd, std::string line) {
   line += '\n';
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  write_all(fd, line);
 }
 
 }  // namespace

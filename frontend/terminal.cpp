@@ -2,6 +2,7 @@
 // characters, on the terminal's alternate screen. The terminal is given back as it was
 // however the front end ends.
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,10 +14,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
@@ -25,6 +29,7 @@
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
+#include "platform/posix/write_all.hpp"
 
 namespace ky {
 
@@ -42,31 +47,37 @@ constexpr char k_ctrl_z = 26;
 // oldest are let go.
 constexpr std::size_t k_held_keys = 64;
 
-// What the restore needs, kept where a signal handler can reach it.
+// What the restore needs, kept where a signal handler can reach it: the modes, and the
+// terminal's size where the game asked it for another (CSI 8 ; rows ; cols t).
 struct termios g_saved_termios;
 struct termios g_raw_termios;
 volatile sig_atomic_t g_terminal_taken = 0;
+char g_size_back[32];
+volatile sig_atomic_t g_size_back_length = 0;
 // Woken when everything must be drawn anew: the terminal's size changed, or it was given back
 // and taken again.
 int g_winch_pipe[2] = {-1, -1};
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 // Async-signal-safe: writes and tcsetattr only.
 void restore_terminal() {
   if (g_terminal_taken == 0) return;
   g_terminal_taken = 0;
   write_all(STDOUT_FILENO, k_leave_screen);
+  if (g_size_back_length > 0) write_all(STDOUT_FILENO, std::string_view(g_size_back, static_cast<std::size_t>(g_size_back_length)));
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
+}
+
+// The characters of the Linux console's font (GIO_UNIMAP), or none where standard output is
+// not a virtual console.
+std::optional<std::vector<char32_t>> console_font_glyphs() {
+  unimapdesc map{};
+  if (::ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return std::nullopt;
+  std::vector<unipair> pairs(map.entry_ct);
+  map.entries = pairs.data();
+  if (pairs.empty() || ::ioctl(STDOUT_FILENO, GIO_UNIMAP, &map) != 0) return std::nullopt;
+  std::vector<char32_t> glyphs;
+  for (std::size_t i = 0; i < std::min<std::size_t>(map.entry_ct, pairs.size()); ++i) glyphs.push_back(pairs[i].unicode);
+  return glyphs;
 }
 
 void on_winch(int) {
@@ -137,7 +148,10 @@ class TerminalFrontEnd final : public FrontEnd {
       return "--terminal needs a terminal on standard input and output";
     }
     const char* colorterm = std::getenv("COLORTERM");
-    painter_ = TermPainter(term_colours(colorterm != nullptr ? colorterm : "", terminfo_colours(STDOUT_FILENO)));
+    charset_ = TermCharset::of_locale();
+    if (auto glyphs = console_font_glyphs()) charset_.limit_to(std::move(*glyphs));
+    painter_ =
+        TermPainter(term_colours(colorterm != nullptr ? colorterm : "", terminfo_colours(STDOUT_FILENO)), charset_);
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0)
       return std::string("cannot use the terminal: ") + std::strerror(errno);
     if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -213,6 +227,7 @@ class TerminalFrontEnd final : public FrontEnd {
             speaker.queue(*tone);
           } else if (receiver_.apply(p)) {
             dirty = true;
+            cells_ = term_cells(receiver_.screen());
           }
         }
       }
@@ -222,7 +237,14 @@ class TerminalFrontEnd final : public FrontEnd {
         const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return RunEnd::closed;  // the terminal is gone
         if (n > 0) {
-          decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys);
+          std::string typed(bytes, static_cast<std::size_t>(n));
+          // A terminal of one byte a character: its letters are read as the UTF-8 of the decoder.
+          if (!charset_.utf8()) {
+            std::string utf8;
+            for (const char b : typed) append_utf8(utf8, charset_.decode(static_cast<unsigned char>(b)));
+            typed = utf8;
+          }
+          decoder_.feed(typed, keys);
           if (decoder_.pending())
             esc_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_esc_wait_ms);
         }
@@ -260,7 +282,26 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
-  [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= k_rows; }
+  // The rows of the screen the terminal shows: all 25, or on a smaller terminal 24 where the
+  // last is blank (as it is on most screens).
+  [[nodiscard]] int rows_shown() const {
+    if (rows_ < k_rows && (receiver_.frames() == 0 || last_row_blank(cells_, receiver_.screen()))) return k_rows - 1;
+    return k_rows;
+  }
+  [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= rows_shown(); }
+
+  // A terminal too small for the screen is asked once to grow to 80x25, as xterm and many
+  // others do when asked; its own size is given back when the game ends.
+  void ask_to_grow() {
+    if (asked_to_grow_) return;
+    asked_to_grow_ = true;
+    const std::string grow =
+        "\x1b[8;" + std::to_string(std::max(rows_, k_rows)) + ";" + std::to_string(std::max(cols_, k_cols)) + "t";
+    const std::string back = "\x1b[8;" + std::to_string(rows_) + ";" + std::to_string(cols_) + "t";
+    std::memcpy(g_size_back, back.data(), std::min(back.size(), sizeof g_size_back));
+    g_size_back_length = static_cast<sig_atomic_t>(std::min(back.size(), sizeof g_size_back));
+    write_all(STDOUT_FILENO, grow);
+  }
 
   void measure() {
     winsize ws{};
@@ -277,6 +318,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   void paint() {
     if (!large_enough()) {
+      if (receiver_.frames() > 0) ask_to_grow();
       if (told_too_small_) return;
       told_too_small_ = true;
       std::string out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
@@ -284,13 +326,18 @@ class TerminalFrontEnd final : public FrontEnd {
       for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\r\n") + lines[i];
       write_all(STDOUT_FILENO, out);
       cursor_shown_ = false;
+      painter_.invalidate();
       return;
     }
+    told_too_small_ = false;
     if (receiver_.frames() == 0) return;
     const VideoMemory& vm = receiver_.screen();
-    const int top = (rows_ - k_rows) / 2;
+    const int shown = rows_shown();
+    const int top = (rows_ - shown) / 2;
     const int left = (cols_ - k_cols) / 2;
-    std::string out = painter_.update(term_cells(vm), top, left);
+    if (shown != painted_rows_) painter_.invalidate();
+    painted_rows_ = shown;
+    std::string out = painter_.update(cells_, top, left, shown);
     // The terminal's own cursor stands for the hardware cursor, blinking as the terminal
     // blinks it; hidden while the screen is drawn, so that it never runs across it.
     if (!out.empty() && cursor_shown_) out.insert(0, "\x1b[?25l");
@@ -307,7 +354,11 @@ class TerminalFrontEnd final : public FrontEnd {
     write_all(STDOUT_FILENO, out);
   }
 
+  TermCharset charset_;
   TermPainter painter_;
+  TermCells cells_{};  // the screen as terminal cells
+  int painted_rows_ = k_rows;
+  bool asked_to_grow_ = false;
   TerminalKeys decoder_;
   remote::ScreenReceiver receiver_;
   int cols_ = k_cols;

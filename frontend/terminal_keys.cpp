@@ -73,6 +73,7 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
   auto emit = [&](std::string key, std::size_t used) {
     if (!key.empty()) keys.push_back(std::move(key));
     buf_.erase(0, used);
+    read_start_ = read_start_ > used ? read_start_ - used : 0;
     return true;
   };
   if (b == k_esc) {
@@ -81,6 +82,9 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
       if (buf_.size() < 3) return false;
       return emit(ss3_key(buf_[2]), 3);
     }
+    // Alt+Enter comes as Esc and Enter in one read; it toggles the window's full screen and
+    // does nothing here. An Esc whose Enter came in a later read was typed as two keys.
+    if ((buf_[1] == '\r' || buf_[1] == '\n') && read_start_ == 0) return emit({}, 2);
     if (buf_[1] != '[') return emit(std::string(1, keys::k_esc), 1);  // Esc, or Alt and a key
     // The Linux console's F1-F5: ESC [ [ A to E.
     if (buf_.size() >= 3 && buf_[2] == '[') {
@@ -114,6 +118,7 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
 }
 
 void TerminalKeys::feed(std::string_view bytes, std::vector<std::string>& keys) {
+  read_start_ = buf_.size();
   buf_.append(bytes);
   while (!buf_.empty() && take_one(keys)) {
   }
@@ -125,6 +130,7 @@ void TerminalKeys::flush(std::vector<std::string>& keys) {
     if (buf_[0] == k_esc) {
       keys.emplace_back(1, keys::k_esc);
       buf_.erase(0, 1);
+      read_start_ = 0;
     } else {
       buf_.erase(0, 1);  // the rest of a character that never came
     }

@@ -10,8 +10,8 @@ namespace ky {
 
 class TerminalKeys {
  public:
-  // Takes bytes read from the terminal and appends the keys they complete. Bytes that may
-  // still be the start of a sequence wait for more.
+  // Takes the bytes of one read from the terminal and appends the keys they complete. Bytes
+  // that may still be the start of a sequence wait for more.
   void feed(std::string_view bytes, std::vector<std::string>& keys);
   // Whether bytes are waiting: a lone Esc, so far, or a sequence cut in the middle.
   [[nodiscard]] bool pending() const { return !buf_.empty(); }
@@ -24,6 +24,7 @@ class TerminalKeys {
   bool take_one(std::vector<std::string>& keys);
 
   std::string buf_;
+  std::size_t read_start_ = 0;  // where the bytes of the latest read begin in buf_
 };
 
 }  // namespace ky

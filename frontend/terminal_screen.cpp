@@ -1,7 +1,13 @@
 #include "frontend/terminal_screen.hpp"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -110,7 +116,132 @@ void append_number(std::string& out, int n) {
   out += buf;
 }
 
+// Which quadrants of the cell a block character fills (bits as in k_quadrants), or nothing
+// for any other character. The light and dark shades count as empty and full.
+std::optional<unsigned> block_mask(char32_t ch) {
+  for (unsigned mask = 0; mask < k_quadrants.size(); ++mask) {
+    if (k_quadrants[mask] == ch) return mask;
+  }
+  if (ch == U'░') return 0U;
+  if (ch == U'▓') return 15U;
+  return std::nullopt;
+}
+
+// The plain ASCII stand-in of a character the terminal cannot show.
+char ascii_stand_in(char32_t ch) {
+  constexpr std::u32string_view k_across = U"─━┄┅┈┉═╌╍╴╶╸╺";
+  constexpr std::u32string_view k_down = U"│┃┆┇┊┋║╎╏╵╷╹╻";
+  if (k_across.find(ch) != std::u32string_view::npos) return '-';
+  if (k_down.find(ch) != std::u32string_view::npos) return '|';
+  if (ch >= U'\u2500' && ch <= U'\u257F') return '+';
+  return '?';
+}
+
 }  // namespace
+
+bool last_row_blank(const TermCells& cells, const VideoMemory& vm) {
+  if (vm.cursor_shown && vm.cursor_row == k_rows) return false;
+  for (int col = 0; col < k_cols; ++col) {
+    const TermCell& last = cells[static_cast<std::size_t>((k_rows - 1) * k_cols + col)];
+    const TermCell& above = cells[static_cast<std::size_t>((k_rows - 2) * k_cols + col)];
+    if (last.ch != U' ' || last.bg != above.bg) return false;
+  }
+  return true;
+}
+
+TermCharset TermCharset::one_byte(const std::array<char32_t, 128>& upper_half) {
+  TermCharset c;
+  c.upper_half_ = upper_half;
+  return c;
+}
+
+TermCharset TermCharset::of_locale() {
+  // The locale of the environment, read without making it this process's own.
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return {};
+  const std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  // The C locale's ASCII says nothing of the terminal (LANG unset over SSH, in containers),
+  // whose UTF-8 is the likelier.
+  if (codeset == "UTF-8" || codeset == "ANSI_X3.4-1968" || codeset.empty()) return {};
+  const iconv_t cd = ::iconv_open("UTF-32LE", codeset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::array<char32_t, 128> upper{};
+  int shown = 0;
+  for (int b = 128; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    unsigned char out[8] = {};
+    char* in_at = &in;
+    auto* out_at = reinterpret_cast<char*>(out);
+    std::size_t in_left = 1;
+    std::size_t out_left = sizeof out;
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (::iconv(cd, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1) && in_left == 0 &&
+        sizeof out - out_left == 4) {
+      upper[static_cast<std::size_t>(b - 128)] =
+          static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<unsigned>(out[3]) << 24));
+      ++shown;
+    }
+  }
+  ::iconv_close(cd);
+  // A set of several bytes a character (EUC-JP, GB18030) reads no byte alone: UTF-8 is kept.
+  if (shown == 0) return {};
+  return one_byte(upper);
+}
+
+void TermCharset::limit_to(std::vector<char32_t> glyphs) {
+  std::sort(glyphs.begin(), glyphs.end());
+  glyphs_ = std::move(glyphs);
+}
+
+bool TermCharset::has(char32_t c) const {
+  if (c == U' ') return true;
+  if (c < 0x20 || c == 0x7F) return false;
+  if (upper_half_ && c >= 0x80 && std::find(upper_half_->begin(), upper_half_->end(), c) == upper_half_->end())
+    return false;
+  return !glyphs_ || std::binary_search(glyphs_->begin(), glyphs_->end(), c);
+}
+
+void TermCharset::encode(std::string& out, char32_t c) const {
+  if (!upper_half_ || c < 0x80) {
+    append_utf8(out, c);
+    return;
+  }
+  const auto at = std::find(upper_half_->begin(), upper_half_->end(), c);
+  out += at == upper_half_->end() ? '?' : static_cast<char>(0x80 + (at - upper_half_->begin()));
+}
+
+char32_t TermCharset::decode(unsigned char byte) const {
+  if (byte < 0x80) return byte;
+  return upper_half_ ? (*upper_half_)[byte - 0x80U] : 0;
+}
+
+TermCell shown_with(const TermCell& c, const TermCharset& charset) {
+  if (charset.has(c.ch)) return c;
+  TermCell out = c;
+  const std::optional<unsigned> mask = block_mask(c.ch);
+  if (!mask) {
+    out.ch = static_cast<unsigned char>(ascii_stand_in(c.ch));
+    return out;
+  }
+  // The block it has that differs from the wanted one in the fewest quadrants, drawn as it
+  // is or with its colours swapped; a blank, either way, is always there.
+  int best_miss = 5;
+  // Its own colours first, where both come as close.
+  for (const bool swapped : {false, true}) {
+    for (unsigned m = 0; m < k_quadrants.size(); ++m) {
+      if (!charset.has(k_quadrants[m])) continue;
+      const unsigned drawn = swapped ? m ^ 15U : m;
+      const int miss = std::popcount(drawn ^ *mask);
+      if (miss >= best_miss) continue;
+      best_miss = miss;
+      out.ch = k_quadrants[m];
+      out.fg = swapped ? c.bg : c.fg;
+      out.bg = swapped ? c.fg : c.bg;
+    }
+  }
+  return out;
+}
 
 TermCell term_cell(const VideoMemory& vm, int row, int col) {
   const Cell& c = vm.cell(row, col);
@@ -120,7 +251,8 @@ TermCell term_cell(const VideoMemory& vm, int row, int col) {
   }
   const int x0 = (col - 1) * k_cell_w;
   const int y0 = (row - 1) * k_cell_h;
-  if (shows_its_text(vm, c, x0, y0)) {
+  // A cell not drawn over shows its character: only the others need their pixels looked at.
+  if (!c.drawn || shows_its_text(vm, c, x0, y0)) {
     return TermCell{k_cp437_unicode[c.ch], vm.palette[c.fg & 15], vm.palette[0], false};
   }
   return quadrant_cell(vm, x0, y0);
@@ -221,17 +353,25 @@ void TermPainter::colours(std::string& out, const TermCell& c) {
   attrs_known_ = true;
 }
 
-std::string TermPainter::update(const TermCells& cells, int top, int left) {
+std::string TermPainter::update(const TermCells& cells, int top, int left, int rows) {
   std::string out;
   if (!valid_) {
     out += "\x1b[0m\x1b[2J";
     attrs_known_ = false;
   }
-  for (int row = 0; row < k_rows; ++row) {
+  for (int row = 0; row < std::min(rows, k_rows); ++row) {
     int at_col = -1;  // where the terminal's cursor stands in this row, if known
     for (int col = 0; col < k_cols; ++col) {
       const std::size_t i = static_cast<std::size_t>(row * k_cols + col);
-      const TermCell cell = colours_ == TermColours::eight ? with_dark_background(cells[i]) : cells[i];
+      TermCell cell = shown_with(cells[i], charset_);
+      if (colours_ == TermColours::eight) {
+        cell = with_dark_background(cell);
+        // The inverse block may be one the font lacks: then a dark background it is.
+        if (!charset_.has(cell.ch)) {
+          cell = shown_with(cell, charset_);
+          cell.bg &= 7;
+        }
+      }
       if (valid_ && cell == shown_[i]) continue;
       if (at_col != col) {
         out += "\x1b[";
@@ -241,7 +381,7 @@ std::string TermPainter::update(const TermCells& cells, int top, int left) {
         out += 'H';
       }
       colours(out, cell);
-      append_utf8(out, cell.ch);
+      charset_.encode(out, cell.ch);
       shown_[i] = cell;
       // At the last column the cursor stays put (no automatic wrap).
       at_col = col + 1 < k_cols ? col + 1 : -1;

@@ -1,12 +1,15 @@
 // The screen on an ANSI terminal: each of the 80x25 cells as one character cell of the
-// terminal. Text is shown as text; in the graphics mode, a cell whose pixels are not just a
-// printed character (the logo) is drawn as 2x2 quadrant blocks in two colours.
+// terminal. Text is shown as text, read from the cells; in the graphics mode, a cell that has
+// been drawn over is read from its pixels: the printed character where they still show just
+// that, else (the logo) 2x2 quadrant blocks in two colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/video.hpp"
@@ -42,6 +45,42 @@ TermColours term_colours(std::string_view colorterm, int terminfo_colours);
 // and get the dark form of their background.
 TermCell with_dark_background(const TermCell& c);
 
+// Whether the screen's last row shows nothing: blanks on the background of the row above,
+// and not the cursor. A terminal of 24 rows (the common 80x24) then shows the other 24.
+bool last_row_blank(const TermCells& cells, const VideoMemory& vm);
+
+// The characters a terminal can show, and how they are sent to it and read back from it:
+// UTF-8, or a character set of one byte a character (ISO-8859-1 and the like), and the
+// glyphs of the Linux console's font where it tells them.
+class TermCharset {
+ public:
+  // UTF-8, every character shown.
+  TermCharset() = default;
+  // A one-byte character set: what each byte 128-255 stands for (0 where nothing).
+  static TermCharset one_byte(const std::array<char32_t, 128>& upper_half);
+  // The locale's character set (nl_langinfo(CODESET)) through iconv; UTF-8 where it is that
+  // or cannot be read as one byte a character.
+  static TermCharset of_locale();
+  // Only these characters of the ones above can be shown (a console font's glyphs).
+  void limit_to(std::vector<char32_t> glyphs);
+
+  [[nodiscard]] bool utf8() const { return !upper_half_; }
+  [[nodiscard]] bool has(char32_t c) const;
+  // Appends the character as the terminal reads it; has(c) must hold.
+  void encode(std::string& out, char32_t c) const;
+  // The character a byte 128-255 of a one-byte set stands for, or 0.
+  [[nodiscard]] char32_t decode(unsigned char byte) const;
+
+ private:
+  std::optional<std::array<char32_t, 128>> upper_half_;
+  std::optional<std::vector<char32_t>> glyphs_;  // sorted
+};
+
+// The cell as the character set can show it: a block character it lacks becomes the
+// nearest block it has, or a blank in either colour; another character, the nearest in
+// plain ASCII (box drawings as + - |), else '?'.
+TermCell shown_with(const TermCell& c, const TermCharset& charset);
+
 // The words of the message for a terminal smaller than 80x25, wrapped to its width and cut
 // to its height.
 std::vector<std::string> too_small_message(int cols, int rows);
@@ -50,10 +89,12 @@ std::vector<std::string> too_small_message(int cols, int rows);
 // shows already.
 class TermPainter {
  public:
-  explicit TermPainter(TermColours colours) : colours_(colours) {}
-  // The escape sequences that bring the terminal to cells, the screen's top left corner at
-  // the terminal's row top, column left (from 0). Everything is drawn after invalidate().
-  std::string update(const TermCells& cells, int top, int left);
+  explicit TermPainter(TermColours colours, TermCharset charset = {})
+      : colours_(colours), charset_(std::move(charset)) {}
+  // The escape sequences that bring the terminal to the first rows of cells, the screen's top
+  // left corner at the terminal's row top, column left (from 0). Everything is drawn after
+  // invalidate().
+  std::string update(const TermCells& cells, int top, int left, int rows = k_rows);
   // The terminal's contents are unknown (new, resized, or written over).
   void invalidate() { valid_ = false; }
 
@@ -61,6 +102,7 @@ class TermPainter {
   void colours(std::string& out, const TermCell& c);
 
   TermColours colours_;
+  TermCharset charset_;
   bool valid_ = false;
   TermCells shown_{};
   // The attributes last set, or none known.

@@ -26,6 +26,7 @@
 #include "frontend/notes.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
+#include "frontend/x11_frame.hpp"
 #include "shared/icon.hpp"
 
 namespace ky {
@@ -39,9 +40,9 @@ constexpr std::chrono::milliseconds k_blink_half_period{267};
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
 // How soon keys that found the program's socket full are offered again.
 constexpr std::chrono::milliseconds k_key_retry{5};
-// Room for the window's frame before the window manager tells its real size: a title bar,
-// and side borders thin enough to leave out.
-constexpr Size k_frame_guess{0, 32};
+// The window's frame where the window manager does not tell it: a title bar, and side
+// borders thin enough to leave out.
+constexpr Frame k_frame_guess{0, 0, 32, 0};
 
 // The keys that bring no text, and their console codes.
 struct SpecialKey {
@@ -143,37 +144,17 @@ class WindowFrontEnd final : public FrontEnd {
     const Size picture = picture_size(aspect_);
     SDL_Rect bounds{};
     const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
-    const Size usable{bounds.w, bounds.h};
-    Size size = known ? first_window_size(usable, k_frame_guess, picture) : picture;
-    if (options.scale > 0) {
-      const int scale = known ? fitted_scale(options.scale, usable, k_frame_guess, picture) : options.scale;
-      if (scale != options.scale) {
-        std::fprintf(stderr, "kysymora: --scale %d does not fit the screen (%dx%d); using --scale %d\n", options.scale,
-                     usable.w, usable.h, scale);
-      }
-      size = {picture.w * scale, picture.h * scale};
-    }
-    Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Kysymora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    // Hidden until its size and place are chosen, with the frame it will get counted in.
+    window_ = SDL_CreateWindow("Kysymora", known ? bounds.x : SDL_WINDOWPOS_CENTERED,
+                               known ? bounds.y : SDL_WINDOWPOS_CENTERED, picture.w, picture.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
     set_icon();
     SDL_SetWindowMinimumSize(window_, picture.w / 2, picture.h / 2);
-    // Once the window is up its frame is known (none without a window manager): the size is
-    // chosen again for it.
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (known && options.scale <= 0 && !options.fullscreen &&
-        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
-      const Size frame{left + right, top + bottom};
-      const Size fitted = first_window_size(usable, frame, picture);
-      if (fitted != size) {
-        SDL_SetWindowSize(window_, fitted.w, fitted.h);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      }
-    }
+    if (known) place_window(options, {bounds.x, bounds.y, bounds.w, bounds.h}, picture);
+    else if (options.scale > 0) SDL_SetWindowSize(window_, picture.w * options.scale, picture.h * options.scale);
+    if (options.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, k_width, k_height);
@@ -197,6 +178,33 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
  private:
+  // The first size (the default, or --scale kept to what fits) and place, for the frame the
+  // window manager tells, or a guess where it does not.
+  void place_window(const FrontEndOptions& options, Rect usable, Size picture) {
+    const Frame frame = x11_frame_extents(window_).value_or(k_frame_guess);
+    const Size free_area{usable.w, usable.h};
+    Size size = first_window_size(free_area, frame.size(), picture);
+    if (options.scale > 0) {
+      const int scale = fitted_scale(options.scale, free_area, frame.size(), picture);
+      if (scale != options.scale) {
+        std::fprintf(stderr, "kysymora: --scale %d does not fit the screen (%dx%d); using --scale %d\n", options.scale,
+                     usable.w, usable.h, scale);
+      }
+      size = {picture.w * scale, picture.h * scale};
+    }
+    const Rect place = window_place(usable, frame, size);
+    // SDL moves the frame by the borders it knows, which may still be none before the window
+    // is shown: the difference is made up here.
+    SDL_PumpEvents();
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowSize(window_, size.w, size.h);
+    SDL_SetWindowPosition(window_, place.x - frame.left + left, place.y - frame.top + top);
+  }
+
   void set_icon() {
     constexpr int k_icon_size = 64;
     std::vector<std::uint8_t> icon = icon_rgba(k_icon_size);

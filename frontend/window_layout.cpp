@@ -25,10 +25,23 @@ int largest_whole_scale(Size usable, Size frame, Size picture) {
   return std::min(w / picture.w, h / picture.h);
 }
 
-Size first_window_size(Size usable, Size frame, Size picture) {
-  if (const int n = largest_whole_scale(usable, frame, picture); n > 0) return {picture.w * n, picture.h * n};
+Size largest_fitting_size(Size usable, Size frame, Size picture) {
   const Rect fitted = fit_picture({std::max(1, usable.w - frame.w), std::max(1, usable.h - frame.h)}, picture);
-  return {fitted.w, fitted.h};
+  return {std::max(1, fitted.w), std::max(1, fitted.h)};
+}
+
+Size first_window_size(Size usable, Size frame, Size picture) {
+  const Size largest = largest_fitting_size(usable, frame, picture);
+  const int n = largest_whole_scale(usable, frame, picture);
+  if (n > 0 && picture.w * n * 100 >= largest.w * k_whole_share_percent) return {picture.w * n, picture.h * n};
+  return largest;
+}
+
+Rect window_place(Rect usable, Frame frame, Size window) {
+  const Size outer{window.w + frame.left + frame.right, window.h + frame.top + frame.bottom};
+  const int x = usable.x + std::max(0, (usable.w - outer.w) / 2);
+  const int y = usable.y + std::max(0, (usable.h - outer.h) / 2);
+  return {x + frame.left, y + frame.top, window.w, window.h};
 }
 
 int fitted_scale(int asked, Size usable, Size frame, Size picture) {

@@ -19,6 +19,16 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The window manager's frame around a window: its borders and title bar, in pixels.
+struct Frame {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+  [[nodiscard]] Size size() const { return {left + right, top + bottom}; }
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
 // The picture as the player sees it: 640 wide, and 480 high on the old monitor's 4:3 screen
 // (aspect) or 350 with square pixels.
 Size picture_size(bool aspect);
@@ -27,13 +37,27 @@ Size picture_size(bool aspect);
 // window's frame (borders and title bar) around it; 0 when not even one does.
 int largest_whole_scale(Size usable, Size frame, Size picture);
 
-// The window's first size: the largest whole multiple of the picture that fits, else the
-// largest size of the picture's shape that does (a display smaller than the picture).
+// The largest size of the picture's shape that fits the usable area with the frame around it
+// (at least 1x1).
+Size largest_fitting_size(Size usable, Size frame, Size picture);
+
+// A whole multiple is taken for the first size only when it is at least this share (in per
+// cent) of the largest size that fits: sharp bilinear scaling keeps any size sharp, and a
+// window of a third of a laptop's screen is too small to read.
+inline constexpr int k_whole_share_percent = 85;
+
+// The window's first size: the largest whole multiple of the picture that fits, when it is
+// at least k_whole_share_percent as wide as the largest size that fits, else that size.
 Size first_window_size(Size usable, Size frame, Size picture);
 
 // A scale the player asked for, kept to what fits: at most the largest whole multiple, at
 // least 1.
 int fitted_scale(int asked, Size usable, Size frame, Size picture);
+
+// Where a window of this size goes (its inside's top left, as SDL places windows): window and
+// frame centred in the usable area, and where they are larger, from its top left, so that the
+// title bar is never off the screen.
+Rect window_place(Rect usable, Frame frame, Size window);
 
 // The picture's place in a window of this size: as large as the window allows, its shape
 // kept, centred, the rest left black.

@@ -31,7 +31,6 @@ class FuzzDevice final : public Device {
   void tone(int, double, double) override {}
   void rest(double) override {}
   void before_exit(const VideoMemory&, int) override { throw Stop{true}; }
-  [[nodiscard]] bool virtual_time() const override { return true; }
 
  private:
   std::string take() {

@@ -72,7 +72,6 @@ class Typist final : public ky::Device {
   void tone(int, double, double) override {}
   void rest(double) override {}
   void before_exit(const ky::VideoMemory&, int) override { throw ky::fuzz::Stop{true}; }
-  [[nodiscard]] bool virtual_time() const override { return true; }
 
  private:
   std::string keys_;

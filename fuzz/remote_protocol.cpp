@@ -24,7 +24,7 @@ bool same_screen(const ky::VideoMemory& a, const ky::VideoMemory& b) {
   for (std::size_t i = 0; i < a.cells.size(); ++i) {
     const ky::Cell& x = a.cells[i];
     const ky::Cell& y = b.cells[i];
-    if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg) return false;
+    if (x.ch != y.ch || x.fg != y.fg || x.bg != y.bg || x.drawn != y.drawn) return false;
   }
   return true;
 }

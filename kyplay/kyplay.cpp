@@ -22,7 +22,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "console/remote.hpp"
 #include "frontend/sdl_audio.hpp"
 
@@ -137,5 +137,5 @@ int main(int argc, char** argv) {
   // The device is closed and its sound delivered. Shutting SDL's audio down would only wait
   // for its ALSA device watcher (up to 100 ms) while the game waits for us.
   std::fflush(stderr);
-  std::_Exit(status);
+  ky::end_at_once(status);
 }

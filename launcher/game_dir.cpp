@@ -1,7 +1,6 @@
 #include "launcher/game_dir.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "launcher/options.hpp"
+#include "platform/posix/launcher.hpp"
 
 namespace fs = std::filesystem;
 
@@ -23,31 +23,27 @@ namespace ky::launcher {
 
 namespace {
 
-enum class From { programs, data };
+enum class Kind { game, tool, data };
 enum class How { link, copy };
 
 struct ShippedFile {
   const char* name;
-  From from;
+  Kind kind;
   How how;
 };
 
-// Everything a game directory holds as shipped. kyasetus.30 is a copy, so that saving the
-// settings never changes the shipped file or another player's.
-// The two-player programs are those of the topic table.
+// Everything a game directory holds as shipped, the rows of dist/shipped.def with the topic
+// table's two-player programs among them.
 constexpr ShippedFile k_shipped[] = {
-    {"kysf30.exe", From::programs, How::link},
-#define KY_TOPIC(key, menu_row, code, name, bank, program) {#program ".dat", From::programs, How::link},
-#include "quiz/topics.def"
+#define KY_SHIPPED(name, kind, how) {name, Kind::kind, How::how},
+#define KY_TOPIC(key, menu_row, code, name, bank, program) KY_SHIPPED(#program ".dat", game, link)
+#include "dist/shipped.def"
 #undef KY_TOPIC
-    {"kyplay", From::programs, How::link},
-    {"oikein.wav", From::data, How::link},
-    {"väärin.wav", From::data, How::link},
-    {"kyasetus.30", From::data, How::copy},
+#undef KY_SHIPPED
 };
 
 fs::path source_of(const ShippedFile& file, const Installation& game) {
-  return (file.from == From::programs ? game.programs : game.data) / file.name;
+  return (file.kind == Kind::data ? game.data : game.programs) / file.name;
 }
 
 std::string fold(const std::string& utf8_name) {
@@ -78,7 +74,7 @@ bool is_leftover(const fs::path& entry, std::string_view pid_text) {
   while (digits < pid_text.size() && pid_text[digits] >= '0' && pid_text[digits] <= '9') ++digits;
   if (digits > 0 && digits < 10) {
     const long pid = std::strtol(std::string(pid_text.substr(0, digits)).c_str(), nullptr, 10);
-    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) return false;
+    if (process_is_running(pid)) return false;
   }
   struct stat st {};
   if (::lstat(entry.c_str(), &st) != 0) return false;
@@ -277,9 +273,9 @@ std::optional<Installation> find_installation() {
 }
 
 fs::path default_game_dir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "kysymora";
+  if (const std::string xdg = environment_variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0) return fs::path(xdg) / "kysymora";
   // A relative one would name a different directory from every working directory.
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home) / ".local/share/kysymora";
+  if (const std::string home = environment_variable("HOME"); home.rfind('/', 0) == 0) return fs::path(home) / ".local/share/kysymora";
   fail("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir");
 }
 
@@ -289,6 +285,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);
+    if (ec) fail("cannot create the data directory " + dir.parent_path().string() + ": " + ec.message());
   }
   const bool absent = !fs::exists(fs::symlink_status(dir, ec));
   if (absent || is_empty_directory(dir)) {

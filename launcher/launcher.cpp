@@ -2,9 +2,6 @@
 // chain of programs, changes to the game directory and replaces itself there: by kysf30.exe
 // for a headless run, else by the front end (kysymora-frontend), which shows the window or
 // takes the terminal and starts kysf30.exe.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -19,11 +16,12 @@
 #include "console/cp437.hpp"
 #include "console/files.hpp"
 #include "console/keyscript.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "frontend/front_end_kinds.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
+#include "platform/posix/launcher.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -63,7 +61,7 @@ ky::FrontEndOptions front_end_options(const Options& o, const std::optional<ky::
   if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
   ky::FrontEndOptions options = o.front_end;
   options.kind = choose_front_end(o).name;
-  if (::access(game->front_end.c_str(), X_OK) != 0)
+  if (!ky::is_executable(game->front_end))
     fail("the front-end program " + game->front_end.string() + " is missing");
   return options;
 }
@@ -117,13 +115,14 @@ int run(int argc, char** argv) {
   if (!o.shots.empty()) {
     o.shots = absolute_or_fail(o.shots, "the shots directory");
     fs::create_directories(o.shots, ec);
+    if (ec) fail("cannot create the shots directory " + o.shots + ": " + ec.message());
     // Only a look whether files can be made there: the last run's log stays until this run
     // is sure to start.
-    std::string probe = o.shots + "/.kysymora-probe.XXXXXX";
-    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
-    if (fd < 0) fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(errno));
-    ::close(fd);
-    ::unlink(probe.c_str());
+    const std::string probe = o.shots + "/.kysymora-probe";
+    if (const int err = ky::create_file_whole(probe, ""); err != 0) {
+      fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(err));
+    }
+    fs::remove(probe, ec);
   }
   // A program file named with a path is found from here, before the change of directory.
   const std::string run_path =
@@ -144,7 +143,9 @@ int run(int argc, char** argv) {
   if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
 
-  if (::chdir(dir.c_str()) != 0) fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(errno));
+  if (const int err = ky::enter_directory(dir); err != 0) {
+    fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(err));
+  }
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
   std::optional<fs::path> program;
   if (!run_path.empty()) {
@@ -166,20 +167,16 @@ int run(int argc, char** argv) {
     }
   }
   if (o.headless) {
-    int err = 0;
-    ky::program_services().replace_program(*program, session, &err);
+    const int err = ky::program_services().replace_program(*program, session);
     fail("cannot start " + name + ": " + std::string(std::strerror(err)));
   }
   ky::export_session(session);
   // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
   // reads them from the environment (a player's own choice stays).
-  ::setenv("SDL_VIDEO_X11_WMCLASS", "kysymora", 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora", 0);
-  std::string front_end_file = game->front_end.string();
-  std::string program_file = program->string();
-  char* args[] = {front_end_file.data(), program_file.data(), nullptr};
-  ::execv(args[0], args);
-  fail("cannot start " + front_end_file + ": " + std::strerror(errno));
+  ky::set_environment_default("SDL_VIDEO_X11_WMCLASS", "kysymora");
+  ky::set_environment_default("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora");
+  const int err = ky::become_program({game->front_end.string(), program->string()});
+  fail("cannot start " + game->front_end.string() + ": " + std::strerror(err));
 }
 
 }  // namespace

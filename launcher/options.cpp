@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/message_text.hpp"
 #include "quiz/topics.hpp"
 
 namespace ky::launcher {
@@ -124,12 +123,12 @@ void print_help() {
       "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
       "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
   std::fputs(text.c_str(), stdout);
-  std::exit(0);
+  program_services().end_program(0);
 }
 
 void print_version() {
   std::fputs("kysymora " KY_VERSION "\n", stdout);
-  std::exit(0);
+  program_services().end_program(0);
 }
 
 // The rows whose name begins with this text (what an abbreviation could mean).
@@ -145,11 +144,6 @@ std::string rows_beginning_with(std::string_view prefix, int& count) {
 }
 
 }  // namespace
-
-void fail(const std::string& message) {
-  std::fprintf(stderr, "kysymora: %s\n", shown_safely(message).c_str());
-  std::exit(2);
-}
 
 bool valid_dos_date(const std::string& date) {
   if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/platform.hpp"
 #include "console/session.hpp"
 
 namespace ky::launcher {
@@ -32,7 +33,7 @@ struct Options {
 Options parse_options(int argc, char** argv);
 
 // Prints "kysymora: MESSAGE" and exits with status 2.
-[[noreturn]] void fail(const std::string& message);
+using ky::fail;
 
 // Whether a "mm-dd-yyyy" text names a real calendar day from 1980 to 2099.
 bool valid_dos_date(const std::string& date);

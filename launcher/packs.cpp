@@ -60,6 +60,9 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 
 int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   const Checked c = check(file_or_name, game_dir);
+  // A pack that is not there has no faults to list: that is a wrong command line.
+  if (!c.reading.pack && !c.reading.faults.empty() && c.reading.faults.front().message.starts_with("there is no such file"))
+    fail(c.faults.substr(0, c.faults.find_last_not_of('\n') + 1));
   if (!c.reading.pack) {
     std::fputs(c.faults.c_str(), stdout);
     return 1;

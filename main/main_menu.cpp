@@ -111,7 +111,7 @@ std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std:
 void run_kysf30() {
   const std::vector<std::unique_ptr<Pack>> packs = read_session_packs("kysf30");
   const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
-  auto device = open_device("kysf30");
+  auto device = open_device();
   Console con(*device, "kysf30");
   MainProgram program(con);
   program.topics = topics;

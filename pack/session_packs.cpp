@@ -2,7 +2,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
@@ -14,7 +14,7 @@ namespace {
 // not on the stack, which a program's start keeps small.
 [[noreturn]] void refuse(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
-  const std::unique_ptr<Device> device = open_device(program);
+  const std::unique_ptr<Device> device = open_device();
   const auto con = std::make_unique<Console>(*device, program);
   for (std::size_t start = 0; start < faults.size();) {
     const std::size_t end = faults.find('\n', start);

@@ -70,7 +70,6 @@ class TestKeyboard final : public Device {
   }
   void tone(int, double, double) override { ++tones; }
   void rest(double) override {}
-  [[nodiscard]] bool virtual_time() const override { return true; }
 };
 
 // Keys written as a key script ("Helsinki\n", "{UP}a").

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "console/files.hpp"
-#include "console/program_services.hpp"
+#include "console/platform.hpp"
+#include "platform/posix/process.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky::test {
@@ -27,21 +28,6 @@ TEST(Files, ReplaceKeepsTheNameAndLeavesNoTemporaryFile) {
   game.con().replace_file("kyasetus.30", "new bytes");
   EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"KyAsetus.30"});
   EXPECT_EQ(game.dir().read_file("KyAsetus.30"), "new bytes");
-}
-
-TEST(Files, DeleteFindsTheFileRegardlessOfCase) {
-  InProcessGame game("", GameDir::Contents::empty);
-  game.dir().write_file("VÄÄRIN.WAV", "x");
-  game.dir().write_file("muu.txt", "y");
-  game.con().delete_file("väärin.wav"_cp);
-  EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"muu.txt"});
-}
-
-TEST(FatalErrors, DeletingAMissingFileIsFileNotFound) {
-  InProcessGame game("x", GameDir::Contents::empty);
-  EXPECT_EXIT(game.con().delete_file("kyasetus.30"), ::testing::ExitedWithCode(1), "");
-  EXPECT_EQ(game.dir().shot("exit")->row(1), "File not found");
-  EXPECT_EQ(game.events(), (std::vector<std::string>{"start test", "fatal File not found", "exit 1"}));
 }
 
 TEST(Date, TodayIsMonthDayAndYearWithTwoDigitMonthAndDay) {

@@ -57,7 +57,6 @@ TEST(Text, ValAndParts) {
   EXPECT_EQ(val("x"), 0);
   EXPECT_EQ(mid("12-05-1996", 4, 2), "05");
   EXPECT_EQ(right("12-05-1996", 4), "1996");
-  EXPECT_EQ(left("12-05-1996", 2), "12");
   EXPECT_EQ(mid("abc", 9, 2), "");
 }
 

@@ -213,6 +213,37 @@ TEST(DrawFill, SlantedLegsAndARingCloseForTheFill) {
   }
 }
 
+// Which cells hold drawn pixels is noted in the cells, for the front ends that read the text
+// of the others: on a blank screen, drawing in a colour of its own, the noted cells are
+// exactly those with a pixel of that colour, whatever drew it.
+TEST(Draw, CellsNoteWhetherTheyHaveBeenDrawnInto) {
+  const char* const drawings[] = {
+      "c14 r10",                                // along a row, across a cell edge at x=104
+      "c14 bl5 d30",                            // down a column, through three cell rows
+      "c14 f40 e7 h3",                          // slanted lines
+      "c14 r40 d40 l40 u40 bf2 p4,14",          // a fill of another colour than its border, with
+      "c14 r40 d40 l40 u40 bf2 p14,14",         // cells inside that the outline leaves alone
+      "c14 bu20 p14,14",                        // a fill of the border's colour over the whole screen
+      "c14 bu100 br539 r100 bd100 bl100 d500",  // clipped at the screen's right and bottom edges
+      "c14 br10000 r5",                         // nothing on the screen
+  };
+  for (const char* commands : drawings) {
+    Canvas canvas;
+    canvas.run(commands);
+    for (int row = 1; row <= k_rows; ++row) {
+      for (int col = 1; col <= k_cols; ++col) {
+        bool painted = false;
+        for (int y = 0; y < k_cell_h; ++y) {
+          for (int x = 0; x < k_cell_w; ++x) {
+            painted = painted || canvas.at((col - 1) * k_cell_w + x, (row - 1) * k_cell_h + y) != 0;
+          }
+        }
+        EXPECT_EQ(canvas.vm->cell(row, col).drawn, painted) << commands << ": row " << row << ", column " << col;
+      }
+    }
+  }
+}
+
 TEST(Draw, EveryCallCountsAsOneChange) {
   Canvas canvas;
   const auto before = canvas.vm->generation;

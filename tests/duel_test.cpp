@@ -72,32 +72,9 @@ TEST_F(DuelGame, TheWholeChainForEveryTopic) {
   }
 }
 
-TEST_F(DuelGame, HeadingsAlternateAndOnlyTheAnsweringPlayerScores) {
-  const TopicBank& bank = duel_bank_maantieto();
-  std::string keys = "12";
-  for (std::size_t n = 0; n < 10; ++n) {
-    keys += "{SHOT q" + std::to_string(n + 1) + "}";
-    keys += n % 2 == 0 ? right_answer(bank.questions[n]) : wrong_answer(bank.questions[n]);
-  }
-  keys += "{SHOT results}";
-  EXPECT_EQ(game.play(keys), 3);
-  for (int n = 1; n <= 10; ++n) {
-    const auto q = game.shot("q" + std::to_string(n));
-    ASSERT_TRUE(q) << n;
-    EXPECT_EQ(q->text(2, 30, 9), n % 2 == 1 ? "PELAAJA 1" : "PELAAJA 2") << n;
-    EXPECT_EQ(q->fg_at(2, 30), 15);
-    EXPECT_EQ(q->row(3), "");
-    EXPECT_EQ(q->row(4), utf8_from_cp437(bank.title));
-    EXPECT_EQ(q->fg_at(4, 26), 14);
-    EXPECT_EQ(q->row(6), "");
-    const std::string first_line = utf8_from_cp437(bank.questions[static_cast<std::size_t>(n - 1)].lines.front());
-    EXPECT_EQ(q->row(7), "              " + first_line) << n;
-  }
-  const auto results = game.shot("results");
-  ASSERT_TRUE(results);
-  // 5 and 0 points, as on the stored results screen.
-  expect_screen_as_stored(*results, "two_players_yleistieto/results");
-}
+// The headings alternating, player 1 first, and only the answering player scoring: the stored
+// screens tests/screens/two_players_maantieto_turns, every question right for player 1 and
+// wrong for player 2.
 
 TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   const TopicBank& bank = duel_bank_tietotekniikka();
@@ -124,25 +101,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.events().back(), "exit 0");
 }
 
-TEST_F(DuelGame, UrheiluShowsItsOwnAnswerAndItsTwoLineQuestion) {
-  const TopicBank& bank = duel_bank_urheilu();
-  std::string keys = "22";
-  for (std::size_t n = 0; n < 7; ++n) keys += n == 2 ? "\n{SHOT wrong3} " : right_answer(bank.questions[n]);
-  keys += "{SHOT q8}";
-  EXPECT_EQ(game.play(keys), 3);
-  const auto wrong = game.shot("wrong3");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->mode, "text");
-  EXPECT_EQ(wrong->text(21, 22, 19), "Oikea vastaus: Uefa");
-  EXPECT_EQ(wrong->text(23, 3, 16), "Näpäytä nappia..");
-  const auto q8 = game.shot("q8");
-  ASSERT_TRUE(q8);
-  EXPECT_NE(q8->row(7), "");
-  EXPECT_NE(q8->row(8), "");
-  EXPECT_EQ(q8->row(9), "              Paina 0, jos haluat poistua.");
-  EXPECT_EQ(q8->row(10), "");
-  EXPECT_EQ(q8->row(11), "              Vastaus:");
-}
+// Urheilu's own shown answer ("Uefa") and its two-line question 8 are the stored screens
+// tests/screens/two_players_urheilu_two_line_question.
 
 TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   const TopicBank& bank = duel_bank_yleistieto();
@@ -207,7 +167,9 @@ TEST_F(DuelGame, QuestionScreensAreTheSingleGamesOneRowLowerUnderTheHeading) {
       for (int row = 3; row < k_rows; ++row) {
         EXPECT_EQ(two->row(row + 1), one->row(row)) << row;
         for (int col = 1; col <= k_cols; ++col) {
-          if (one->text(row, col, 1) != " ") EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+          if (one->text(row, col, 1) != " ") {
+            EXPECT_EQ(two->fg_at(row + 1, col), one->fg_at(row, col)) << row;
+          }
         }
       }
       EXPECT_EQ(one->row(k_rows), "");

@@ -69,7 +69,7 @@ TEST_P(FrontEnds, TheInstalledGamePlays) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> options = {"--date", "12-24-1996"};
     options.insert(options.end(), c.options.begin(), c.options.end());
-    at().start_launcher(prefix / "bin/kysymora", options, {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+    at().start_launcher(prefix / "games/kysymora", options, {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
     at().expect_screen(headless, "menu");
     at().play("0");
     at().expect_ended(0);

@@ -49,7 +49,7 @@ class InstalledGame : public ::testing::Test {
   int play(const fs::path& prefix, const fs::path& home, const std::string& xdg_data_home = "") {
     fs::remove_all(shots_);
     const ScopedCurrentDir elsewhere(tmp_.path());
-    const int status = run_program({(prefix / "bin/kysymora").string(), "--headless", "--keys", keys_.string(),
+    const int status = run_program({(prefix / "games/kysymora").string(), "--headless", "--keys", keys_.string(),
                                     "--shots", shots_.string(), "--date", "12-24-1996"},
                                    output_, {"HOME=" + home.string(), "XDG_DATA_HOME=" + xdg_data_home});
     const std::optional<Shot> menu = read_shot(shots_ / "menu.txt");
@@ -113,7 +113,7 @@ TEST_F(InstalledGame, FirstStartAnotherStartAndAMovedInstallation) {
 // cannot complete (here, an installation without its kyasetus.30) leaves nothing behind.
 TEST_F(InstalledGame, AFillThatCannotCompleteLeavesNothing) {
   fs::remove(prefix_ / "share/kysymora/kyasetus.30");
-  EXPECT_EQ(run_program({(prefix_ / "bin/kysymora").string(), "--headless", "--keys", keys_.string()}, output_,
+  EXPECT_EQ(run_program({(prefix_ / "games/kysymora").string(), "--headless", "--keys", keys_.string()}, output_,
                         {"HOME=" + home_a_.string(), "XDG_DATA_HOME="}),
             2);
   const std::string said = read_bytes(output_);
@@ -158,14 +158,15 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
 
   const std::string files = run_and_read({"/usr/bin/dpkg-deb", "-c", deb.string()}).output;
   for (const char* path :
-       {"./usr/bin/kysymora", "./usr/lib/kysymora/kysf30.exe", "./usr/lib/kysymora/vastaus.dat",
+       {"./usr/games/kysymora", "./usr/lib/kysymora/kysf30.exe", "./usr/lib/kysymora/vastaus.dat",
         "./usr/lib/kysymora/kysymys.dat", "./usr/lib/kysymora/sound.dat", "./usr/lib/kysymora/pcx.dat",
         "./usr/lib/kysymora/kyplay", "./usr/lib/kysymora/kysymora-frontend", "./usr/share/kysymora/oikein.wav",
         "./usr/share/kysymora/väärin.wav", "./usr/share/kysymora/kyasetus.30",
         "./usr/share/applications/kysymora.desktop", "./usr/share/metainfo/kysymora.metainfo.xml",
         "./usr/share/icons/hicolor/48x48/apps/kysymora.png", "./usr/share/icons/hicolor/128x128/apps/kysymora.png",
         "./usr/share/icons/hicolor/256x256/apps/kysymora.png", "./usr/share/icons/hicolor/scalable/apps/kysymora.svg",
-        "./usr/share/man/man6/kysymora.6.gz", "./usr/share/doc/kysymora/copyright"}) {
+        "./usr/share/man/man6/kysymora.6.gz", "./usr/share/doc/kysymora/copyright",
+        "./usr/share/doc/kysymora/README.md", "./usr/share/doc/kysymora/changelog.Debian.gz"}) {
     EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
   }
   EXPECT_EQ(files.find(build_dir().string()), std::string::npos);

@@ -18,11 +18,12 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
   const fs::path dir = tmp.path() / "game";
   const struct {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   } cases[] = {
       {{"--headless", "--dir", dir.string(), "--keys", keys.string()}, "{NOPE}"},
       {{"--headless", "--dir", dir.string(), "--keys", (tmp.path() / "missing.txt").string()}, "missing.txt"},
-      {{"--headless", "--dir", dir.string(), "--shots", (file / "shots").string()}, "shots"},
+      {{"--headless", "--dir", dir.string(), "--shots", (file / "shots").string()},
+       "cannot create the shots directory " + (file / "shots").string() + ": Not a directory"},
       {{"--headless", "--dir", dir.string(), "--date", "1996-12-05"}, "MM-DD-YYYY"},
       {{"--headless", "--dir", dir.string(), "--date", "13-05-1996"}, "MM-DD-YYYY"},
       {{"--headless", "--dir", dir.string(), "--date", "12-5-1996"}, "MM-DD-YYYY"},

@@ -1,5 +1,6 @@
 // Question packs as players and pack authors meet them: through the launcher, headless, with
-// key scripts and shots.
+// key scripts and shots. Packs that only show their screens are stored screens of their own
+// (tests/screens/*.args name them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "quiz/duel_banks.hpp"
 #include "quiz/topics.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/stored_screens.hpp"
 
 namespace ky::test {
 namespace {
@@ -93,87 +95,12 @@ TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
   }
 }
 
-// The pack of the README: a "Missä...?" question accepts the inessive only.
-constexpr std::string_view k_readme_pack = R"(menu_key = 1
-name = "Maanosat"
-title = "M A A N O S A T"
-kind = "typed"
+// The pack of the README, ten times "Missä maanosassa Kiina on?": it accepts the inessive only.
+std::string readme_pack() { return read_bytes(stored_screens_dir() / "packs" / "maanosat.toml"); }
 
-[[questions]]
-lines = ["Missä maanosassa Kiina on?"]
-accepted = ["Aasiassa"]
-)";
-
-std::string readme_pack() {
-  std::string text(k_readme_pack);
-  for (int i = 1; i < 10; ++i) text += std::string(k_readme_pack.substr(k_readme_pack.find("\n[[questions]]")));
-  return text;
-}
-
-TEST(PackGame, APackByNameTakesItsPlaceOnTheMenuAndInBothGames) {
-  GameDir game;
-  game.set_settings("PC", "OFF");
-  fs::create_directories(game.dir() / "packs");
-  write_bytes(game.dir() / "packs" / "maanosat.toml", readme_pack());
-  game.options = {"--pack", "maanosat"};
-  ASSERT_EQ(game.play("{SHOT menu}1{SHOT count}1{SHOT q1}aasiassa\n {SHOT q2}Aasia\n{SHOT wrong} {SHOT q3}0\n{SHOT "
-                      "quit}1{SHOT menu2}12{SHOT duel1}AASIASSA\n {SHOT duel2}"),
-            3)
-      << game.output();
-  const auto menu = game.shot("menu");
-  ASSERT_TRUE(menu);
-  EXPECT_EQ(menu->row(11), "                1. Maanosat");
-  EXPECT_EQ(menu->text(12, 17, 10), "2. Urheilu");
-  const auto q1 = game.shot("q1");
-  ASSERT_TRUE(q1);
-  EXPECT_EQ(q1->row(3), "                          M A A N O S A T");
-  EXPECT_EQ(q1->row(4), "                         ─────────────────");
-  EXPECT_EQ(q1->row(6), "              Missä maanosassa Kiina on?");
-  EXPECT_EQ(game.shot("q2")->row(6), "              Missä maanosassa Kiina on?");  // "aasiassa" was right
-  const auto wrong = game.shot("wrong");
-  ASSERT_TRUE(wrong);
-  EXPECT_EQ(wrong->text(21, 22, 23), "Oikea vastaus: Aasiassa");
-  EXPECT_EQ(game.shot("quit")->row(9), "              Sait tähän mennessä 1  pistettä.");
-  const auto duel = game.shot("duel2");
-  ASSERT_TRUE(duel);
-  EXPECT_EQ(duel->row(2), "                             PELAAJA 2");
-  EXPECT_EQ(duel->row(4), "                          M A A N O S A T");
-}
-
-// A choice pack in the place of a typed topic, beside a second pack: each program of the chain
-// plays the pack of its own place.
-TEST(PackGame, TwoPacksAtOnceAndAChoicePackInATypedTopicsPlace) {
-  GameDir game;
-  game.set_settings("PC", "OFF");
-  std::string choice = "menu_key = 2\nname = \"Tekniikka\"\ntitle = \"T E K N I I K K A\"\nkind = \"choice\"\n";
-  for (int i = 1; i <= 10; ++i) {
-    choice += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) +
-              "?\"]\noptions = [\"yksi\", \"kaksi\", \"kolme\"]\nright_option = \"b\"\n";
-  }
-  const fs::path choice_file = game.temp().path() / "tekniikka.toml";
-  const fs::path typed_file = game.temp().path() / "maanosat.toml";
-  write_bytes(choice_file, choice);
-  write_bytes(typed_file, readme_pack());
-  game.options = {"--pack", typed_file.string(), "--pack", choice_file.string()};
-  std::string keys = "{SHOT menu}22{SHOT duel1}";
-  for (int i = 0; i < 10; ++i) keys += "b ";
-  keys += "{SHOT results}";
-  ASSERT_EQ(game.play(keys), 3) << game.output();
-  const auto menu = game.shot("menu");
-  ASSERT_TRUE(menu);
-  EXPECT_EQ(menu->row(11), "                1. Maanosat");
-  EXPECT_EQ(menu->text(12, 17, 12), "2. Tekniikka");
-  EXPECT_EQ(menu->text(13, 17, 17), "3. Tietotekniikka");
-  const auto duel = game.shot("duel1");
-  ASSERT_TRUE(duel);
-  EXPECT_EQ(duel->row(4), "                         T E K N I I K K A");
-  EXPECT_EQ(duel->row(7), "              Kysymys 1?");
-  EXPECT_EQ(duel->row(8), "              a)yksi");
-  const auto results = game.shot("results");
-  ASSERT_TRUE(results);
-  EXPECT_EQ(results->row(9), "              1 Pelaajan pisteet: 5");
-  EXPECT_EQ(results->row(11), "              2 Pelaajan pisteet: 5");
-}
+// A pack by name in its topic's place, and two packs at once with a choice pack in a typed
+// topic's place, are stored screens: tests/screens/pack_by_name and
+// tests/screens/two_packs_choice_in_a_typed_place, with their packs in tests/screens/packs/.
 
 TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   GameDir game;

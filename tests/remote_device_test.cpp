@@ -26,6 +26,7 @@ std::unique_ptr<VideoMemory> sample_screen() {
   }
   vm->cell(1, 1) = Cell{'K', 14, 1};
   vm->cell(25, 80) = Cell{0x94, 31, 4};
+  vm->cell(2, 7) = Cell{' ', 15, 1, true};
   vm->palette[0] = 1;
   vm->cursor_row = 19;
   vm->cursor_col = 33;
@@ -44,6 +45,7 @@ void expect_same_screen(const VideoMemory& got, const VideoMemory& want) {
     ASSERT_EQ(got.cells[i].ch, want.cells[i].ch) << i;
     ASSERT_EQ(got.cells[i].fg, want.cells[i].fg) << i;
     ASSERT_EQ(got.cells[i].bg, want.cells[i].bg) << i;
+    ASSERT_EQ(got.cells[i].drawn, want.cells[i].drawn) << i;
   }
 }
 

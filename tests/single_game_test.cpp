@@ -20,7 +20,6 @@ namespace {
 using test::GameDir;
 using test::Shot;
 
-constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua.";
 constexpr std::string_view k_prompt = "              Vastaus:";
 
 // The topics as the main menu offers them, from the game's topic table.
@@ -45,11 +44,6 @@ std::string keys(std::string_view cp437) {
 
 std::string u8(std::string_view cp437) { return utf8_from_cp437(cp437); }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 // The keys of a right answer to question i: the first variant of a typed one, the right
 // letter of a choice one (upper-case on every other question: case does not matter).
 std::string right_answer(const Question& q, int i) {
@@ -63,54 +57,19 @@ std::string wrong_answer(const Question& q) {
   return q.right_option == 'a' ? "b" : "a";
 }
 
-// Checks a question screen as the player sees it while it waits for the answer.
-void expect_question_screen(const Shot& s, const TopicBank& bank, const Question& q, const std::string& label) {
-  SCOPED_TRACE(label);
-  std::vector<std::string> rows = {"", "", std::string(bank.title), std::string(bank.underline), ""};
-  const std::string indent(14, ' ');
-  for (const std::string_view line : q.lines) rows.push_back(indent + std::string(line));
-  if (q.kind == QuestionKind::typed) {
-    if (q.hint) rows.push_back(indent + std::string(*q.hint));
-    rows.insert(rows.end(), {std::string(k_leave_hint), "", std::string(k_prompt)});
-  } else {
-    rows.push_back(indent + "a)" + std::string(q.options[0]));
-    rows.push_back(indent + "b)" + std::string(q.options[1]));
-    rows.push_back(indent + "c)" + std::string(q.options[2]));
-    rows.insert(rows.end(), {"", std::string(k_leave_hint), "", std::string(k_prompt)});
-  }
-  EXPECT_EQ(s.mode, "graphics");
-  for (int r = 1; r <= k_rows; ++r) {
-    const std::size_t i = static_cast<std::size_t>(r - 1);
-    EXPECT_EQ(s.row(r), i < rows.size() ? u8(trimmed(rows[i])) : "") << "row " << r;
-    EXPECT_EQ(s.bg_rows[i], std::string(k_cols, '1')) << "row " << r;
-    const std::size_t length = i < rows.size() ? rows[i].size() : 0;
-    for (std::size_t c = 0; c < length; ++c) {
-      if (rows[i][c] == ' ') continue;
-      EXPECT_EQ(s.fg_at(r, static_cast<int>(c + 1)), r <= 4 ? 14 : 15) << "row " << r << " column " << c + 1;
-    }
-  }
-  const int prompt_row = static_cast<int>(rows.size());
-  if (q.kind == QuestionKind::typed) {
-    EXPECT_EQ(s.cursor_row, prompt_row);
-    EXPECT_EQ(s.cursor_col, 23);
-  } else {
-    EXPECT_EQ(s.cursor_row, prompt_row + 1);
-    EXPECT_EQ(s.cursor_col, 1);
-  }
-  EXPECT_EQ(s.fg, 15);
-  EXPECT_EQ(s.bg, 1);
-}
-
-// Checks a piece of text at its row and column in its colour on blue.
-void expect_piece(const Shot& s, int row, int col, int fg, std::string_view cp437) {
-  const std::string text = u8(cp437);
-  std::u32string wide;
-  for (std::size_t i = 0; i < text.size();) wide += next_utf8(text, i);
-  EXPECT_EQ(s.text(row, col, static_cast<int>(wide.size())), text) << "row " << row << " column " << col;
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    if (wide[i] == U' ') continue;
-    EXPECT_EQ(s.fg_at(row, col + static_cast<int>(i)), fg) << "row " << row << " column " << col + i;
-  }
+// A question screen as the player sees it while it waits for the answer: question n of the
+// topic as stored (tests/screens/one_player_TOPIC_every_answer_wrong), with the cursor where
+// the answer goes and the current colours.
+void expect_question_screen(const Shot& s, const Topic& topic, int n) {
+  std::string name = "one_player_";
+  for (const char c : topic.name) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  name += "_every_answer_wrong/q" + std::to_string(n);
+  test::expect_screen_as_stored(s, name);
+  const Shot want = test::stored_shot(name);
+  EXPECT_EQ(s.cursor_row, want.cursor_row) << name;
+  EXPECT_EQ(s.cursor_col, want.cursor_col) << name;
+  EXPECT_EQ(s.fg, want.fg) << name;
+  EXPECT_EQ(s.bg, want.bg) << name;
 }
 
 // The stored results screens show 10 points and none.
@@ -170,7 +129,7 @@ TEST_F(SingleGame, EveryTopicPlayedRightScoresTen) {
     expect_player_count_prompt(shot("prompt"));
     for (int i = 1; i <= 10; ++i) {
       const std::string n = std::to_string(i);
-      expect_question_screen(shot("q" + n), bank, bank.questions[static_cast<std::size_t>(i - 1)], "question " + n);
+      expect_question_screen(shot("q" + n), topic, i);
       const Shot& banner = shot("right" + n);
       EXPECT_EQ(banner.mode, "text") << n;
       EXPECT_EQ(banner.row(23), u8("  Näpäytä nappia.."_cp)) << n;
@@ -180,43 +139,8 @@ TEST_F(SingleGame, EveryTopicPlayedRightScoresTen) {
   }
 }
 
-TEST_F(SingleGame, EveryTopicPlayedWrongScoresNothingAndShowsTheTypedAnswers) {
-  for (const Topic& topic : k_topics) {
-    SCOPED_TRACE(topic.code);
-    const TopicBank& bank = bank_of(topic);
-    std::string script = key_of(topic) + "1";
-    for (int i = 1; i <= 10; ++i) {
-      const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
-      script += "{SHOT q" + std::to_string(i) + "}" + wrong_answer(q) + "{SHOT wrong" + std::to_string(i) + "}{F1}";
-    }
-    script += "{SHOT results}1{SHOT menu}0";
-    ASSERT_EQ(game.play(script), 0) << game.output();
-    for (int i = 1; i <= 10; ++i) {
-      const std::string n = std::to_string(i);
-      const Question& q = bank.questions[static_cast<std::size_t>(i - 1)];
-      expect_question_screen(shot("q" + n), bank, q, "question " + n);
-      const Shot& s = shot("wrong" + n);
-      SCOPED_TRACE("wrong-answer screen " + n);
-      EXPECT_EQ(s.mode, "text");
-      EXPECT_EQ(s.row(3), s.row(4));
-      EXPECT_NE(s.row(3), "");
-      EXPECT_EQ(s.row(20), "");
-      if (q.kind == QuestionKind::typed) {
-        EXPECT_EQ(s.row(21), std::string(21, ' ') + "Oikea vastaus: " + u8(q.shown_answer));
-        expect_piece(s, 21, 22, 14, "Oikea vastaus: " + std::string(q.shown_answer));
-        EXPECT_EQ(s.bg_at(21, 22), 1);
-      } else {
-        EXPECT_EQ(s.row(21), "");
-      }
-      EXPECT_EQ(s.row(22), "");
-      EXPECT_EQ(s.row(23), u8("  Näpäytä nappia.."_cp));
-      expect_piece(s, 23, 3, 14, "Näpäytä nappia.."_cp);
-      EXPECT_EQ(s.row(24), "");
-    }
-    expect_results_screen(shot("results"), " 0");
-    EXPECT_TRUE(is_main_menu(shot("menu")));
-  }
-}
+// Every topic played wrong, every question screen and every wrong answer's screen with the
+// right answer shown, is the stored screens tests/screens/one_player_TOPIC_every_answer_wrong.
 
 TEST_F(SingleGame, ZeroOnTheFirstQuestionLeavesWithNoPoints) {
   const struct {
@@ -232,32 +156,8 @@ TEST_F(SingleGame, ZeroOnTheFirstQuestionLeavesWithNoPoints) {
   }
 }
 
-TEST_F(SingleGame, RefusedAnswerLineIsAskedAgainOnTheSameQuestionScreen) {
-  const TopicBank& maa = bank_of(k_topics[0]);
-  const Question& q = maa.questions[0];
-  ASSERT_EQ(game.play("11{SHOT q1}Oslo, Tukholma\n{SHOT redo}\"Oslo\" x\n{SHOT again}" + right_answer(q, 0) +
-                      "{SHOT right} {SHOT q2}"),
-            3)
-      << game.output();
-  const Shot& q1 = shot("q1");
-  expect_question_screen(q1, maa, q, "question 1");
-  const int prompt_row = q1.cursor_row;
-  const Shot& redo = shot("redo");
-  for (int r = 1; r < prompt_row; ++r) EXPECT_EQ(redo.row(r), q1.row(r)) << "row " << r;
-  EXPECT_EQ(redo.row(prompt_row), std::string(k_prompt) + "Oslo, Tukholma");
-  EXPECT_EQ(redo.row(prompt_row + 1), "");
-  EXPECT_EQ(redo.row(prompt_row + 2), "Redo from start");
-  EXPECT_EQ(redo.row(prompt_row + 3), k_prompt);
-  EXPECT_EQ(redo.cursor_row, prompt_row + 3);
-  EXPECT_EQ(redo.cursor_col, 23);
-  const Shot& again = shot("again");
-  EXPECT_EQ(again.row(prompt_row + 3), std::string(k_prompt) + "\"Oslo\" x");
-  EXPECT_EQ(again.row(prompt_row + 5), "Redo from start");
-  EXPECT_EQ(again.cursor_row, prompt_row + 6);
-  // Then a right answer is judged as usual.
-  EXPECT_EQ(shot("right").mode, "text");
-  expect_question_screen(shot("q2"), maa, maa.questions[1], "question 2");
-}
+// A refused answer line asked again on the same question screen, twice, and then a right
+// answer judged as usual: the stored screens tests/screens/one_player_refused_answer_line.
 
 TEST_F(SingleGame, ZeroOnALaterQuestionShowsTheScoreSoFar) {
   const TopicBank& maa = bank_of(k_topics[0]);
@@ -329,8 +229,8 @@ TEST_F(SingleGame, ResultsScreenKeys) {
             0)
       << game.output();
   expect_player_count_prompt(shot("prompt"));
-  expect_question_screen(shot("q1"), yle, yle.questions[0], "question 1 again");
-  expect_question_screen(shot("q2"), yle, yle.questions[1], "question 2 again");
+  expect_question_screen(shot("q1"), k_topics[3], 1);
+  expect_question_screen(shot("q2"), k_topics[3], 2);
   expect_quit_screen(shot("quit"), '1');
 }
 
@@ -348,8 +248,8 @@ TEST_F(SingleGame, KeysTypedWhileAChoiceQuestionIsDrawnAreThrownAway) {
   // "0" typed ahead would leave; the question waits for a key pressed after it was drawn.
   ASSERT_EQ(game.play("31{AHEAD}0{SHOT q1}" + right_answer(atk.questions[0], 0) + " {AHEAD}0{SHOT q2}"), 3)
       << game.output();
-  expect_question_screen(shot("q1"), atk, atk.questions[0], "question 1");
-  expect_question_screen(shot("q2"), atk, atk.questions[1], "question 2");
+  expect_question_screen(shot("q1"), k_topics[2], 1);
+  expect_question_screen(shot("q2"), k_topics[2], 2);
 }
 
 TEST_F(SingleGame, KeysTypedWhileATypedQuestionIsDrawnGoIntoTheAnswerLine) {
@@ -384,8 +284,8 @@ TEST_F(SingleGame, KeysTypedDuringTheSoundEndTheWaitAfterIt) {
     }
     script += bank.kind == QuestionKind::typed ? "{SHOT q3}0\n{SHOT quit}1" : "{SHOT q3}0{SHOT quit}1";
     ASSERT_EQ(game.play(script), 3) << game.output();
-    expect_question_screen(shot("q2"), bank, q2, "question 2");
-    expect_question_screen(shot("q3"), bank, bank.questions[2], "question 3");
+    expect_question_screen(shot("q2"), *topic, 2);
+    expect_question_screen(shot("q3"), *topic, 3);
     expect_quit_screen(shot("quit"), '1');
     // The whole right melody, then the whole wrong one.
     std::vector<int> tones;

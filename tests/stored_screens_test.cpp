@@ -2,9 +2,15 @@
 // player would type it, and what it leaves held against what is stored beside it: one test
 // per script, so a new case is a new script and its stored screens, and no code. A line
 // break in a script is Enter, so a script file ends without one unless it means Enter.
+//
+// NAME.args beside NAME.keys, where there is one, gives the launcher further options for
+// that script: words parted by blanks and line ends, each one argument as it stands (no
+// quoting, no expansion, no shell), such as "--pack maanosat". Every script's game directory
+// holds the packs of tests/screens/packs/ in its packs/, so that a pack is named by its name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +29,21 @@ std::vector<std::string> stored_scripts() {
   return names;
 }
 
+// The words of NAME.args, none without the file.
+std::vector<std::string> script_options(const std::string& name) {
+  std::vector<std::string> words;
+  std::istringstream in(read_bytes(stored_screens_dir() / (name + ".args")));
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 class StoredScript : public testing::TestWithParam<std::string> {};
 
 TEST_P(StoredScript, PlaysAsStored) {
   const fs::path script = stored_screens_dir() / (GetParam() + ".keys");
   GameDir game;
+  fs::copy(stored_screens_dir() / "packs", game.dir() / "packs");
+  game.options = script_options(GetParam());
   game.play(read_bytes(script));
   expect_stored_run(game.shots(), stored_screens_dir() / GetParam());
 }

@@ -45,6 +45,13 @@ class TerminalDriver : public FrontEndDriver {
     if (eventually([&] { return shows(pane(), *shot); })) return;
     ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
   }
+  // The shot's first rows: a terminal of 24 rows shows the screen but for its blank last row.
+  void expect_rows(const GameDir& headless, const std::string& shot_name, int shown_rows) const {
+    const auto shot = headless.shot(shot_name);
+    ASSERT_TRUE(shot) << "no shot " << shot_name;
+    if (eventually([&] { return shows(pane(), *shot, shown_rows); })) return;
+    ADD_FAILURE() << "the terminal never showed " << shot_name << "; it shows:\n" << pane_text();
+  }
   void type_text(const std::string& utf8) override { send_text(utf8); }
   void press_key(std::string_view name) override { send({tmux_key(name)}); }
   void play_at_once(std::string_view script) override {
@@ -168,9 +175,9 @@ class TerminalDriver : public FrontEndDriver {
 
   // Whether the pane shows the shot: every row as the shot has it; in the logo's rows the
   // logo's blocks may stand where the shot has blanks.
-  static bool shows(const std::vector<std::u32string>& rows, const Shot& shot) {
-    if (rows.size() < static_cast<std::size_t>(k_rows)) return false;
-    for (int r = 1; r <= k_rows; ++r) {
+  static bool shows(const std::vector<std::u32string>& rows, const Shot& shot, int shown_rows = k_rows) {
+    if (rows.size() < static_cast<std::size_t>(shown_rows)) return false;
+    for (int r = 1; r <= shown_rows; ++r) {
       std::u32string got = rows[static_cast<std::size_t>(r - 1)];
       got.resize(k_cols, U' ');
       const std::u32string& want = shot.cells[static_cast<std::size_t>(r - 1)];

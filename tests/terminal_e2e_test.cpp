@@ -335,5 +335,78 @@ TEST_F(Terminal, ASecondInstallationLeavesARunningSessionItsOwnPrograms) {
   expect_ended_and_restored(130);
 }
 
+// The common 80x24 terminal: the screens, whose last row is blank, play in 24 rows, and what
+// is typed arrives, Alt+Enter (Esc and Enter at once) doing nothing in the line input.
+TEST_F(Terminal, PlaysInTwentyFourRows) {
+  GameDir headless;
+  headless.play(k_to_first_question + "Aasia{SHOT typed}{BS}{BS}{BS}{BS}{BS}Aasiassa\n{SHOT banner}");
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+  start(command, 80, 24);
+  expect_rows(headless, "menu", k_rows - 1);
+  send({"1"});
+  expect_rows(headless, "count", k_rows - 1);
+  send({"1"});
+  expect_rows(headless, "question", k_rows - 1);
+  send_text("Aasia");
+  send({"M-Enter"});
+  expect_rows(headless, "typed", k_rows - 1);
+  send({"BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+  send_text("Aasiassa");
+  send({"Enter"});
+  expect_rows(headless, "banner", k_rows - 1);
+}
+
+// A terminal of ISO-8859-1 (LANG=fi_FI.ISO-8859-1, xterm +u8) gets its own bytes, and its
+// ä typed is the game's ä.
+TEST_F(Terminal, LatinOneTerminalGetsAndGivesItsOwnBytes) {
+  if (!find_tool("localedef")) GTEST_SKIP() << "the test needs localedef";
+  const fs::path locales = scratch_.path() / "locales";
+  fs::create_directories(locales);
+  const ToolRun made = run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
+                                environment_with({}), scratch_.path());
+  if (!fs::exists(locales / "fi_FI.ISO-8859-1")) GTEST_SKIP() << "cannot make the locale: " << made.output;
+  GameDir game;
+  std::string command = "LOCPATH='" + locales.string() + "' LANG=fi_FI.ISO-8859-1 LC_ALL= TERM=xterm exec";
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+  const fs::path script = scratch_.path() / "run.sh";
+  write_bytes(script, command + "\n");
+  start("script -q -f -e -c 'sh " + script.string() + "' '" + (scratch_.path() / "typescript").string() + "'");
+  ASSERT_TRUE(eventually([&] { return recorded().find("T\xe4n\xe4\xe4n on ") != std::string::npos; }))
+      << recorded().substr(0, 400) << pane_text();
+  EXPECT_EQ(recorded().find("\xc3\xa4"), std::string::npos) << "no UTF-8 ä";
+  EXPECT_EQ(recorded().find("\xe2\x96"), std::string::npos) << "no block characters, which ISO-8859-1 lacks";
+  send({"1"});
+  ASSERT_TRUE(eventually([&] { return recorded().find("Kuinka monta pelaajaa?") != std::string::npos; }));
+  send({"1"});
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Uruguay") != std::string::npos; })) << pane_text();
+  const std::size_t before = recorded().size();
+  EXPECT_EQ(tmux({"send-keys", "-t", "game", "-H", "e4", "78"}).status, 0);  // ä x
+  // The echo of ä and then of x, in one frame or two.
+  EXPECT_TRUE(eventually([&] {
+    const std::size_t a_umlaut = recorded().find('\xe4', before);
+    return a_umlaut != std::string::npos && recorded().find('x', a_umlaut) != std::string::npos;
+  })) << recorded().substr(before);
+  send({"C-c"});
+  expect_ended_and_restored(130);
+}
+
+// A DISPLAY left from a server that is gone: no window opens, and the game started from a
+// terminal plays there, saying why once.
+TEST_F(Terminal, StaleDisplayPlaysInTheTerminal) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {})) command += "'" + a + "' ";
+  start(command, 80, 25, {{"DISPLAY", ":9871"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  expect_screen(headless, "menu");
+  send({"0"});
+  expect_ended_and_restored(0);
+  const std::string text = pane_text();
+  EXPECT_NE(text.find("playing in this terminal"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -9,6 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/headless.hpp"
 #include "console/render.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
@@ -71,6 +72,29 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeConsoleKeys) {
   }
 }
 
+// Alt+Enter arrives as Esc and Enter at once: in the line input Esc would clear the answer
+// and Enter submit it empty. Esc typed and Enter after it come in reads of their own.
+TEST(TerminalKeys, AltEnterInOneReadIsNoKey) {
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Alt+Enter", {"\x1b\r"}, {}},
+      {"Alt+Enter as Esc LF", {"\x1b\n"}, {}},
+      {"Alt+Enter between letters", {"a\x1b\rb"}, {"a", "b"}},
+      {"Esc, then Enter", {"\x1b", "\r"}, {"\x1b", "\r"}},
+      {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, {"\x1b"}},
+  };
+  for (const auto& c : cases) {
+    TerminalKeys decoder;
+    std::vector<std::string> keys;
+    for (const std::string& read : c.reads) decoder.feed(read, keys);
+    decoder.flush(keys);
+    EXPECT_EQ(keys, c.keys) << c.what;
+  }
+}
+
 TEST(TerminalKeys, AnEscWaitsForWhatFollowsUntilFlushed) {
   TerminalKeys decoder;
   std::vector<std::string> keys;
@@ -97,10 +121,12 @@ std::unique_ptr<VideoMemory> graphics_screen() {
   return vm;
 }
 
+// Pixels of the cell at row, col drawn over, as the drawing language draws them.
 void fill(VideoMemory& vm, int row, int col, int x0, int y0, int w, int h, std::uint8_t colour) {
   for (int y = y0; y < y0 + h; ++y) {
     for (int x = x0; x < x0 + w; ++x) vm.pixel((col - 1) * k_cell_w + x, (row - 1) * k_cell_h + y) = colour;
   }
+  vm.cell(row, col).drawn = true;
 }
 
 TEST(TerminalScreen, TextModeCellsKeepTheirCharacterColoursAndBlink) {
@@ -124,6 +150,32 @@ TEST(TerminalScreen, PrintedTextInTheGraphicsModeStaysText) {
   // Drawing over the text makes it a picture.
   fill(*vm, 5, 10, 0, 0, 8, 7, 7);
   EXPECT_NE(term_cell(*vm, 5, 10).ch, U'K');
+}
+
+// As the programs make a screen: what the console prints is read as text; where the drawing
+// language drew, the pixels are looked at, until a character is printed there again.
+TEST(TerminalScreen, PrintedTextIsReadAsTextUntilDrawnOver) {
+  HeadlessDevice device(KeyScript{}, "");
+  Console con(device, "test");
+  con.select_graphics();
+  con.set_colour(14, 1);
+  con.locate(13, 39);
+  con.print_inline("ABCDE");
+  con.draw("c15 bl8 r16");  // through the middle of columns 40 to 42 of row 13, from the pen at (320, 175)
+  const VideoMemory& vm = con.video();
+  EXPECT_EQ(term_cell(vm, 13, 39), (TermCell{U'A', 14, 1, false}));
+  EXPECT_EQ(term_cell(vm, 13, 43), (TermCell{U'E', 14, 1, false}));
+  for (int col = 40; col <= 42; ++col) EXPECT_NE(term_cell(vm, 13, col).ch, U"ABCDE"[col - 39]) << col;
+  con.locate(13, 41);
+  con.print_inline("X");
+  EXPECT_EQ(term_cell(vm, 13, 41), (TermCell{U'X', 14, 1, false}));
+  EXPECT_NE(term_cell(vm, 13, 40).ch, U'B');
+  // Scrolling takes the notes along with the pixels.
+  con.locate(25, 1);
+  con.print("");
+  EXPECT_EQ(term_cell(vm, 12, 39), (TermCell{U'A', 14, 1, false}));
+  EXPECT_NE(term_cell(vm, 12, 40).ch, U'B');
+  EXPECT_EQ(term_cell(vm, 12, 41), (TermCell{U'X', 14, 1, false}));
 }
 
 TEST(TerminalScreen, PicturesBecomeTheNearestQuadrantBlocks) {
@@ -242,6 +294,98 @@ TEST(TerminalScreen, EightBackgroundsInvertBlockCellsToKeepTheirColours) {
   for (const char* bright : {";100", ";101", ";102", ";103", ";104", ";105", ";106", ";107"}) {
     EXPECT_EQ(out.find(bright), std::string::npos) << bright;
   }
+}
+
+// ISO-8859-1's upper half: each byte is the character of its own number.
+TermCharset latin1() {
+  std::array<char32_t, 128> upper{};
+  for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = static_cast<char32_t>(0x80 + i);
+  return TermCharset::one_byte(upper);
+}
+
+// A font of a Debian console: ASCII, the Finnish letters, the full block and what is given.
+TermCharset console_font(std::u32string_view more) {
+  std::vector<char32_t> glyphs = {U'ä', U'ö', U'å', U'Ä', U'Ö', U'Å', U'█'};
+  for (char32_t c = 0x20; c < 0x7F; ++c) glyphs.push_back(c);
+  glyphs.insert(glyphs.end(), more.begin(), more.end());
+  TermCharset font;
+  font.limit_to(glyphs);
+  return font;
+}
+
+// Where the terminal lacks a character: the blocks of the logo become the nearest it has, in
+// the same colours or swapped, never a character it would garble.
+TEST(TerminalScreen, CharactersTheTerminalLacksBecomeTheNearestItHas) {
+  const TermCharset halves = console_font(U"▀▄▌▐");
+  const TermCharset full_only = console_font(U"");
+  const TermCharset iso = latin1();
+  const struct {
+    const char* what;
+    const TermCharset& charset;
+    TermCell cell;
+    TermCell shown;
+  } cases[] = {
+      {"a quadrant in a font of halves", halves, {U'▘', 14, 1, false}, {U' ', 14, 1, false}},
+      {"three quadrants in a font of halves", halves, {U'▛', 14, 1, false}, {U'▀', 14, 1, false}},
+      {"a half it has", halves, {U'▐', 14, 1, false}, {U'▐', 14, 1, false}},
+      {"a half, full blocks only", full_only, {U'▀', 14, 1, false}, {U' ', 14, 1, false}},
+      {"three quadrants, full blocks only", full_only, {U'▟', 14, 1, false}, {U'█', 14, 1, false}},
+      {"a full block in ISO-8859-1: a blank in its colour", iso, {U'█', 12, 1, false}, {U' ', 1, 12, false}},
+      {"three quadrants in ISO-8859-1", iso, {U'▙', 12, 1, true}, {U' ', 1, 12, true}},
+      {"ä in ISO-8859-1", iso, {U'ä', 15, 1, false}, {U'ä', 15, 1, false}},
+      {"a box drawing in ISO-8859-1", iso, {U'═', 15, 1, false}, {U'-', 15, 1, false}},
+      {"a corner in ISO-8859-1", iso, {U'╗', 15, 1, false}, {U'+', 15, 1, false}},
+      {"a character beyond it", iso, {U'☺', 15, 1, false}, {U'?', 15, 1, false}},
+      {"UTF-8 shows everything", TermCharset(), {U'▚', 14, 1, false}, {U'▚', 14, 1, false}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shown_with(c.cell, c.charset), c.shown) << c.what;
+}
+
+// A terminal of ISO-8859-1 gets its own bytes, in and out.
+TEST(TerminalScreen, OneByteCharsetSendsAndReadsItsOwnBytes) {
+  VideoMemory vm;
+  const std::string text(std::string_view("Tänään"_cp));
+  for (std::size_t i = 0; i < text.size(); ++i) vm.cell(1, static_cast<int>(i) + 1) = Cell{static_cast<std::uint8_t>(text[i]), 7, 0};
+  vm.cell(2, 1) = Cell{0xDB, 7, 0};  // █
+  TermPainter painter(TermColours::sixteen, latin1());
+  const std::string out = painter.update(term_cells(vm), 0, 0);
+  EXPECT_NE(out.find("T\xe4n\xe4\xe4n"), std::string::npos);
+  EXPECT_EQ(out.find("\xc3"), std::string::npos) << "no UTF-8";
+  EXPECT_EQ(out.find("\xe2"), std::string::npos) << "no block character";
+  EXPECT_EQ(latin1().decode(0xe4), U'ä');
+  EXPECT_EQ(latin1().decode('a'), U'a');
+}
+
+// The common 80x24 terminal shows a screen whose last row is blank in 24 rows.
+TEST(TerminalScreen, LastRowIsBlankWhenNothingShowsThere) {
+  const struct {
+    const char* what;
+    void (*change)(VideoMemory&);
+    bool blank;
+  } cases[] = {
+      {"an empty screen", [](VideoMemory&) {}, true},
+      {"a blank row on the background of the screen", [](VideoMemory& vm) {
+         for (int row = 1; row <= k_rows; ++row) {
+           for (int col = 1; col <= k_cols; ++col) vm.cell(row, col) = Cell{' ', 7, 1};
+         }
+       }, true},
+      {"a letter in the last row", [](VideoMemory& vm) { vm.cell(k_rows, 40) = Cell{'x', 7, 0}; }, false},
+      {"a coloured blank in the last row", [](VideoMemory& vm) { vm.cell(k_rows, 1) = Cell{' ', 7, 4}; }, false},
+      {"the cursor in the last row", [](VideoMemory& vm) {
+         vm.cursor_shown = true;
+         vm.cursor_row = k_rows;
+       }, false},
+  };
+  for (const auto& c : cases) {
+    VideoMemory vm;
+    c.change(vm);
+    EXPECT_EQ(last_row_blank(term_cells(vm), vm), c.blank) << c.what;
+  }
+  // Painted in 24 rows, nothing goes to the 25th.
+  VideoMemory vm;
+  vm.cell(k_rows, 1) = Cell{'x', 7, 0};
+  TermPainter painter(TermColours::sixteen);
+  EXPECT_EQ(painter.update(term_cells(vm), 0, 0, k_rows - 1).find("\x1b[25;"), std::string::npos);
 }
 
 TEST(TerminalScreen, TooSmallMessageFitsTheTerminal) {

@@ -7,43 +7,78 @@
 namespace ky {
 namespace {
 
-// A title bar and no side borders, as most window managers draw them.
-constexpr Size k_title_bar{0, 32};
+// icewm's frame: 5-pixel borders and a 24-pixel title bar (its _NET_FRAME_EXTENTS), and the
+// free areas it leaves above its 26-pixel panel.
+constexpr Frame k_icewm{5, 5, 24, 5};
+constexpr Rect k_free_1080{0, 0, 1920, 1054};
+constexpr Rect k_free_1024{0, 0, 1280, 998};
+constexpr Rect k_free_768{0, 0, 1366, 742};
 
-TEST(WindowLayout, FirstSizeIsTheLargestWholeMultipleThatFits) {
+Size size_of(Rect r) { return {r.w, r.h}; }
+
+// The window's size and place on the displays met in practice: the window and its frame
+// inside the free area, the largest size of the picture's shape unless a whole multiple
+// comes close to it.
+TEST(WindowLayout, FirstSizeAndPlaceKeepTheFrameInsideTheFreeArea) {
   struct Case {
-    Size usable;
-    Size frame;
+    Rect free_area;
+    Frame frame;
     bool aspect;
-    Size window;
+    Rect window;  // the inside's place, as SDL places it
   };
   const Case cases[] = {
-      {{1920, 1054}, k_title_bar, true, {1280, 960}},  // 1920x1080 with a 26-pixel panel
-      {{1920, 1054}, {0, 0}, true, {1280, 960}},
-      {{1280, 1024}, k_title_bar, true, {1280, 960}},
-      {{1280, 1024}, {8, 32}, true, {640, 480}},  // no room for side borders at 1280
-      {{1366, 736}, k_title_bar, true, {640, 480}},
-      {{3840, 2112}, k_title_bar, true, {2560, 1920}},
-      {{1920, 1054}, k_title_bar, false, {1280, 700}},
-      {{1920, 1200}, k_title_bar, false, {1920, 1050}},
+      {k_free_1080, k_icewm, true, {320, 56, 1280, 960}},   // 2x: 93 % of the 1372x1029 that fit
+      {k_free_1080, k_icewm, false, {23, 24, 1874, 1025}},  // 3x (1920x1050) and its frame do not fit
+      {k_free_1024, k_icewm, true, {5, 32, 1270, 952}},     // 1280x960 would put the borders off-screen
+      {k_free_1024, k_icewm, false, {5, 161, 1270, 694}},
+      {k_free_768, k_icewm, true, {208, 24, 950, 713}},     // 640x480 would be a third of the screen
+      {k_free_768, k_icewm, false, {43, 30, 1280, 700}},    // 2x is 98 % of the 1303x713 that fit
+      {{0, 0, 1920, 1080}, {}, true, {320, 60, 1280, 960}},  // no window manager: no frame, no panel
+      {{0, 0, 3840, 2112}, k_icewm, true, {640, 105, 2560, 1920}},
+      // A panel on the left and at the top: the free area does not start at 0, 0.
+      {{48, 30, 1872, 1050}, k_icewm, true, {344, 84, 1280, 960}},
       // Smaller than the picture: as large as fits, in its shape.
-      {{800, 500}, k_title_bar, true, {624, 468}},
-      {{600, 400}, {0, 0}, false, {600, 328}},
+      {{0, 0, 800, 500}, k_icewm, true, {86, 24, 628, 471}},
+      {{0, 0, 600, 400}, {}, false, {0, 36, 600, 328}},
   };
   for (const Case& c : cases) {
-    const Size got = first_window_size(c.usable, c.frame, picture_size(c.aspect));
-    EXPECT_EQ(got, c.window) << c.usable.w << "x" << c.usable.h << " aspect " << c.aspect << ": got " << got.w << "x"
-                             << got.h;
+    const Size size = first_window_size(size_of(c.free_area), c.frame.size(), picture_size(c.aspect));
+    const Rect got = window_place(c.free_area, c.frame, size);
+    EXPECT_EQ(got, c.window) << c.free_area.w << "x" << c.free_area.h << " aspect " << c.aspect << ": got " << got.w
+                             << "x" << got.h << "+" << got.x << "+" << got.y;
+    // The frame stands inside the free area.
+    EXPECT_GE(got.x - c.frame.left, c.free_area.x);
+    EXPECT_GE(got.y - c.frame.top, c.free_area.y);
+    EXPECT_LE(got.x + got.w + c.frame.right, c.free_area.x + c.free_area.w);
+    EXPECT_LE(got.y + got.h + c.frame.bottom, c.free_area.y + c.free_area.h);
   }
 }
 
-TEST(WindowLayout, AskedScaleIsKeptToWhatFits) {
-  const Size usable{1920, 1054};
-  const Size picture = picture_size(true);
-  EXPECT_EQ(fitted_scale(1, usable, k_title_bar, picture), 1);
-  EXPECT_EQ(fitted_scale(2, usable, k_title_bar, picture), 2);
-  EXPECT_EQ(fitted_scale(5, usable, k_title_bar, picture), 2);
-  EXPECT_EQ(fitted_scale(3, {800, 500}, k_title_bar, picture), 1);  // not even 1 fits: 1
+TEST(WindowLayout, AskedScaleIsKeptToWhatFitsWithTheFrame) {
+  struct Case {
+    int asked;
+    Rect free_area;
+    bool aspect;
+    int scale;
+  };
+  const Case cases[] = {
+      {1, k_free_1080, true, 1},
+      {2, k_free_1080, true, 2},
+      {5, k_free_1080, true, 2},
+      {3, k_free_1080, false, 2},  // as the default: 1920x1050 and its frame do not fit
+      {2, k_free_1024, true, 1},   // 1280x960 and its borders do not fit 1280 wide
+      {3, {0, 0, 800, 500}, true, 1},  // not even 1 fits: 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitted_scale(c.asked, size_of(c.free_area), k_icewm.size(), picture_size(c.aspect)), c.scale)
+        << "--scale " << c.asked << " on " << c.free_area.w << "x" << c.free_area.h << " aspect " << c.aspect;
+  }
+}
+
+// A window higher than the free area (a scale asked for where nothing fits) starts at its
+// top, title bar on the screen, and stays centred across.
+TEST(WindowLayout, WindowHigherThanTheFreeAreaStartsAtItsTop) {
+  EXPECT_EQ(window_place({0, 26, 800, 500}, k_icewm, {640, 480}), (Rect{80, 50, 640, 480}));
 }
 
 TEST(WindowLayout, PictureFillsTheWindowInItsShape) {

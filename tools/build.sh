@@ -8,6 +8,7 @@
 #   sh tools/build.sh web                       build the web folder build/web/site
 #   sh tools/build.sh serve [PORT]              build it and serve it on 127.0.0.1 (default 8330)
 #   sh tools/build.sh web-bench                 measure the page in headless Chromium
+#   sh tools/build.sh deb                       make the Debian package build-deb/kysymora_*.deb
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-de
   libtomlplusplus-dev console-setup-linux"
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
-  libvoikko-dev voikko-fi clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
+  libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
   emscripten chromium nodejs python3"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
 # WebAssembly compiler, the browser the test drives with playwright-core, the little server.)
@@ -29,6 +30,7 @@ what="${1:-play}"
 packages="$play_packages"
 [ "$what" = play ] || packages="$play_packages $test_packages"
 
+[ "$what" = deb ] && packages="$packages dpkg-dev lintian"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -36,7 +38,14 @@ done
 [ "$what" = play ] || command -v npm >/dev/null 2>&1 || missing="$missing npm"
 if [ -n "$missing" ]; then
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "build.sh needs these Debian packages:$missing" >&2
+      echo "There is no sudo here: install them as root (apt-get install$missing), or run build.sh as root." >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
   echo "Installing:$missing"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
@@ -51,6 +60,27 @@ sanitizer_environment() {
 }
 
 case "$what" in
+  deb)
+    # The package's programs linked with the system's libraries, as Debian wants them, in a
+    # build of its own; its maintainer from KY_MAINTAINER, else from git's user.name and
+    # user.email. lintian checks the package.
+    maintainer="${KY_MAINTAINER:-}"
+    if [ -z "$maintainer" ] && name="$(git config user.name)" && email="$(git config user.email)"; then
+      maintainer="$name <$email>"
+    fi
+    if [ -z "$maintainer" ]; then
+      echo "Name the package's maintainer: KY_MAINTAINER=\"Name <address>\" sh tools/build.sh deb" >&2
+      exit 2
+    fi
+    cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
+      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=OFF "-DKY_MAINTAINER=$maintainer" >/dev/null
+    cmake --build build-deb
+    rm -f build-deb/kysymora_*.deb
+    (cd build-deb && cpack -G DEB >/dev/null)
+    deb="$(ls build-deb/kysymora_*.deb)"
+    lintian "$deb" || true
+    echo "The package: $deb (install it with: apt-get install ./$deb)"
+    exit ;;
   sanitize)
     # gcc, as the ordinary build: the whole build and every test, the programs linked
     # dynamically to the sanitizer runtimes. -O1 with line tables only (-g1) is what the
@@ -123,5 +153,5 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 handler = functools.partial(Quiet, directory=sys.argv[2])
 http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
 ' "$port" build/web/site ;;
-  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz|web|serve|web-bench" >&2; exit 2 ;;
+  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz|web|serve|web-bench|deb" >&2; exit 2 ;;
 esac

@@ -1,4 +1,4 @@
-# The web build: the console core with the page's device and program services, and the
+# The web build: the console core with the page's platform (platform/web), and the
 # programs as modules of one static folder (build/web/site) with the page.
 set(KY_NATIVE_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The desktop build that provides the font and the shipped files")
 set(KY_SITE_DIR ${CMAKE_BINARY_DIR}/site)
@@ -8,7 +8,6 @@ file(MAKE_DIRECTORY ${KY_SITE_DIR})
 set(KY_GAME_DIR ${KY_SITE_DIR})
 set(KY_FONT_SOURCE ${KY_NATIVE_BUILD_DIR}/generated/font_data.cpp)
 set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
-set(KY_WEB_PLATFORM_SOURCES ${KY_WEB_DIR}/web_device.cpp ${KY_WEB_DIR}/web_platform.cpp)
 
 # The toolchain's linker needs Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
@@ -29,27 +28,41 @@ function(ky_program target)
 endfunction()
 
 add_subdirectory(console)
+add_subdirectory(platform/web)
 add_subdirectory(shared)
 add_subdirectory(quiz)
 add_subdirectory(pack)
 add_subdirectory(main)
 add_subdirectory(duel)
 
-# Each program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-set(KY_WEB_PROGRAMS kysf30 ${KY_TOPIC_PROGRAMS})
-foreach(program IN LISTS KY_WEB_PROGRAMS)
+# Each game program's module under the program's own name: kysf30.js and kysf30.wasm, ...
+foreach(program IN LISTS KY_SHIPPED_PROGRAMS)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
 
-# The program files the page knows, from the topic table: "vastaus.dat": "vastaus", ...
-set(ky_program_files "\"kysf30.exe\": \"kysf30\"")
-foreach(program IN LISTS KY_TOPIC_PROGRAMS)
-  string(APPEND ky_program_files ", \"${program}.dat\": \"${program}\"")
+# The page's list of the shipped files (dist/shipped.def): each game program's file and its
+# module ("vastaus.dat": "vastaus", ...), and the data files, the copied ones kept once stored.
+# The desktop's tools have no place in the page.
+set(ky_program_files)
+set(ky_data_files)
+foreach(file IN LISTS KY_SHIPPED_FILES)
+  get_filename_component(ky_target ${file} NAME_WE)
+  if(ky_target IN_LIST KY_SHIPPED_PROGRAMS)
+    list(APPEND ky_program_files "\"${file}\": \"${ky_target}\"")
+  elseif(file IN_LIST KY_SHIPPED_DATA)
+    set(ky_keep false)
+    if(file IN_LIST KY_SHIPPED_COPIED)
+      set(ky_keep true)
+    endif()
+    list(APPEND ky_data_files "{\"name\": \"${file}\", \"keep\": ${ky_keep}}")
+  endif()
 endforeach()
-file(CONFIGURE OUTPUT ${KY_SITE_DIR}/programs.js
-  CONTENT "// The program files of the game directory and their modules.\nwindow.kysymoraPrograms = { ${ky_program_files} };\n")
+list(JOIN ky_program_files ", " ky_program_files)
+list(JOIN ky_data_files ", " ky_data_files)
+file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
+  CONTENT "// The shipped files of the game directory (dist/shipped.def): the programs with their modules, and the data files.\nwindow.kysymoraShipped = {\"programs\": {${ky_program_files}}, \"files\": [${ky_data_files}]};\n")
 
-# The page and the shipped files beside the modules.
+# The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
 foreach(file index.html kysymora.js)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
@@ -57,7 +70,7 @@ foreach(file index.html kysymora.js)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
-foreach(file kyasetus.30 oikein.wav väärin.wav)
+foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_NATIVE_BUILD_DIR}/game/${file} VERBATIM)

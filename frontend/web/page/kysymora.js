@@ -5,15 +5,11 @@
 'use strict';
 
 (() => {
-  // The program files of the game directory and the modules that are those programs
-  // (programs.js, written by the build from the topic table).
-  const k_programs = window.kysymoraPrograms;
-  // Shipped files besides the programs. The settings file is the player's once it is there.
-  const k_shipped = [
-    { name: 'kyasetus.30', keep: true },
-    { name: 'oikein.wav', keep: false },
-    { name: 'väärin.wav', keep: false },
-  ];
+  // The shipped files of the game directory (shipped.js, written by the build from its table
+  // of them): the program files and the modules that are those programs, and the data files.
+  // A settings file is the player's once it is there (keep).
+  const k_programs = window.kysymoraShipped.programs;
+  const k_shipped = window.kysymoraShipped.files;
   const k_width = 640;
   const k_height = 350;
   // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of

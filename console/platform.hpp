@@ -1,0 +1,62 @@
+// What a program needs from the platform besides its device: the session it runs in, running
+// a command, replacing itself by another program, and ending. The programs reach the platform
+// only through this interface and the file services of console/files.hpp; each platform's
+// library implements both (platform/posix: the session travels in the environment, a command
+// is a child process, replacing the program is exec; platform/web: each program is a module
+// of the page, which starts the next one's module and drops the old one).
+//
+// A program that has replaced itself by another, or ended, never returns on any platform, so
+// that none of its code runs after that, as after exec and exit.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/session.hpp"
+
+namespace ky {
+
+// One implementation per build, chosen by the platform library it links.
+class ProgramServices {
+ public:
+  ProgramServices() = default;
+  ProgramServices(const ProgramServices&) = delete;
+  ProgramServices& operator=(const ProgramServices&) = delete;
+
+  // How the launcher set up this run; every program of the chain sees the same, but for what
+  // the one before it handed on.
+  [[nodiscard]] const Session& session();
+
+  // Runs a program with its arguments (UTF-8), waits for it and returns what it printed;
+  // nothing when it could not be started at all.
+  std::optional<std::string> run_command(const std::vector<std::string>& argv);
+
+  // Starts the program file in place of this program, handing it `next` as its session.
+  // Success does not return; else the errno value of why the file could not be started.
+  [[nodiscard]] int replace_program(const std::filesystem::path& file, const Session& next);
+
+  // Ends the program with the status.
+  [[noreturn]] void end_program(int status);
+
+  // A program started by hand, outside any session: start it the way the player would have
+  // (the desktop build starts it again through the launcher beside the shipped programs, in
+  // the current directory). Never returns; refuses with a message where that is impossible.
+  [[noreturn]] void start_outside_session();
+};
+
+// The platform's services.
+ProgramServices& program_services();
+
+// Ends a program, the launcher or the front end that cannot start or go on: the message on
+// the error output as "kysymora: MESSAGE", and the status 2.
+[[noreturn]] void fail(std::string_view message);
+
+// Ends the process at once with the status, without exit handlers or the destructors of
+// statics: for a program whose front end is gone, or whose libraries would only make it wait
+// at their shutdown.
+[[noreturn]] void end_at_once(int status);
+
+}  // namespace ky

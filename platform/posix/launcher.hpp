@@ -1,0 +1,29 @@
+// What the launcher needs of the desktop around it: the environment it reads and hands on,
+// its terminal, its change into the game directory and the start of what it becomes. The
+// launcher is the desktop's alone (a page prepares its game directory itself), but its logic
+// reads the same without these calls in it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ky {
+
+// The value of an environment variable, or empty when it is unset.
+std::string environment_variable(const char* name);
+// Sets an environment variable for the programs this process becomes, unless it is set.
+void set_environment_default(const char* name, const char* value);
+// Whether standard input and output are both a terminal.
+bool standard_streams_are_terminal();
+// Whether the file may be run by this user.
+bool is_executable(const std::filesystem::path& file);
+// Makes the directory this process's current one: 0, or the errno of why not.
+int enter_directory(const std::filesystem::path& dir);
+// Whether a process of that number runs (also one of another user's).
+bool process_is_running(long pid);
+// Replaces this process by the program argv[0] with the arguments: returns only when it
+// could not be started, with the errno of why not.
+int become_program(const std::vector<std::string>& argv);
+
+}  // namespace ky

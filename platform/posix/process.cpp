@@ -1,0 +1,287 @@
+// The desktop platform: its program services (the session in the environment, commands as
+// child processes, program replacement by exec) and the flush of a directory, on a POSIX system.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "console/cp437.hpp"
+#include "console/files.hpp"
+#include "console/message_text.hpp"
+#include "console/platform.hpp"
+#include "platform/posix/process.hpp"
+
+extern char** environ;
+
+namespace ky {
+
+namespace {
+
+// A program file of the game directory that is a link into an installation is started from
+// the session's own installation, where that has the program: a second installation started
+// meanwhile has pointed the links at its programs, which this session never mixes with its own.
+// A program file of the player's own (no link) is started as it is.
+std::filesystem::path own_program(const std::filesystem::path& file, const Session& s) {
+  std::error_code ec;
+  if (s.programs_dir.empty() || !std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+  const std::filesystem::path own = std::filesystem::path(s.programs_dir) / std::filesystem::read_symlink(file, ec).filename();
+  if (ec || own.filename().empty() || ::access(own.c_str(), X_OK) != 0) return file;
+  return own;
+}
+
+int exec_program(const std::filesystem::path& file) {
+  std::string path = file.string();
+  if (path.find('/') == std::string::npos) path = "./" + path;
+  char* argv[] = {path.data(), nullptr};
+  ::execv(path.c_str(), argv);
+  return errno;
+}
+
+// What the screen can show of a command's output and more: a command that prints without end
+// costs no more memory than this. The end is kept, as the screen would show it.
+constexpr std::size_t k_output_kept = 64 * 1024;
+
+void keep_output(std::string& output, const char* bytes, std::size_t n) {
+  output.append(bytes, n);
+  if (output.size() > 2 * k_output_kept) output.erase(0, output.size() - k_output_kept);
+}
+
+// Whether the child has ended, reaping it.
+bool ended(pid_t pid) {
+  int status = 0;
+  pid_t got = 0;
+  while ((got = ::waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  return got != 0;
+}
+
+}  // namespace
+
+std::optional<std::string> run_command_within(const std::vector<std::string>& argv, int limit_ms) {
+  if (argv.empty()) return std::nullopt;
+  // Like the old command interpreter: the current directory first, regardless of case,
+  // then the search path.
+  std::string program = argv[0];
+  bool use_path = true;
+  if (program.find('/') != std::string::npos) {
+    use_path = false;
+  } else if (auto cp = cp437_from_utf8(program)) {
+    if (auto local = find_file(*cp)) {
+      program = "./" + local->string();
+      use_path = false;
+    }
+  }
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::vector<std::string> args = argv;
+  args[0] = program;
+  std::vector<char*> cargs;
+  for (auto& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = use_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ)
+                          : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_pipe[1]);
+  if (rc != 0) {
+    ::close(out_pipe[0]);
+    return std::nullopt;
+  }
+  // The output until it ends, the command's end, or the deadline. The command stays in the
+  // program's process group, so that whatever ends the program ends the command too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  std::string output;
+  char buf[4096];
+  bool reaped = false;
+  while (!reaped) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{out_pipe[0], POLLIN, 0};
+    // Between outputs, look whether the command has ended: something it left running in the
+    // background may hold the output open.
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+      reaped = ended(pid);
+      continue;
+    }
+    const ssize_t n = ready < 0 ? -1 : ::read(out_pipe[0], buf, sizeof buf);
+    if (n > 0) {
+      keep_output(output, buf, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      // The output has ended, so the command is ending.
+      while (!(reaped = ended(pid)) && std::chrono::steady_clock::now() < deadline) {
+        const timespec pause{0, 2'000'000};
+        ::nanosleep(&pause, nullptr);
+      }
+    }
+  }
+  // What it printed just before it ended, when it ended between two looks.
+  // Only so much of it: what it left in the background may go on printing.
+  std::size_t drained = 0;
+  pollfd waiting{out_pipe[0], POLLIN, 0};
+  while (reaped && drained < k_output_kept && (::poll(&waiting, 1, 0) > 0)) {
+    const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+    if (n <= 0) break;
+    keep_output(output, buf, static_cast<std::size_t>(n));
+    drained += static_cast<std::size_t>(n);
+  }
+  ::close(out_pipe[0]);
+  if (!reaped) {
+    // Far longer than any sound: the command hangs. End it, and go on as after its end.
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (output.size() > k_output_kept) output.erase(0, output.size() - k_output_kept);
+  return output;
+}
+
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+void set_or_unset(const char* name, const std::string& value) {
+  if (value.empty()) {
+    ::unsetenv(name);
+  } else {
+    ::setenv(name, value.c_str(), 1);
+  }
+}
+
+}  // namespace
+
+const Session& ProgramServices::session() {
+  // Read once: the environment is this program's to change for the next one.
+  static const Session s = [] {
+    namespace e = session_env;
+    Session out;
+    const std::string device = env(e::k_device);
+    const std::optional<DeviceKind> kind = parse_device(device);
+    if (!kind) fail("unknown device " + device + " in " + e::k_device);
+    out.device = *kind;
+    out.keys_path = env(e::k_keys);
+    out.shots_dir = env(e::k_shots);
+    out.date = env(e::k_date);
+    out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
+    out.keys_waiting = env(e::k_keys_waiting);
+    const std::string fd = env(e::k_device_fd);
+    out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+    const std::string packs = env(e::k_packs);
+    for (std::size_t start = 0; start < packs.size();) {
+      const std::size_t end = std::min(packs.find('\n', start), packs.size());
+      if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
+      start = end + 1;
+    }
+    FrontEndOptions& f = out.front_end;
+    f.kind = env(e::k_front_end);
+    f.fullscreen = !env(e::k_fullscreen).empty();
+    f.scale = std::atoi(env(e::k_scale).c_str());
+    f.integer_scale = !env(e::k_integer_scale).empty();
+    f.no_aspect = !env(e::k_no_aspect).empty();
+    f.bell = !env(e::k_bell).empty();
+    out.programs_dir = env(e::k_programs);
+    return out;
+  }();
+  return s;
+}
+
+std::optional<std::string> ProgramServices::run_command(const std::vector<std::string>& argv) {
+  return run_command_within(argv, k_command_limit_ms);
+}
+
+int ProgramServices::replace_program(const std::filesystem::path& file, const Session& next) {
+  export_session(next);
+  return exec_program(own_program(file, next));
+}
+
+void ProgramServices::end_program(int status) { std::exit(status); }
+
+// The launcher beside the shipped programs starts this same program file here, on the
+// machine's default front end. The game directory holds links into the shipped one,
+// whose parent holds the launcher.
+void ProgramServices::start_outside_session() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) fail("start the game with the launcher kysymora");
+  const std::filesystem::path launcher = self.parent_path().parent_path() / "kysymora";
+  if (::access(launcher.c_str(), X_OK) != 0) fail("start the game with the launcher kysymora");
+  // The file as this directory names it, or else the program file itself.
+  const auto name = cp437_from_utf8(self.filename().string());
+  const auto local = name ? find_file(*name) : std::nullopt;
+  std::string file = local ? local->string() : self.string();
+  std::string launcher_arg = launcher.string();
+  std::string dir_opt = "--dir";
+  std::string dir = ".";
+  std::string run_opt = "--run";
+  char* argv[] = {launcher_arg.data(), dir_opt.data(), dir.data(), run_opt.data(), file.data(), nullptr};
+  ::execv(launcher_arg.c_str(), argv);
+  fail("cannot start " + launcher_arg);
+}
+
+void export_session(const Session& s) {
+  namespace e = session_env;
+  set_or_unset(e::k_device, std::string(device_name(s.device)));
+  set_or_unset(e::k_keys, s.keys_path);
+  set_or_unset(e::k_shots, s.shots_dir);
+  set_or_unset(e::k_date, s.date);
+  set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
+  set_or_unset(e::k_keys_waiting, s.keys_waiting);
+  set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
+  std::string packs;
+  for (const std::string& file : s.pack_files) packs += file + "\n";
+  set_or_unset(e::k_packs, packs);
+  const FrontEndOptions& f = s.front_end;
+  const auto on = [](bool set) { return std::string(set ? "1" : ""); };
+  set_or_unset(e::k_front_end, f.kind);
+  set_or_unset(e::k_fullscreen, on(f.fullscreen));
+  set_or_unset(e::k_scale, f.scale == 0 ? std::string() : std::to_string(f.scale));
+  set_or_unset(e::k_integer_scale, on(f.integer_scale));
+  set_or_unset(e::k_no_aspect, on(f.no_aspect));
+  set_or_unset(e::k_bell, on(f.bell));
+  set_or_unset(e::k_programs, s.programs_dir);
+}
+
+ProgramServices& program_services() {
+  static ProgramServices services;
+  return services;
+}
+
+void fail(std::string_view message) {
+  // What a file or an argument brought into the message is shown so that no terminal obeys it.
+  const std::string shown = shown_safely(message);
+  std::fprintf(stderr, "kysymora: %s\n", shown.c_str());
+  std::exit(2);
+}
+
+void end_at_once(int status) { std::_Exit(status); }
+
+int sync_directory(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+}  // namespace ky

@@ -1,0 +1,114 @@
+// Programs and files in a web page. Every program is its own WebAssembly module, so that a
+// program started in place of another begins with fresh state, as a new process does; the
+// page keeps what outlives them (canvas, keys typed ahead, audio, storage). A program that
+// hands over to the next one, or ends, stays suspended until the page drops it, so neither
+// returns, as on the desktop. The game directory is the browser's persistent storage,
+// mounted by program_pre.js.
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "console/cp437.hpp"
+#include "console/device.hpp"
+#include "console/files.hpp"
+#include "console/message_text.hpp"
+#include "console/platform.hpp"
+#include "frontend/web/web_page.hpp"
+
+namespace ky {
+
+EM_JS(int, ky_page_start_program, (const char* file),
+      { return Module.kyPage.startProgram(UTF8ToString(file)) ? 1 : 0; });
+EM_ASYNC_JS(void, ky_page_park, (), { await new Promise(() => {}); });
+// Plays a WAV file's bytes and returns when it has sounded: 0, or -1 when it is no WAV.
+EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
+            { return await Module.kyPage.playWav(HEAPU8.slice(bytes, bytes + size)); });
+// Writes the game directory to the browser's storage: 0, or -1 when the storage refused,
+// which the page then tells the player.
+EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
+
+namespace {
+
+// The program stays suspended until the page drops its module.
+[[noreturn]] void park() {
+  ky_page_park();
+  std::abort();
+}
+
+// The WAV player of the desktop, kyplay, with its messages: here the page plays the file.
+std::string kyplay(const std::vector<std::string>& argv) {
+  if (argv.size() != 2) return "käyttö: kyplay TIEDOSTO.WAV\n";
+  const std::string& name = argv[1];
+  const auto cp = cp437_from_utf8(name);
+  const auto path = cp ? find_file(*cp) : std::nullopt;
+  if (!path) return "kyplay: " + name + ": tiedostoa ei löydy\n";
+  // The page plays it from memory, which it counts in int.
+  const auto bytes = read_regular_file(*path, std::numeric_limits<int>::max());
+  if (!bytes) return "kyplay: " + name + ": tiedostoa ei voi lukea\n";
+  if (ky_page_play_wav(bytes->data(), static_cast<int>(bytes->size())) != 0) {
+    return "kyplay: " + name + ": ei kelvollinen WAV-tiedosto\n";
+  }
+  return {};
+}
+
+}  // namespace
+
+// The page is the session: no launcher options reach it, and the date is the browser's.
+const Session& ProgramServices::session() {
+  static const Session s = [] {
+    Session out;
+    out.device = DeviceKind::page;
+    return out;
+  }();
+  return s;
+}
+
+// The page has one command, as the game directory has one program beside the game's own.
+std::optional<std::string> ProgramServices::run_command(const std::vector<std::string>& argv) {
+  if (argv.empty()) return std::nullopt;
+  const auto cp = cp437_from_utf8(argv[0]);
+  if (!cp) return std::nullopt;
+  const std::string folded = fold_case(*cp);
+  if (folded != "KYPLAY" && folded != "KYPLAY.EXE") return std::nullopt;
+  return kyplay(argv);
+}
+
+int ProgramServices::replace_program(const std::filesystem::path& file, const Session&) {
+  if (ky_page_start_program(file.filename().string().c_str()) == 0) return ENOENT;
+  park();
+}
+
+void ProgramServices::end_program(int) { park(); }
+
+void ProgramServices::start_outside_session() { fail("the page starts the programs"); }
+
+std::unique_ptr<Device> open_device() { return open_page_device(); }
+
+ProgramServices& program_services() {
+  static ProgramServices services;
+  return services;
+}
+
+// The page shows no error output: what goes there is for whoever debugs the page, in the
+// browser's console.
+void fail(std::string_view message) {
+  // What a file or an argument brought into the message is shown so that no terminal obeys it.
+  const std::string shown = shown_safely(message);
+  std::fprintf(stderr, "kysymora: %s\n", shown.c_str());
+  park();
+}
+
+// A refusal of the browser's storage is the page's to tell, once, where the player sees it;
+// the game goes on with its files in memory.
+void end_at_once(int) { park(); }
+
+int sync_directory(const std::filesystem::path& dir) {
+  (void)dir;
+  ky_page_persist();
+  return 0;
+}
+
+}  // namespace ky
