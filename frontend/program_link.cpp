@@ -22,6 +22,7 @@
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/notes.hpp"
+#include "platform/posix/write_all.hpp"
 
 extern char** environ;
 
@@ -216,14 +217,8 @@ std::string save_screenshot(const VideoMemory& vm) {
       if (errno == EEXIST) continue;
       return {};
     }
-    std::size_t done = 0;
-    while (done < png.size()) {
-      const ssize_t w = ::write(fd, png.data() + done, png.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) break;
-      done += static_cast<std::size_t>(w);
-    }
-    if (::close(fd) == 0 && done == png.size()) return name;
+    const bool written = write_all(fd, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (::close(fd) == 0 && written) return name;
     ::unlink(name.c_str());
     return {};
   }
