@@ -1,6 +1,6 @@
 // The terminal's key decoder. The same bytes give the same keys however the reads cut
-// them: a terminal over SSH delivers a sequence in pieces; and what terminals send for the
-// keys gives those keys.
+// them (a terminal over SSH delivers a sequence in pieces), Esc and Enter in one read being
+// Alt+Enter; and what terminals send for the keys gives those keys.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -80,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ky::TerminalKeys in_pieces;
   std::size_t at = 0;
   for (unsigned step = 0; at < bytes.size(); ++step) {
-    const std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    // Esc and Enter in one read are Alt+Enter, which is no key: a cut between them would make
+    // them the two keys that a player typed one after the other.
+    if (at + n < bytes.size() && bytes[at + n - 1] == '\x1b' && (bytes[at + n] == '\r' || bytes[at + n] == '\n')) ++n;
     in_pieces.feed(bytes.substr(at, n), pieces);
     at += n;
   }
