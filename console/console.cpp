@@ -203,13 +203,7 @@ void Console::play(std::string_view music) {
   auto notes = parse_music(music_, music);
   if (!notes) return;
   device_.present(vm_);
-  for (const Note& n : *notes) {
-    if (n.freq_hz == 0) {
-      device_.rest(n.silence_ms);
-    } else {
-      device_.tone(n.freq_hz, n.sound_ms, n.silence_ms);
-    }
-  }
+  for (const Note& n : *notes) device_.play(n);
 }
 
 // Date and files.

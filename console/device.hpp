@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/note.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
 
@@ -26,9 +27,9 @@ class Device {
   virtual std::string poll_key(const VideoMemory& vm) = 0;
   // Sleeps until a key arrives and takes it.
   virtual std::string wait_key(const VideoMemory& vm) = 0;
-  // The speaker: a tone for sound_ms, then silence for silence_ms; returns when both are over.
-  virtual void tone(int freq_hz, double sound_ms, double silence_ms) = 0;
-  virtual void rest(double ms) = 0;
+  // The speaker: the note's tone (none for a rest), then its silence; returns when both are
+  // over.
+  virtual void play(const Note& note) = 0;
   // The bell of the player's terminal, where the player asked for it in place of sound that
   // plays far away; nothing elsewhere.
   virtual void bell() {}

@@ -69,15 +69,13 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
   return key;
 }
 
-void HeadlessDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
+void HeadlessDevice::play(const Note& note) {
   char line[64];
-  std::snprintf(line, sizeof line, "tone %d %.1f %.1f", freq_hz, sound_ms, silence_ms);
-  event(line);
-}
-
-void HeadlessDevice::rest(double ms) {
-  char line[32];
-  std::snprintf(line, sizeof line, "rest %.1f", ms);
+  if (note.is_rest()) {
+    std::snprintf(line, sizeof line, "rest %.1f", note.silence_ms);
+  } else {
+    std::snprintf(line, sizeof line, "tone %d %.1f %.1f", note.freq_hz, note.sound_ms, note.silence_ms);
+  }
   event(line);
 }
 

@@ -21,8 +21,7 @@ class HeadlessDevice final : public Device {
   void present(const VideoMemory&) override {}
   std::string poll_key(const VideoMemory& vm) override;
   std::string wait_key(const VideoMemory& vm) override;
-  void tone(int freq_hz, double sound_ms, double silence_ms) override;
-  void rest(double ms) override;
+  void play(const Note& note) override;
   void event(std::string_view line) override;
   void before_exec(Session& next) override;
   void before_exit(const VideoMemory& vm, int status) override;

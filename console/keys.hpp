@@ -12,6 +12,7 @@ inline constexpr char k_backspace = 8;
 inline constexpr char k_tab = 9;
 inline constexpr char k_enter = 13;
 inline constexpr char k_esc = 27;
+inline constexpr unsigned char k_shift_tab = 15;
 inline constexpr unsigned char k_f1 = 59;  // F1-F10 are 59-68
 inline constexpr unsigned char k_f11 = 133;
 inline constexpr unsigned char k_f12 = 134;

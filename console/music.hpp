@@ -5,19 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/note.hpp"
+
 namespace ky {
 
 // Tempo and note length carry over from one melody to the next.
 struct MusicState {
   int tempo = 120;  // quarter notes a minute
   int length = 4;   // notes are 1/length of a whole note
-};
-
-// One sounded note (freq_hz > 0) or rest (freq_hz == 0, all of it silence).
-struct Note {
-  int freq_hz = 0;
-  double sound_ms = 0;
-  double silence_ms = 0;
 };
 
 // The notes of a music string, updating the state; nothing when the string is not valid.

@@ -1,5 +1,6 @@
 #include "console/remote.hpp"
 
+#include <chrono>
 #include <thread>
 
 #include "console/platform.hpp"
@@ -8,10 +9,6 @@
 namespace ky {
 
 namespace {
-
-// A melody's notes follow each other on one clock; a note that comes later than this after
-// the end of the one before starts a new melody at the moment it comes.
-constexpr std::chrono::milliseconds k_melody_slack{10};
 
 // The front end is gone (its window was closed, or it was killed): as when the
 // machine is switched off, the program just stops.
@@ -26,10 +23,8 @@ void RemoteDevice::send(const std::string& packet) {
 }
 
 void RemoteDevice::present(const VideoMemory& vm) {
-  if (presented_ && vm.generation == presented_generation_) return;
+  if (!presented_.is_new(vm)) return;
   for (const std::string& packet : sender_.packets(vm)) send(packet);
-  presented_ = true;
-  presented_generation_ = vm.generation;
 }
 
 std::string RemoteDevice::receive_key(bool wait) {
@@ -50,28 +45,18 @@ std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   return receive_key(true);
 }
 
-void RemoteDevice::sleep_through(double ms) {
-  const auto now = std::chrono::steady_clock::now();
-  if (melody_end_ + k_melody_slack < now) melody_end_ = now;
-  melody_end_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double, std::milli>(ms > 0 ? ms : 0));
-  std::this_thread::sleep_until(melody_end_);
-}
-
 // The front end queues the sound and returns at once; the note's time passes here, so that
 // "play" returns when the last note has sounded.
-void RemoteDevice::tone(int freq_hz, double sound_ms, double silence_ms) {
-  send(remote::tone_packet(freq_hz, sound_ms, silence_ms));
-  sleep_through(sound_ms + silence_ms);
+void RemoteDevice::play(const Note& note) {
+  send(remote::note_packet(note));
+  using Ms = std::chrono::duration<double, std::milli>;
+  using Clock = std::chrono::steady_clock;
+  const double end_ms = melody_.add_note(Ms(Clock::now().time_since_epoch()).count(), note.length_ms());
+  std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(end_ms))));
 }
 
-bool send_note(int fd, std::string_view line) { return transport::send_packet(fd, remote::note_packet(line)); }
+bool send_log_line(int fd, std::string_view line) { return transport::send_packet(fd, remote::log_line_packet(line)); }
 
 void RemoteDevice::bell() { send(remote::bell_packet()); }
-
-void RemoteDevice::rest(double ms) {
-  send(remote::rest_packet(ms));
-  sleep_through(ms);
-}
 
 }  // namespace ky

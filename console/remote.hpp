@@ -3,11 +3,12 @@
 // which outlives the programs that replace each other.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "console/device.hpp"
+#include "console/melody_clock.hpp"
+#include "console/presented_screen.hpp"
 #include "console/remote_protocol.hpp"
 
 namespace ky {
@@ -22,26 +23,22 @@ class RemoteDevice final : public Device {
   void present(const VideoMemory& vm) override;
   std::string poll_key(const VideoMemory& vm) override;
   std::string wait_key(const VideoMemory& vm) override;
-  void tone(int freq_hz, double sound_ms, double silence_ms) override;
-  void rest(double ms) override;
+  void play(const Note& note) override;
   void bell() override;
 
  private:
   void send(const std::string& packet);
   // One key from the socket, or "" when none waits (and wait is false).
   std::string receive_key(bool wait);
-  // Waits until the melody's clock has run on by ms from where the last note ended.
-  void sleep_through(double ms);
 
   int fd_;
   remote::ScreenSender sender_;
-  bool presented_ = false;
-  std::uint64_t presented_generation_ = 0;
-  std::chrono::steady_clock::time_point melody_end_{};
+  PresentedScreen presented_;
+  MelodyClock melody_;
 };
 
-// Hands a note (a line for whoever debugs the game) to the front end on the socket that a
+// Hands a log line (a line for whoever debugs the game) to the front end on the socket that a
 // program of the session, or a command it runs, inherited. False when it could not be sent.
-bool send_note(int fd, std::string_view line);
+bool send_log_line(int fd, std::string_view line);
 
 }  // namespace ky

@@ -119,25 +119,24 @@ bool ScreenReceiver::apply(std::string_view packet) {
   return true;
 }
 
-std::string tone_packet(int freq_hz, double sound_ms, double silence_ms) {
-  std::string out(1, k_tone);
-  append(out, static_cast<std::int32_t>(freq_hz));
-  append(out, sound_ms);
-  append(out, silence_ms);
-  return out;
-}
-
-std::string rest_packet(double ms) {
-  std::string out(1, k_rest);
-  append(out, ms);
-  return out;
-}
-
-std::optional<Tone> read_tone(std::string_view packet) {
-  if (packet.size() == 1 + sizeof(std::int32_t) + 2 * sizeof(double) && packet[0] == k_tone) {
-    return Tone{take<std::int32_t>(packet, 1), take<double>(packet, 5), take<double>(packet, 13)};
+std::string note_packet(const Note& note) {
+  if (note.is_rest()) {
+    std::string out(1, k_rest);
+    append(out, note.silence_ms);
+    return out;
   }
-  if (packet.size() == 1 + sizeof(double) && packet[0] == k_rest) return Tone{0, 0, take<double>(packet, 1)};
+  std::string out(1, k_tone);
+  append(out, static_cast<std::int32_t>(note.freq_hz));
+  append(out, note.sound_ms);
+  append(out, note.silence_ms);
+  return out;
+}
+
+std::optional<Note> read_note(std::string_view packet) {
+  if (packet.size() == 1 + sizeof(std::int32_t) + 2 * sizeof(double) && packet[0] == k_tone) {
+    return Note{take<std::int32_t>(packet, 1), take<double>(packet, 5), take<double>(packet, 13)};
+  }
+  if (packet.size() == 1 + sizeof(double) && packet[0] == k_rest) return Note::rest(take<double>(packet, 1));
   return std::nullopt;
 }
 
@@ -145,12 +144,12 @@ std::string bell_packet() { return std::string(1, k_bell); }
 
 bool is_bell(std::string_view packet) { return packet.size() == 1 && packet[0] == k_bell; }
 
-std::string note_packet(std::string_view utf8) {
-  return std::string(1, k_note) + std::string(utf8.substr(0, k_max_note));
+std::string log_line_packet(std::string_view utf8) {
+  return std::string(1, k_log_line) + std::string(utf8.substr(0, k_max_log_line));
 }
 
-std::optional<std::string> read_note(std::string_view packet) {
-  if (packet.empty() || packet[0] != k_note || packet.size() > 1 + k_max_note) return std::nullopt;
+std::optional<std::string> read_log_line(std::string_view packet) {
+  if (packet.empty() || packet[0] != k_log_line || packet.size() > 1 + k_max_log_line) return std::nullopt;
   return std::string(packet.substr(1));
 }
 

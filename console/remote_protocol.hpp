@@ -5,12 +5,12 @@
 //
 // Program to front end: pixel rows, a frame (everything else of the screen: the cells with
 // their notes of what was drawn over, so that a front end reads the text from them, and the
-// hardware cursor among it; it completes a screen), tones and rests, the bell, and notes: lines
-// for whoever debugs the game, which the front end writes on its standard error (a command
-// the program runs, such as the WAV player, shares the program's socket and sends them
-// too). Front end to program: keys, one per packet, so that a program never takes more of the
-// queue than the key it asked for and whatever it leaves waiting stays in the socket for
-// the next program of the chain.
+// hardware cursor among it; it completes a screen), the speaker's notes (a tone or a rest
+// each), the bell, and log lines: lines for whoever debugs the game, which the front end writes
+// on its standard error (a command the program runs, such as the WAV player, shares the
+// program's socket and sends them too). Front end to program: keys, one per packet, so that a
+// program never takes more of the queue than the key it asked for and whatever it leaves
+// waiting stays in the socket for the next program of the chain.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/note.hpp"
 #include "console/video.hpp"
 
 namespace ky::remote {
@@ -29,7 +30,7 @@ inline constexpr char k_tone = 'T';
 inline constexpr char k_rest = 'R';
 inline constexpr char k_key = 'K';
 inline constexpr char k_bell = 'B';
-inline constexpr char k_note = 'N';
+inline constexpr char k_log_line = 'N';
 
 // Pixel rows travel two pixels a byte, at most this many rows a packet (about 20 KB).
 inline constexpr int k_rows_per_packet = 64;
@@ -64,26 +65,20 @@ class ScreenReceiver {
   std::uint64_t frames_ = 0;
 };
 
-struct Tone {
-  int freq_hz = 0;  // 0 for a rest
-  double sound_ms = 0;
-  double silence_ms = 0;
-};
-
-std::string tone_packet(int freq_hz, double sound_ms, double silence_ms);
-std::string rest_packet(double ms);
+// A note travels as a tone packet, or a shorter rest packet for a rest.
+std::string note_packet(const Note& note);
 // A tone or rest packet read back; nothing for any other packet.
-std::optional<Tone> read_tone(std::string_view packet);
+std::optional<Note> read_note(std::string_view packet);
 
 // The bell: a sound that a player far from the machine can hear, where the front end has
 // been asked to ring it.
 std::string bell_packet();
 bool is_bell(std::string_view packet);
 
-// A note of at most k_max_note bytes of UTF-8 text; longer text is cut.
-inline constexpr std::size_t k_max_note = 1000;
-std::string note_packet(std::string_view utf8);
-std::optional<std::string> read_note(std::string_view packet);
+// A log line of at most k_max_log_line bytes of UTF-8 text; longer text is cut.
+inline constexpr std::size_t k_max_log_line = 1000;
+std::string log_line_packet(std::string_view utf8);
+std::optional<std::string> read_log_line(std::string_view packet);
 
 std::string key_packet(std::string_view key);
 // The key of a key packet (one byte, or 0 and a scan code); nothing for any other packet.

@@ -11,6 +11,10 @@ namespace ky {
 // row. Blinking text cells show their characters only while blink_visible.
 void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible);
 
+// The text mode's blink and the cursor's, in the window and on the page: the EGA card toggled
+// them every 16 frames of its 60 Hz picture.
+inline constexpr int k_blink_half_period_ms = 267;
+
 // Whether the text screen holds a blinking cell, so that a front end must draw it again as
 // the blink turns.
 bool has_blinking_text(const VideoMemory& vm);

@@ -9,13 +9,32 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
 
 namespace ky {
 
 class Speaker;
+
+// Where a front end shows what the program sends. The link reads the program's packets and
+// hands each on: a complete screen and the bell here, the notes to the speaker, log lines to
+// the log (frontend/log_lines.hpp). A front end writes only its own input and output.
+class ProgramSink {
+ public:
+  ProgramSink() = default;
+  ProgramSink(const ProgramSink&) = delete;
+  ProgramSink& operator=(const ProgramSink&) = delete;
+  virtual ~ProgramSink() = default;
+  // A new screen is complete. screen is the link's own copy: it lives as long as the link and
+  // changes only while the link is drained, on the thread that drains it.
+  virtual void show(const VideoMemory& screen) = 0;
+  // The program rang the bell: a front end that plays where the player is hears the speaker
+  // instead, and does nothing.
+  virtual void ring_bell() {}
+};
 
 // The running program, at the other end of the socket.
 class ProgramLink {
@@ -32,9 +51,12 @@ class ProgramLink {
   // Takes one packet into buf: its size; 0 when the program and everything it started have
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
+  // Takes every packet that has arrived (with wait, first waits for one) and hands each to
+  // sink, speaker or the log. False when the game is over, as receive tells it.
+  bool drain(ProgramSink& sink, Speaker& speaker, bool wait);
   // Hands a key to the program, after every key handed before it. Keys wait in the socket
   // until the program takes them, and where the socket is full here, up to k_keys_waiting
-  // of them (a paste into a busy game); a key beyond that is dropped, and a note says so.
+  // of them (a paste into a busy game); a key beyond that is dropped, and a log line says so.
   void send_key(std::string_view key);
   // Moves waiting keys into the socket, as many as it takes now. While keys_waiting(), the
   // front end calls it when fd() is writable, or soon.
@@ -55,6 +77,8 @@ class ProgramLink {
   std::string program_;  // the file started, until the chain's own name is known
   std::string death_;
   std::deque<std::string> waiting_;  // key packets for which the socket had no room
+  remote::ScreenReceiver receiver_;
+  std::vector<char> packet_;
 };
 
 // On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()
@@ -63,7 +87,8 @@ class ProgramLink {
 void install_end_handlers(void (*restore)());
 
 // F12: the screen as the headless device draws it, saved as kysymora-YYYYMMDD-HHMMSS.png
-// in the current directory (the game directory). The file name, or empty on failure.
+// in the current directory (the game directory). Empty on success, else what went wrong, in
+// a line for the player, which the front end tells where its player looks.
 std::string save_screenshot(const VideoMemory& vm);
 
 // How a front end's run ended.

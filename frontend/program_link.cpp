@@ -21,7 +21,8 @@
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
+#include "frontend/speaker.hpp"
 #include "platform/posix/write_all.hpp"
 
 extern char** environ;
@@ -127,11 +128,31 @@ long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
   }
 }
 
+bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
+  packet_.resize(remote::k_max_packet);
+  while (true) {
+    const long n = receive(packet_.data(), packet_.size(), wait);
+    if (n == 0) return false;
+    if (n < 0) return true;
+    wait = false;
+    const std::string_view p(packet_.data(), static_cast<std::size_t>(n));
+    if (const auto line = remote::read_log_line(p)) {
+      log_line_once(*line);
+    } else if (remote::is_bell(p)) {
+      sink.ring_bell();
+    } else if (const auto note = remote::read_note(p)) {
+      speaker.queue(*note);
+    } else if (receiver_.apply(p)) {
+      sink.show(receiver_.screen());
+    }
+  }
+}
+
 void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    note_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-              " keys typed ahead of the game; the keys beyond them were dropped");
+    log_line_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
+                  " keys typed ahead of the game; the keys beyond them were dropped");
     return;
   }
   waiting_.push_back(remote::key_packet(key));
@@ -207,7 +228,8 @@ std::string save_screenshot(const VideoMemory& vm) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
   const std::vector<std::uint8_t> png = encode_png(indices.data());
-  if (png.empty()) return {};
+  const std::string failed = "F12 could not save the screen in the game directory";
+  if (png.empty()) return failed;
   // A name where nothing stands, not even a dangling link: O_EXCL never follows one.
   for (int n = 1; n < 1000; ++n) {
     const std::string name =
@@ -215,14 +237,17 @@ std::string save_screenshot(const VideoMemory& vm) {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return {};
+      // Without the file's name, so that the same fault, met at every press, is told once.
+      return failed + ": " + error_text(errno);
     }
     const bool written = write_all(fd, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    if (::close(fd) == 0 && written) return name;
-    ::unlink(name.c_str());
-    return {};
+    int err = written ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return {};
+    ::unlink(name.c_str());  // what a failed write left of the file
+    return failed + ": " + error_text(err);
   }
-  return {};
+  return failed + ": every name of this second is taken";
 }
 
 }  // namespace ky

@@ -16,8 +16,6 @@ namespace ky {
 
 namespace {
 
-constexpr double k_cutoff_hz = 4000;  // the low-pass: the square's edges rounded, its pitch kept
-constexpr double k_ramp_ms = 1.0;     // fade in and out of each tone, against clicks
 constexpr int k_buffer_samples = 512;
 
 // Second-order Butterworth low-pass.
@@ -72,8 +70,7 @@ class SilentSpeaker final : public Speaker {
   ~SilentSpeaker() override {
     if (holds_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  void queue_tone(int, double, double) override {}
-  void queue_rest(double) override {}
+  void queue(const Note&) override {}
   [[nodiscard]] bool audible() const override { return false; }
 
  private:
@@ -83,7 +80,7 @@ class SilentSpeaker final : public Speaker {
 class AudioSpeaker final : public Speaker {
  public:
   AudioSpeaker(SDL_AudioDeviceID device, int rate_hz)
-      : device_(device), rate_hz_(rate_hz), filter_(k_cutoff_hz, rate_hz) {
+      : device_(device), rate_hz_(rate_hz), filter_(SpeakerSound::k_cutoff_hz, rate_hz) {
     SDL_PauseAudioDevice(device_, 0);
   }
   AudioSpeaker(const AudioSpeaker&) = delete;
@@ -93,21 +90,15 @@ class AudioSpeaker final : public Speaker {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  void queue_tone(int freq_hz, double sound_ms, double silence_ms) override {
+  void queue(const Note& note) override {
     samples_.clear();
-    if (freq_hz > 0) {
-      append_tone(freq_hz, advance(sound_ms));
+    if (note.freq_hz > 0) {
+      append_tone(note.freq_hz, advance(note.sound_ms));
     } else {
-      append_silence(advance(sound_ms));
+      append_silence(advance(note.sound_ms));
     }
-    append_silence(advance(silence_ms));
-    queue();
-  }
-
-  void queue_rest(double ms) override {
-    samples_.clear();
-    append_silence(advance(ms));
-    queue();
+    append_silence(advance(note.silence_ms));
+    send_samples();
   }
 
   [[nodiscard]] bool audible() const override { return true; }
@@ -126,7 +117,7 @@ class AudioSpeaker final : public Speaker {
 
   void append_tone(int freq_hz, std::int64_t n) {
     const double dt = std::min(0.5, static_cast<double>(freq_hz) / rate_hz_);
-    const double ramp = std::min(static_cast<double>(n) / 2, k_ramp_ms * rate_hz_ / 1000.0);
+    const double ramp = std::min(static_cast<double>(n) / 2, SpeakerSound::k_ramp_ms * rate_hz_ / 1000.0);
     for (std::int64_t i = 0; i < n; ++i) {
       double square = phase_ < 0.5 ? 1.0 : -1.0;
       square += blep(phase_, dt);
@@ -135,17 +126,17 @@ class AudioSpeaker final : public Speaker {
       double gain = 1;
       const double edge = static_cast<double>(std::min(i, n - 1 - i)) + 0.5;
       if (edge < ramp) gain = 0.5 - 0.5 * std::cos(std::numbers::pi * edge / ramp);
-      samples_.push_back(static_cast<float>(SdlSpeaker::k_level * filter_(square * gain)));
+      samples_.push_back(static_cast<float>(SpeakerSound::k_level * filter_(square * gain)));
       phase_ += dt;
       if (phase_ >= 1) phase_ -= 1;
     }
   }
 
   void append_silence(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i) samples_.push_back(static_cast<float>(SdlSpeaker::k_level * filter_(0)));
+    for (std::int64_t i = 0; i < n; ++i) samples_.push_back(static_cast<float>(SpeakerSound::k_level * filter_(0)));
   }
 
-  void queue() {
+  void send_samples() {
     if (samples_.empty()) return;
     SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(float)));
   }

@@ -9,9 +9,8 @@ namespace ky {
 
 struct SdlSpeaker {
   // What the speaker asks of the audio device: mono float samples at this rate (a device
-  // may choose another one), tones at this peak level of full scale.
+  // may choose another one).
   static constexpr int k_rate_hz = 48000;
-  static constexpr float k_level = 0.3F;
   // Opens the audio device; when none can be opened, a speaker that stays silent.
   static std::unique_ptr<Speaker> open();
 };

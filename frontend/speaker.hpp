@@ -1,11 +1,21 @@
-// The front end's speaker: the program's tones, queued as they arrive and sounded in order.
+// The front end's speaker: the program's notes, queued as they arrive and sounded in order.
 // One implementation per way of making sound (SDL audio on the desktop); the front ends see
 // only this.
 #pragma once
 
-#include "console/remote_protocol.hpp"
+#include "console/note.hpp"
 
 namespace ky {
+
+// How the speaker sounds, wherever it is made (SDL audio, and the page's Web Audio, which is
+// given these from here at build time): a square wave at this peak level of full scale,
+// softened by a low-pass that rounds its edges and keeps its pitch, and faded in and out
+// over a short ramp against clicks.
+struct SpeakerSound {
+  static constexpr float k_level = 0.3F;
+  static constexpr double k_cutoff_hz = 4000;
+  static constexpr double k_ramp_ms = 1.0;
+};
 
 class Speaker {
  public:
@@ -13,19 +23,10 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
   virtual ~Speaker() = default;
-  // Queues a tone of freq_hz for sound_ms and then silence_ms of silence behind whatever
-  // is queued already, and returns at once. The program keeps the melody's time itself
-  // on a monotonic clock.
-  virtual void queue_tone(int freq_hz, double sound_ms, double silence_ms) = 0;
-  virtual void queue_rest(double ms) = 0;
-  // A tone packet's sound: the tone, or a rest where it has no frequency.
-  void queue(const remote::Tone& tone) {
-    if (tone.freq_hz > 0) {
-      queue_tone(tone.freq_hz, tone.sound_ms, tone.silence_ms);
-    } else {
-      queue_rest(tone.silence_ms);
-    }
-  }
+  // Queues the note (its tone, none for a rest, and then its silence) behind whatever is
+  // queued already, and returns at once. The program keeps the melody's time itself on a
+  // monotonic clock.
+  virtual void queue(const Note& note) = 0;
   [[nodiscard]] virtual bool audible() const = 0;
 };
 

@@ -22,9 +22,8 @@
 
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
-#include "console/remote_protocol.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
@@ -131,7 +130,7 @@ void install_suspend_handlers() {
   ::sigaction(SIGCONT, &sa, nullptr);
 }
 
-class TerminalFrontEnd final : public FrontEnd {
+class TerminalFrontEnd final : public FrontEnd, ProgramSink {
  public:
   explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
@@ -140,7 +139,7 @@ class TerminalFrontEnd final : public FrontEnd {
       ::dup2(saved_stderr_, STDERR_FILENO);
       ::close(saved_stderr_);
     }
-    release_notes(STDERR_FILENO);
+    release_log_lines(STDERR_FILENO);
   }
 
   std::string open() {
@@ -174,7 +173,7 @@ class TerminalFrontEnd final : public FrontEnd {
     // Nothing but the game may write on the screen now; what the front end itself has to say
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
-      hold_notes();
+      hold_log_lines();
       saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
       const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       if (null >= 0) {
@@ -192,13 +191,11 @@ class TerminalFrontEnd final : public FrontEnd {
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
-    std::vector<char> packet(remote::k_max_packet);
     std::vector<std::string> keys;
-    bool dirty = true;
     auto esc_deadline = std::chrono::steady_clock::time_point::max();
     while (true) {
-      if (dirty) paint();
-      dirty = false;
+      if (dirty_) paint();
+      dirty_ = false;
       int timeout_ms = -1;
       if (decoder_.pending()) {
         const auto left =
@@ -212,24 +209,9 @@ class TerminalFrontEnd final : public FrontEnd {
       if (ready < 0 && errno != EINTR) return RunEnd::closed;
       if ((fds[0].revents & POLLOUT) != 0) program.flush_keys();
 
-      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        // Everything that has arrived, then one paint.
-        while (true) {
-          const long n = program.receive(packet.data(), packet.size(), false);
-          if (n == 0) return RunEnd::program_ended;
-          if (n < 0) break;
-          const std::string_view p(packet.data(), static_cast<std::size_t>(n));
-          if (const auto note = remote::read_note(p)) {
-            note_once(*note);
-          } else if (remote::is_bell(p)) {
-            if (bell_) write_all(STDOUT_FILENO, "\a");
-          } else if (const auto tone = remote::read_tone(p)) {
-            speaker.queue(*tone);
-          } else if (receiver_.apply(p)) {
-            dirty = true;
-            cells_ = term_cells(receiver_.screen());
-          }
-        }
+      // Everything that has arrived, then one paint.
+      if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !program.drain(*this, speaker, false)) {
+        return RunEnd::program_ended;
       }
       keys.clear();
       if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
@@ -259,7 +241,11 @@ class TerminalFrontEnd final : public FrontEnd {
           continue;
         }
         if (key == keys::extended(keys::k_f12)) {
-          save_screenshot(receiver_.screen());
+          // The terminal's screen is the game's: a failure is told after the game, with the
+          // other log lines.
+          static const VideoMemory k_blank;
+          if (const std::string error = save_screenshot(screen_ != nullptr ? *screen_ : k_blank); !error.empty())
+            log_line_once("kysymora: " + error);
         } else {
           held_.push_back(key);
         }
@@ -271,7 +257,7 @@ class TerminalFrontEnd final : public FrontEnd {
         measure();
         // Taken again after a suspend, the terminal shows nothing of the game, cursor hidden.
         cursor_shown_ = false;
-        dirty = true;
+        dirty_ = true;
       }
       if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
@@ -282,10 +268,19 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
  private:
+  void show(const VideoMemory& screen) override {
+    screen_ = &screen;
+    cells_ = term_cells(screen);
+    dirty_ = true;
+  }
+  void ring_bell() override {
+    if (bell_) write_all(STDOUT_FILENO, "\a");
+  }
+
   // The rows of the screen the terminal shows: all 25, or on a smaller terminal 24 where the
   // last is blank (as it is on most screens).
   [[nodiscard]] int rows_shown() const {
-    if (rows_ < k_rows && (receiver_.frames() == 0 || last_row_blank(cells_, receiver_.screen()))) return k_rows - 1;
+    if (rows_ < k_rows && (screen_ == nullptr || last_row_blank(cells_, *screen_))) return k_rows - 1;
     return k_rows;
   }
   [[nodiscard]] bool large_enough() const { return cols_ >= k_cols && rows_ >= rows_shown(); }
@@ -318,7 +313,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   void paint() {
     if (!large_enough()) {
-      if (receiver_.frames() > 0) ask_to_grow();
+      if (screen_ != nullptr) ask_to_grow();
       if (told_too_small_) return;
       told_too_small_ = true;
       std::string out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
@@ -330,8 +325,8 @@ class TerminalFrontEnd final : public FrontEnd {
       return;
     }
     told_too_small_ = false;
-    if (receiver_.frames() == 0) return;
-    const VideoMemory& vm = receiver_.screen();
+    if (screen_ == nullptr) return;
+    const VideoMemory& vm = *screen_;
     const int shown = rows_shown();
     const int top = (rows_ - shown) / 2;
     const int left = (cols_ - k_cols) / 2;
@@ -360,7 +355,8 @@ class TerminalFrontEnd final : public FrontEnd {
   int painted_rows_ = k_rows;
   bool asked_to_grow_ = false;
   TerminalKeys decoder_;
-  remote::ScreenReceiver receiver_;
+  const VideoMemory* screen_ = nullptr;  // the link's, once a screen has come
+  bool dirty_ = true;
   int cols_ = k_cols;
   int rows_ = k_rows;
   bool told_too_small_ = false;

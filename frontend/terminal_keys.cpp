@@ -21,9 +21,9 @@ struct LetterKey {
   unsigned char scan;
 };
 constexpr LetterKey k_letter_keys[] = {
-    {'A', keys::k_up},     {'B', keys::k_down},   {'C', keys::k_right},      {'D', keys::k_left},
-    {'H', keys::k_home},   {'F', keys::k_end},    {'P', keys::k_f1},         {'Q', keys::k_f1 + 1},
-    {'R', keys::k_f1 + 2}, {'S', keys::k_f1 + 3}, {'Z', 15 /* Shift+Tab */},
+    {'A', keys::k_up},     {'B', keys::k_down},   {'C', keys::k_right},     {'D', keys::k_left},
+    {'H', keys::k_home},   {'F', keys::k_end},    {'P', keys::k_f1},        {'Q', keys::k_f1 + 1},
+    {'R', keys::k_f1 + 2}, {'S', keys::k_f1 + 3}, {'Z', keys::k_shift_tab},
 };
 
 // ESC [ number ~ of xterm, rxvt and the Linux console.

@@ -1,6 +1,6 @@
-// The window front end (SDL2, software renderer). A reader thread takes the program's packets
-// from the socket, hands the sound to the speaker at once and wakes the event loop when a
-// frame is complete, so the window idles in SDL_WaitEvent.
+// The window front end (SDL2, software renderer). A reader thread drains the program's link,
+// which hands the sound to the speaker at once; a complete screen wakes the event loop, so
+// the window idles in SDL_WaitEvent.
 //
 // The picture is scaled the way frontend/window_layout.hpp decides: sharp bilinear by
 // default (nearest neighbour to a whole multiple at or above the picture's size, then
@@ -20,10 +20,9 @@
 
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
-#include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
@@ -33,9 +32,8 @@ namespace ky {
 
 namespace {
 
-// The text mode's blink and the cursor's: the EGA card toggled them every 16 frames of its
-// 60 Hz picture.
-constexpr std::chrono::milliseconds k_blink_half_period{267};
+constexpr std::chrono::milliseconds k_blink_half_period{k_blink_half_period_ms};
+constexpr const char* k_title = "Kysymora";
 // The pointer is hidden once it has rested this long over the window.
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
 // How soon keys that found the program's socket full are offered again.
@@ -79,7 +77,7 @@ constexpr SpecialKey k_keypad_keys[] = {
 // The console code of a key that brings no text, or "" (for keys whose text comes as text
 // input, and keys the console does not know).
 std::string special_key(const SDL_Keysym& k) {
-  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return keys::extended(15);
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return keys::extended(keys::k_shift_tab);
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
     return keys::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
   auto find = [&](const auto& table) -> std::string {
@@ -118,7 +116,7 @@ std::string init_video() {
   return "cannot open a window: " + why;
 }
 
-class WindowFrontEnd final : public FrontEnd {
+class WindowFrontEnd final : public FrontEnd, ProgramSink {
  public:
   WindowFrontEnd() = default;
   ~WindowFrontEnd() override {
@@ -145,7 +143,7 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_Rect bounds{};
     const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
     // Hidden until its size and place are chosen, with the frame it will get counted in.
-    window_ = SDL_CreateWindow("Kysymora", known ? bounds.x : SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(k_title, known ? bounds.x : SDL_WINDOWPOS_CENTERED,
                                known ? bounds.y : SDL_WINDOWPOS_CENTERED, picture.w, picture.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
@@ -170,7 +168,11 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
-    std::thread reader([&] { read_packets(program, speaker); });
+    std::thread reader([&] {
+      while (program.drain(*this, speaker, true)) {
+      }
+      push(end_event_);
+    });
     const RunEnd end = loop(program);
     if (end != RunEnd::program_ended) program.kill();
     reader.join();
@@ -215,29 +217,13 @@ class WindowFrontEnd final : public FrontEnd {
     SDL_FreeSurface(surface);
   }
 
-  void read_packets(const ProgramLink& program, Speaker& speaker) {
-    std::vector<char> buf(remote::k_max_packet);
-    while (true) {
-      const long n = program.receive(buf.data(), buf.size(), true);
-      if (n <= 0) break;
-      const std::string_view p(buf.data(), static_cast<std::size_t>(n));
-      if (const auto note = remote::read_note(p)) {
-        note_once(*note);
-        continue;
-      }
-      if (remote::is_bell(p)) continue;  // the window's player hears the sound itself
-      if (const auto tone = remote::read_tone(p)) {
-        speaker.queue(*tone);
-        continue;
-      }
-      bool frame = false;
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        frame = receiver_.apply(p);
-      }
-      if (frame && !frame_pending_.exchange(true)) push(frame_event_);
+  // On the reader thread. The window's player hears the speaker itself: the bell is left out.
+  void show(const VideoMemory& screen) override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      arrived_ = screen;
     }
-    push(end_event_);
+    if (!frame_pending_.exchange(true)) push(frame_event_);
   }
 
   static void push(Uint32 type) {
@@ -276,7 +262,7 @@ class WindowFrontEnd final : public FrontEnd {
           frame_pending_ = false;
           {
             const std::lock_guard<std::mutex> lock(mutex_);
-            shown_ = receiver_.screen();
+            shown_ = arrived_;
           }
           blinking_ = has_blinking_text(shown_);
           redraw = true;
@@ -315,7 +301,7 @@ class WindowFrontEnd final : public FrontEnd {
       return;
     }
     if (k.sym == SDLK_F12) {
-      if (e.repeat == 0) save_screenshot(shown_);
+      if (e.repeat == 0) save_picture();
       return;
     }
     if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
@@ -326,6 +312,14 @@ class WindowFrontEnd final : public FrontEnd {
       const auto b = cp437_from_unicode(next_utf8(utf8, i));
       if (b && *b >= 0x20 && *b != 0x7F) program.send_key(std::string(1, static_cast<char>(*b)));
     }
+  }
+
+  // F12. The window has no place for words but its title: a failure is told there until a
+  // picture is saved, and once in the log.
+  void save_picture() {
+    const std::string error = save_screenshot(shown_);
+    if (!error.empty()) log_line_once("kysymora: " + error);
+    SDL_SetWindowTitle(window_, error.empty() ? k_title : (std::string(k_title) + " - " + error).c_str());
   }
 
   // blink_visible: the blink's shown half, in which blinking text and the cursor show.
@@ -391,7 +385,7 @@ class WindowFrontEnd final : public FrontEnd {
   std::vector<std::uint8_t> indices_;
 
   std::mutex mutex_;
-  remote::ScreenReceiver receiver_;  // the reader thread's, under mutex_
+  VideoMemory arrived_;  // the last screen from the reader thread, under mutex_
   std::atomic<bool> frame_pending_{false};
   VideoMemory shown_;  // the event loop's copy
   bool blinking_ = false;

@@ -28,8 +28,7 @@ class FuzzDevice final : public Device {
     if (at_ >= keys_.size()) throw Stop{};
     return take();
   }
-  void tone(int, double, double) override {}
-  void rest(double) override {}
+  void play(const Note&) override {}
   void before_exit(const VideoMemory&, int) override { throw Stop{true}; }
 
  private:

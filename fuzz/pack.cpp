@@ -69,8 +69,7 @@ class Typist final : public ky::Device {
     if (at_ >= keys_.size()) throw ky::fuzz::Stop{};
     return std::string(1, keys_[at_++]);
   }
-  void tone(int, double, double) override {}
-  void rest(double) override {}
+  void play(const ky::Note&) override {}
   void before_exit(const ky::VideoMemory&, int) override { throw ky::fuzz::Stop{true}; }
 
  private:

@@ -1,4 +1,4 @@
-// The front end's socket, both ways. Packets from a program (screens, tones, notes, the
+// The front end's socket, both ways. Packets from a program (screens, notes, log lines, the
 // bell) build a screen that the front ends can draw, and a screen sent again arrives as it
 // was; key packets from the front end give one key or nothing.
 #include <cstddef>
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr ky::TermColours k_colours[] = {ky::TermColours::eight, ky::TermColours::sixteen, ky::TermColours::direct};
   ky::TermPainter painter(k_colours[size % 3]);
   for (const std::string_view p : packets) {
-    if (const auto tone = remote::read_tone(p)) continue;
-    if (const auto note = remote::read_note(p)) {
-      ky::fuzz::expect(note->size() <= remote::k_max_note, "a note no longer than its bound");
+    if (const auto note = remote::read_note(p)) continue;
+    if (const auto line = remote::read_log_line(p)) {
+      ky::fuzz::expect(line->size() <= remote::k_max_log_line, "a log line no longer than its bound");
       continue;
     }
     if (receiver->apply(p)) {

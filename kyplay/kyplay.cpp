@@ -75,8 +75,8 @@ void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
   if (session.device != ky::DeviceKind::remote || session.device_fd < 0) return fail(message);
-  ky::send_note(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
-                                       std::string(SDL_GetError()) + ")");
+  ky::send_log_line(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
+                                           std::string(SDL_GetError()) + ")");
   SDL_Delay(length_ms);
   return 0;
 }

@@ -38,9 +38,4 @@ const Topic* find_topic(std::span<const Topic> topics, std::string_view code) {
   return nullptr;
 }
 
-const TopicBank* find_bank(std::string_view code) {
-  const Topic* topic = find_topic(built_in_topics(), code);
-  return topic == nullptr ? nullptr : topic->bank;
-}
-
 }  // namespace ky

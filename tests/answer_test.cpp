@@ -68,8 +68,9 @@ class TestKeyboard final : public Device {
     typed.pop_front();
     return key;
   }
-  void tone(int, double, double) override { ++tones; }
-  void rest(double) override {}
+  void play(const Note& note) override {
+    if (!note.is_rest()) ++tones;
+  }
 };
 
 // Keys written as a key script ("Helsinki\n", "{UP}a").

@@ -215,12 +215,12 @@ class WatchingDevice final : public Device {
     waits.push_back({tones, prompt_shown(vm), banner_shown(vm)});
     return "x";
   }
-  void tone(int, double, double) override {
+  void play(const Note& note) override {
+    if (note.is_rest()) return;
     ++tones;
     if (vm_ && prompt_shown(*vm_)) ++tones_with_prompt;
     if (vm_ && !banner_shown(*vm_)) ++tones_without_banner;
   }
-  void rest(double) override {}
 
   struct Wait {
     int tones_before;

@@ -110,10 +110,13 @@ TEST(HostileInput, APictureIsNeverSavedThroughAPlantedLink) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     fs::create_symlink(made_by_link, dir.path() / ("kysymora-" + std::string(stamp) + ".png"));
   }
-  const std::string saved = save_screenshot(VideoMemory{});
-  ASSERT_FALSE(saved.empty());
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / saved))) << saved;
-  EXPECT_TRUE(saved.ends_with("-2.png")) << saved;
+  EXPECT_EQ(save_screenshot(VideoMemory{}), "");
+  std::vector<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    if (fs::is_regular_file(fs::symlink_status(entry.path()))) pictures.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(pictures[0].starts_with("kysymora-") && pictures[0].ends_with("-2.png")) << pictures[0];
   EXPECT_FALSE(fs::exists(fs::symlink_status(made_by_link)));
 }
 

@@ -236,10 +236,10 @@ TEST(Kyplay, WithoutAnAudioDeviceInASessionTheSoundIsSilentAndKeepsItsTime) {
     char buf[remote::k_max_packet];
     const ssize_t n = ::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT);
     ASSERT_GT(n, 0);
-    const auto note = remote::read_note(std::string_view(buf, static_cast<std::size_t>(n)));
-    ASSERT_TRUE(note);
-    EXPECT_EQ(note->rfind("kyplay: ", 0), 0U) << *note;
-    EXPECT_EQ(::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT), 0);  // one note, then the end
+    const auto line = remote::read_log_line(std::string_view(buf, static_cast<std::size_t>(n)));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->rfind("kyplay: ", 0), 0U) << *line;
+    EXPECT_EQ(::recv(fds[0], buf, sizeof buf, MSG_DONTWAIT), 0);  // one log line, then the end
     ::close(fds[0]);
   }
 }

@@ -19,6 +19,7 @@
 #include "pack/pack.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
+#include "quiz/topics.hpp"
 #include "tests/quiz_bank_list.hpp"
 
 namespace ky {
@@ -583,6 +584,12 @@ TEST(QuestionBanks, AnswersCountOnlyInTheFormsTheyList) {
 
 // ---------------------------------------------------------------------------------------
 // The lookup by topic code.
+
+// The programs look a topic up by its code in the topic table; its bank comes with it.
+const TopicBank* find_bank(std::string_view code) {
+  const Topic* topic = find_topic(built_in_topics(), code);
+  return topic == nullptr ? nullptr : topic->bank;
+}
 
 TEST(BankLookup, FindsEachTopicCodeAndNothingElse) {
   EXPECT_EQ(find_bank("urh"), &bank_urheilu());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/melody_clock.hpp"
 #include "console/remote.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/video.hpp"
@@ -101,25 +102,25 @@ TEST(ScreenPackets, MalformedPacketsChangeNothing) {
 }
 
 TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
-  const auto tone = remote::read_tone(remote::tone_packet(440, 112.5, 37.5));
+  const auto tone = remote::read_note(remote::note_packet(Note{440, 112.5, 37.5}));
   ASSERT_TRUE(tone);
   EXPECT_EQ(tone->freq_hz, 440);
   EXPECT_EQ(tone->sound_ms, 112.5);
   EXPECT_EQ(tone->silence_ms, 37.5);
-  const auto rest = remote::read_tone(remote::rest_packet(250));
+  const auto rest = remote::read_note(remote::note_packet(Note::rest(250)));
   ASSERT_TRUE(rest);
   EXPECT_EQ(rest->freq_hz, 0);
   EXPECT_EQ(rest->silence_ms, 250);
-  EXPECT_FALSE(remote::read_tone(remote::key_packet("a")));
+  EXPECT_FALSE(remote::read_note(remote::key_packet("a")));
   for (const std::string& key : {std::string("a"), std::string("\x84"), std::string("\0\x3b", 2)}) {
     EXPECT_EQ(remote::read_key(remote::key_packet(key)), key);
   }
-  EXPECT_FALSE(remote::read_key(remote::rest_packet(1)));
+  EXPECT_FALSE(remote::read_key(remote::note_packet(Note::rest(1))));
   EXPECT_TRUE(remote::is_bell(remote::bell_packet()));
   EXPECT_FALSE(remote::is_bell(remote::key_packet("B")));
-  EXPECT_EQ(remote::read_note(remote::note_packet("kyplay: ääni")), "kyplay: ääni");
-  EXPECT_EQ(remote::read_note(remote::note_packet(std::string(5000, 'x')))->size(), remote::k_max_note);
-  EXPECT_FALSE(remote::read_note(remote::key_packet("a")));
+  EXPECT_EQ(remote::read_log_line(remote::log_line_packet("kyplay: ääni")), "kyplay: ääni");
+  EXPECT_EQ(remote::read_log_line(remote::log_line_packet(std::string(5000, 'x')))->size(), remote::k_max_log_line);
+  EXPECT_FALSE(remote::read_log_line(remote::key_packet("a")));
 }
 
 // A socket pair: the program's end (a RemoteDevice on it) and the front end's end.
@@ -235,19 +236,42 @@ TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {
 
 TEST_F(RemoteLink, NotesGoToTheFrontEndAsTheyArePlayed) {
   RemoteDevice device(program_fd());
-  device.tone(523, 2.0, 0.5);
-  device.rest(1.0);
+  device.play(Note{523, 2.0, 0.5});
+  device.play(Note::rest(1.0));
   const auto packets = arrived();
   ASSERT_EQ(packets.size(), 2U);
-  const auto tone = remote::read_tone(packets[0]);
+  const auto tone = remote::read_note(packets[0]);
   ASSERT_TRUE(tone);
   EXPECT_EQ(tone->freq_hz, 523);
   EXPECT_EQ(tone->sound_ms, 2.0);
   EXPECT_EQ(tone->silence_ms, 0.5);
-  const auto rest = remote::read_tone(packets[1]);
+  const auto rest = remote::read_note(packets[1]);
   ASSERT_TRUE(rest);
   EXPECT_EQ(rest->freq_hz, 0);
   EXPECT_EQ(rest->silence_ms, 1.0);
+}
+
+// The clock of the remote and the page's devices: a melody's notes end where the one before
+// ended plus their length, however late the program woke within the slack, so that a melody
+// never grows longer; a note that comes later starts a new melody when it comes.
+TEST(MelodyClock, NotesFollowOnOneClockUntilOneComesLaterThanTheSlack) {
+  struct Step {
+    double now_ms;
+    double note_ms;
+    double end_ms;
+    const char* what;
+  };
+  const Step steps[] = {
+      {1000, 100, 1100, "the first note starts when it comes"},
+      {1100, 50, 1150, "one on time follows it"},
+      {1158, 50, 1200, "one a little late still follows, not from its own start"},
+      {1200 + MelodyClock::k_slack_ms, 50, 1250, "the slack itself still follows"},
+      {1261, 40, 1301, "later than the slack: a new melody from now"},
+      {1301, -5, 1301, "a note of no length takes no time"},
+      {1301, 0, 1301, "nor does an empty one"},
+  };
+  MelodyClock clock;
+  for (const Step& step : steps) EXPECT_EQ(clock.add_note(step.now_ms, step.note_ms), step.end_ms) << step.what;
 }
 
 TEST_F(RemoteLink, ProgramStopsWhenTheFrontEndIsGone) {

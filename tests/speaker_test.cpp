@@ -33,13 +33,7 @@ constexpr double k_block_ms = 512 * 1000.0 / k_rate_hz;
 void queue_melody(Speaker& speaker, MusicState& state, std::string_view music) {
   const auto notes = parse_music(state, music);
   ASSERT_TRUE(notes) << music;
-  for (const Note& n : *notes) {
-    if (n.freq_hz > 0) {
-      speaker.queue_tone(n.freq_hz, n.sound_ms, n.silence_ms);
-    } else {
-      speaker.queue_rest(n.silence_ms);
-    }
-  }
+  for (const Note& n : *notes) speaker.queue(n);
 }
 
 // What the speaker sent to the disk driver while the two melodies of the feedback played
@@ -78,7 +72,7 @@ struct HeardNote {
 // The stretches of sound, parted by at least 2 ms of silence; the pitch of each from its
 // rising zero crossings, placed between samples.
 std::vector<HeardNote> find_notes(const std::vector<float>& s) {
-  const float threshold = SdlSpeaker::k_level / 10;
+  const float threshold = SpeakerSound::k_level / 10;
   const auto min_gap = static_cast<std::size_t>(0.002 * k_rate_hz);
   std::vector<HeardNote> notes;
   std::optional<std::size_t> first;
@@ -164,8 +158,8 @@ TEST(Speaker, ToneLevelSilenceAndTheSoftenedEdges) {
     float peak = 0;
     for (std::size_t k = note.first; k <= note.last; ++k) peak = std::max(peak, std::abs(samples[k]));
     // The low-pass rings a little above the square's level, never near full scale.
-    EXPECT_GT(peak, SdlSpeaker::k_level * 0.9F);
-    EXPECT_LT(peak, SdlSpeaker::k_level * 1.25F);
+    EXPECT_GT(peak, SpeakerSound::k_level * 0.9F);
+    EXPECT_LT(peak, SpeakerSound::k_level * 1.25F);
     // Between the notes the speaker is quiet, away from the fades and the filter's decay.
     const auto margin = static_cast<std::size_t>(0.001 * k_rate_hz);
     const std::size_t quiet_from = note.last + margin;
@@ -205,8 +199,8 @@ TEST(Speaker, WithoutADeviceItIsSilentAndQuiet) {
     {
       auto speaker = SdlSpeaker::open();
       EXPECT_FALSE(speaker->audible());
-      speaker->queue_tone(440, 205, 30);
-      speaker->queue_rest(12.5);
+      speaker->queue(Note{440, 205, 30});
+      speaker->queue(Note::rest(12.5));
     }
     std::fflush(stderr);
     ::dup2(saved_err, STDERR_FILENO);

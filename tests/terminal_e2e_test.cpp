@@ -234,6 +234,28 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   EXPECT_EQ(notes, 1U) << after;
 }
 
+// A picture that cannot be saved (even root cannot write into a removed directory) is told
+// after the game, once however often F12 is pressed: the terminal's screen is the game's.
+TEST_F(Terminal, F12ThatCannotSaveIsToldOnceAfterTheGame) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  fs::remove_all(game.dir());
+  send({"F12"});
+  send({"F12"});
+  expect_screen(headless, "menu");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  // The first line of it: the pane wraps the rest.
+  const std::string wanted = "kysymora: F12 could not save the screen in the game directory";
+  const std::size_t first = after.find(wanted);
+  EXPECT_NE(first, std::string::npos) << after;
+  EXPECT_EQ(after.find(wanted, first + 1), std::string::npos) << after;
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");

@@ -203,6 +203,31 @@ TEST_F(Window, ThePointerHidesWhileItRestsOverTheWindow) {
   EXPECT_EQ(pointer_hidden(display_), false);
 }
 
+// A picture that cannot be saved is told where the player looks, the window's title, and once
+// in the log however often F12 is pressed. Even root cannot write into a removed directory.
+TEST_F(Window, F12ThatCannotSaveSaysSoInTheTitleAndOnceInTheLog) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless.shots() / "menu.png");
+  fs::remove_all(game.dir());
+  keys({"F12"});
+  keys({"F12"});
+  const std::string wanted = "F12 could not save the screen in the game directory: No such file or directory";
+  std::string title;
+  EXPECT_TRUE(eventually([&] {
+    title = tool({"xdotool", "getwindowname", std::to_string(window_)}).output;
+    return title == "Kysymora - " + wanted + "\n";
+  })) << title;
+  ASSERT_TRUE(ask_to_close(display_, window_));
+  EXPECT_EQ(game_->wait(), 0);
+  const std::string output = game_->output();
+  const std::size_t first = output.find(wanted);
+  EXPECT_NE(first, std::string::npos) << output;
+  EXPECT_EQ(output.find(wanted, first + 1), std::string::npos) << output;
+}
+
 TEST_F(Window, ClosingTheWindowSwitchesTheGameOff) {
   GameDir headless;
   headless.play("{SHOT menu}");

@@ -70,6 +70,11 @@ foreach(file index.html kysymora.js)
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
+add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)
+list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_constants.js)
 foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}

@@ -16,14 +16,16 @@
 
 #include "console/cp437.hpp"
 #include "console/device.hpp"
+#include "console/melody_clock.hpp"
+#include "console/presented_screen.hpp"
 #include "console/render.hpp"
+#include "frontend/web/page_keys.hpp"
 #include "frontend/web/web_page.hpp"
 
 namespace ky {
 
-// The page's side of the device. Keys come as one number: a byte of the console's own
-// (Enter, Backspace, ...), 0x1000000 + a scan code for a two-byte key, or 0x2000000 + a
-// Unicode character typed; -1 when none waits.
+// The page's side of the device. Keys come as one number (frontend/web/page_keys.hpp); -1 when
+// none waits.
 EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
 EM_ASYNC_JS(int, ky_page_wait_key, (), { return await Module.kyPage.waitKey(); });
 EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hidden), {
@@ -38,10 +40,6 @@ EM_JS(void, ky_page_ended, (int status), { Module.kyPage.ended(status); });
 
 namespace {
 
-// A melody's notes follow each other on one clock; a note that comes later than this after
-// the end of the one before starts a new melody at the moment it comes.
-constexpr double k_melody_slack_ms = 10;
-
 constexpr std::size_t k_pixel_count = static_cast<std::size_t>(k_width) * k_height;
 
 class WebDevice final : public Device {
@@ -49,9 +47,7 @@ class WebDevice final : public Device {
   WebDevice() : indices_(k_pixel_count), shown_(k_pixel_count * 4), hidden_(k_pixel_count * 4) {}
 
   void present(const VideoMemory& vm) override {
-    if (presented_ && vm.generation == presented_generation_) return;
-    presented_ = true;
-    presented_generation_ = vm.generation;
+    if (!presented_.is_new(vm)) return;
     // A screen with blinking text or the line input's cursor goes to the page in both of its
     // looks, as the display adapter shows them by turns: the blinking text and the cursor in
     // one, neither in the other. The page switches between them on its own clock.
@@ -78,14 +74,10 @@ class WebDevice final : public Device {
 
   // The page sounds the tone at once (when the player has let it make sound); its time
   // passes here, so that "play" returns when the last note has sounded.
-  void tone(int freq_hz, double sound_ms, double silence_ms) override {
-    ky_page_tone(freq_hz, sound_ms, silence_ms);
-    sleep_through(sound_ms + silence_ms);
-  }
-
-  void rest(double ms) override {
-    ky_page_tone(0, 0, ms);
-    sleep_through(ms);
+  void play(const Note& note) override {
+    ky_page_tone(note.freq_hz, note.sound_ms, note.silence_ms);
+    const double left = melody_.add_note(emscripten_get_now(), note.length_ms()) - emscripten_get_now();
+    if (left > 0) ky_page_sleep(left);
   }
 
   void event(std::string_view line) override { ky_page_event(std::string(line).c_str()); }
@@ -98,12 +90,13 @@ class WebDevice final : public Device {
  private:
   static std::string decode(int code) {
     if (code < 0) return {};
-    if (code >= 0x2000000) {
-      const auto b = cp437_from_unicode(static_cast<char32_t>(code - 0x2000000));
+    if (code >= page_keys::k_typed_key) {
+      const auto b = cp437_from_unicode(static_cast<char32_t>(code - page_keys::k_typed_key));
       if (!b || *b < 0x20 || *b == 0x7F) return {};
       return std::string(1, static_cast<char>(*b));
     }
-    if (code >= 0x1000000) return std::string{'\0', static_cast<char>(code - 0x1000000)};
+    if (code >= page_keys::k_extended_key)
+      return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
     return std::string(1, static_cast<char>(code));
   }
 
@@ -119,20 +112,11 @@ class WebDevice final : public Device {
     }
   }
 
-  void sleep_through(double ms) {
-    const double now = emscripten_get_now();
-    if (melody_end_ + k_melody_slack_ms < now) melody_end_ = now;
-    melody_end_ += ms > 0 ? ms : 0;
-    const double left = melody_end_ - emscripten_get_now();
-    if (left > 0) ky_page_sleep(left);
-  }
-
   std::vector<std::uint8_t> indices_;
   std::vector<std::uint8_t> shown_;
   std::vector<std::uint8_t> hidden_;
-  bool presented_ = false;
-  std::uint64_t presented_generation_ = 0;
-  double melody_end_ = 0;
+  PresentedScreen presented_;
+  MelodyClock melody_;
 };
 
 }  // namespace

@@ -30,6 +30,12 @@ if (!fs.existsSync(k_chromium)) {
 const k_date = '12-24-1996';
 const k_page_clock = new Date(1996, 11, 24, 12, 0, 0);
 
+// The special keys of a key script that these scripts use, by the browser's names for them.
+const k_named_keys = {
+  BS: 'Backspace', ESC: 'Escape', TAB: 'Tab', F1: 'F1', F5: 'F5', HOME: 'Home', END: 'End',
+  UP: 'ArrowUp', LEFT: 'ArrowLeft', DEL: 'Delete',
+};
+
 // Keys of a key script (the headless device's format, the subset these scripts use).
 function parseScript(script) {
   const items = [];
@@ -41,6 +47,12 @@ function parseScript(script) {
     } else if (script.startsWith('{AHEAD}', i)) {
       items.push({ ahead: true });
       i += 7;
+    } else if (script[i] === '{') {
+      const end = script.indexOf('}', i);
+      const named = k_named_keys[script.slice(i + 1, end)];
+      assert.ok(named, `no browser key for ${script.slice(i, end + 1)}`);
+      items.push({ key: null, named });
+      i = end + 1;
     } else {
       const ch = String.fromCodePoint(script.codePointAt(i));
       items.push({ key: ch });
@@ -130,8 +142,9 @@ class Player {
       kysymora.waits > n, after, { timeout: 30000 });
   }
 
-  async press(ch) {
+  async press(ch, named = null) {
     const p = this.page;
+    if (named) return p.keyboard.press(named);
     if (ch === '\n') return p.keyboard.press('Enter');
     if (ch === ' ') return p.keyboard.press('Space');
     if (/^[\x21-\x7e]$/.test(ch)) return p.keyboard.press(ch);
@@ -153,9 +166,9 @@ class Player {
         continue;
       }
       const waits = await this.page.evaluate(() => kysymora.waits);
-      const presses = [this.press(item.key)];
+      const presses = [this.press(item.key, item.named)];
       while (items[i + 1] && items[i + 1].ahead) {
-        presses.push(this.press(items[i + 2].key));
+        presses.push(this.press(items[i + 2].key, items[i + 2].named));
         i += 2;
       }
       await Promise.all(presses);
@@ -234,6 +247,17 @@ test('a whole single-player game, screen by screen as on the headless device, it
   await player.page.context().close();
 });
 
+test('the special keys reach the line input as the headless device types them', async () => {
+  // The page's key table comes from the C++ one: editing keys, function keys and the cursor
+  // block, F5 among them, which the page keeps from the browser.
+  const script = '{SHOT menu}1{SHOT count}1{SHOT question}äöåx{BS}abc{ESC}ÄÖx{BS}{F1}{F5}{HOME}{UP}{DEL}Å{LEFT}' +
+    '{TAB}{END}y{SHOT typed}';
+  const shots = headlessRun(script);
+  const player = await Player.open(browser, server.url);
+  await player.play(script, shots);
+  await player.page.context().close();
+});
+
 test('a two-player game replaces the main program and hands back to a new one; keys typed ahead survive', async () => {
   // Maantieto, two players; the first letter of the first answer is typed before the
   // two-player program has started.
@@ -280,7 +304,7 @@ test('a changed setting holds after a reload, and the speaker plays the melody n
   await player.page.context().close();
 });
 
-test('F12 saves the screen as a PNG without reaching the game', async () => {
+test('F12 saves the screen as a PNG without reaching the game, and says so when it cannot', async () => {
   const player = await Player.open(browser, server.url);
   const waits = await player.page.evaluate(() => kysymora.waits);
   const [download] = await Promise.all([player.page.waitForEvent('download'), player.page.keyboard.press('F12')]);
@@ -289,6 +313,13 @@ test('F12 saves the screen as a PNG without reaching the game', async () => {
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
   assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
   assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+  // A browser that gives no picture of the canvas: the note above the screen tells it.
+  await player.page.evaluate(() => { document.getElementById('screen').toBlob = (done) => done(null); });
+  const note = player.page.locator('#note');
+  assert.ok(await note.isHidden());
+  await player.page.keyboard.press('F12');
+  await note.waitFor({ state: 'visible' });
+  assert.match(await note.textContent(), /^Kuvaa ei saatu tallennettua/);
   await player.page.context().close();
 });
 

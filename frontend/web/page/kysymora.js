@@ -10,20 +10,20 @@
   // A settings file is the player's once it is there (keep).
   const k_programs = window.kysymoraShipped.programs;
   const k_shipped = window.kysymoraShipped.files;
+  // What the page shares with the C++ (page_constants.js, written by the build from it): the
+  // blink of the text mode and of the cursor, the speaker's sound as on the desktop, the
+  // melody's slack and the keys.
+  const k_constants = window.kysymoraConstants;
   const k_width = 640;
   const k_height = 350;
-  // The blink of the text mode and of the cursor: the EGA card toggled it every 16 frames of
-  // its 60 Hz picture.
-  const k_blink_half_period_ms = 267;
-  // The speaker as on the desktop: a square wave softened by a low-pass, with short fades
-  // against clicks.
-  const k_speaker_level = 0.3;
-  const k_speaker_cutoff_hz = 4000;
-  const k_ramp_s = 0.001;
+  const k_blink_half_period_ms = k_constants.blinkHalfPeriodMs;
+  const k_speaker_level = k_constants.speakerLevel;
+  const k_speaker_cutoff_hz = k_constants.speakerCutoffHz;
+  const k_ramp_s = k_constants.speakerRampMs / 1000;
   // How far a tone is scheduled ahead of the audio clock, and how late after the end of the
   // note before it a tone starts a new melody.
   const k_audio_lead_s = 0.02;
-  const k_melody_slack_s = 0.01;
+  const k_melody_slack_s = k_constants.melodySlackMs / 1000;
   const k_queue_limit = 256;
 
   const canvas = document.getElementById('screen');
@@ -83,7 +83,10 @@
     const name = `kysymora-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
     canvas.toBlob((blob) => {
-      if (!blob) return;
+      if (!blob) {
+        say('Kuvaa ei saatu tallennettua: selain ei antanut ruudusta PNG-kuvaa.');
+        return;
+      }
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
       link.download = name;
@@ -92,17 +95,11 @@
     }, 'image/png');
   }
 
-  // Keys: a byte of the console's own, 0x1000000 + the scan code of a two-byte key, or
-  // 0x2000000 + a typed character, which the program turns into its code page.
+  // Keys: a byte of the console's own, extendedKey + the scan code of a two-byte key, or
+  // typedKey + a typed character, which the program turns into its code page. The keys that
+  // bring no text come by their names from the C++ key table.
 
-  const ext = (scan) => 0x1000000 + scan;
-  const k_special = {
-    Enter: 13, Backspace: 8, Escape: 27, Tab: 9,
-    F1: ext(59), F2: ext(60), F3: ext(61), F4: ext(62), F5: ext(63),
-    F6: ext(64), F7: ext(65), F8: ext(66), F9: ext(67), F10: ext(68), F11: ext(133),
-    ArrowUp: ext(72), ArrowDown: ext(80), ArrowLeft: ext(75), ArrowRight: ext(77),
-    Home: ext(71), End: ext(79), PageUp: ext(73), PageDown: ext(81), Insert: ext(82), Delete: ext(83),
-  };
+  const k_special = k_constants.keys;
 
   function pushKey(code) {
     startAudio();
@@ -123,7 +120,7 @@
   }
 
   function pushText(text) {
-    for (const ch of text) pushKey(0x2000000 + ch.codePointAt(0));
+    for (const ch of text) pushKey(k_constants.typedKey + ch.codePointAt(0));
   }
 
   document.addEventListener('keydown', (e) => {
@@ -138,7 +135,7 @@
     if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
     if (e.key === 'Tab' && e.shiftKey) {
       e.preventDefault();
-      pushKey(ext(15));
+      pushKey(k_constants.shiftTab);
       return;
     }
     if (Object.prototype.hasOwnProperty.call(k_special, e.key)) {

@@ -1,4 +1,4 @@
-#include "frontend/notes.hpp"
+#include "frontend/log_lines.hpp"
 
 #include <unistd.h>
 
@@ -14,15 +14,15 @@ namespace ky {
 
 namespace {
 
-struct Notes {
+struct LogLines {
   std::mutex mutex;
   std::vector<std::string> seen;
   std::vector<std::string> held;
   bool holding = false;
 };
 
-Notes& notes() {
-  static Notes n;
+LogLines& log_lines() {
+  static LogLines n;
   return n;
 }
 
@@ -33,8 +33,8 @@ void write_line(int fd, std::string line) {
 
 }  // namespace
 
-void note_once(std::string_view line) {
-  Notes& n = notes();
+void log_line_once(std::string_view line) {
+  LogLines& n = log_lines();
   const std::lock_guard<std::mutex> lock(n.mutex);
   if (std::find(n.seen.begin(), n.seen.end(), line) != n.seen.end()) return;
   n.seen.emplace_back(line);
@@ -45,14 +45,14 @@ void note_once(std::string_view line) {
   }
 }
 
-void hold_notes() {
-  Notes& n = notes();
+void hold_log_lines() {
+  LogLines& n = log_lines();
   const std::lock_guard<std::mutex> lock(n.mutex);
   n.holding = true;
 }
 
-void release_notes(int fd) {
-  Notes& n = notes();
+void release_log_lines(int fd) {
+  LogLines& n = log_lines();
   const std::lock_guard<std::mutex> lock(n.mutex);
   for (std::string& line : n.held) write_line(fd, std::move(line));
   n.held.clear();
