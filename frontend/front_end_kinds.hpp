@@ -6,12 +6,14 @@
 
 #include <string_view>
 
+#include "i18n/messages.hpp"
+
 namespace ky {
 
 struct FrontEndKind {
   std::string_view name;     // its option --NAME and its name in the session
   bool (*usable)();          // whether it can run here
-  std::string_view missing;  // what is lacking here when it cannot
+  std::string_view missing;  // what is lacking here when it cannot (English: tr() translates)
   std::string_view refusal;  // the launcher's refusal of the option where it cannot run, or empty
   std::string_view help;     // its line in --help
 };

@@ -11,6 +11,7 @@
 #include "console/platform.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/sdl_speaker.hpp"
+#include "i18n/messages.hpp"
 
 namespace {
 
@@ -39,16 +40,17 @@ OpenFrontEnd opener(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ky::set_up_messages(KY_LOCALE_DIRS);
   const ky::FrontEndOptions& options = ky::program_services().session().front_end;
   const OpenFrontEnd open = opener(options.kind);
-  if (argc != 2 || open == nullptr) fail("kysymora-frontend is started by the launcher kysymora");
+  if (argc != 2 || open == nullptr) fail(ky::tr("kysymora-frontend is started by the launcher kysymora"));
   const std::string file = argv[1];
   std::string error;
   std::unique_ptr<ky::FrontEnd> front = open(options, error);
   // No window opens (a DISPLAY left from a server that is gone): started from a terminal, the
   // game plays there, and the line says why.
   if (!front && options.kind == "window" && ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
-    std::fprintf(stderr, "kysymora: %s; playing in this terminal\n", error.c_str());
+    std::fprintf(stderr, ky::tr("kysymora: %s; playing in this terminal\n"), error.c_str());
     ky::FrontEndOptions terminal = options;
     terminal.kind = "terminal";
     front = ky::open_terminal(terminal, error);

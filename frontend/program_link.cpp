@@ -23,6 +23,7 @@
 #include "frontend/front_end.hpp"
 #include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
+#include "i18n/messages.hpp"
 #include "platform/posix/write_all.hpp"
 
 extern char** environ;
@@ -63,7 +64,7 @@ ProgramLink::~ProgramLink() {
 std::string ProgramLink::start(const std::string& program) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
-    return "cannot make the socket to the program: " + error_text(errno);
+    return filled(tr("cannot make the socket to the program: %s"), error_text(errno));
   }
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
@@ -109,7 +110,7 @@ std::string ProgramLink::start(const std::string& program) {
   ::close(sv[1]);
   if (rc != 0) {
     ::close(sv[0]);
-    return "cannot start " + program + ": " + error_text(rc);
+    return filled(tr("cannot start %s: %s"), program, error_text(rc));
   }
   fd_ = sv[0];
   pid_ = pid;
@@ -151,8 +152,9 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
 void ProgramLink::send_key(std::string_view key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    log_line_once("kysymora-frontend: more than " + std::to_string(k_keys_waiting) +
-                  " keys typed ahead of the game; the keys beyond them were dropped");
+    log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
+                            "were dropped"),
+                         k_keys_waiting));
     return;
   }
   waiting_.push_back(remote::key_packet(key));

@@ -28,6 +28,7 @@
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
+#include "i18n/messages.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -144,7 +145,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
 
   std::string open() {
     if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
-      return "--terminal needs a terminal on standard input and output";
+      return tr("--terminal needs a terminal on standard input and output");
     }
     const char* colorterm = std::getenv("COLORTERM");
     charset_ = TermCharset::of_locale();
@@ -152,9 +153,9 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     painter_ =
         TermPainter(term_colours(colorterm != nullptr ? colorterm : "", terminfo_colours(STDOUT_FILENO)), charset_);
     if (::tcgetattr(STDIN_FILENO, &g_saved_termios) != 0)
-      return std::string("cannot use the terminal: ") + std::strerror(errno);
+      return filled(tr("cannot use the terminal: %s"), std::strerror(errno));
     if (::pipe2(g_winch_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
-      return std::string("cannot watch the terminal's size: ") + std::strerror(errno);
+      return filled(tr("cannot watch the terminal's size: %s"), std::strerror(errno));
     struct termios raw = g_saved_termios;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -167,7 +168,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     g_terminal_taken = 1;
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
       g_terminal_taken = 0;
-      return std::string("cannot use the terminal: ") + std::strerror(errno);
+      return filled(tr("cannot use the terminal: %s"), std::strerror(errno));
     }
     write_all(STDOUT_FILENO, k_enter_screen);
     // Nothing but the game may write on the screen now; what the front end itself has to say

@@ -13,6 +13,7 @@
 
 #include "console/cp437.hpp"
 #include "console/font.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -281,8 +282,10 @@ TermCell with_dark_background(const TermCell& c) {
 }
 
 std::vector<std::string> too_small_message(int cols, int rows) {
-  const std::string text = "Kysymora needs a terminal of at least 80x25 characters; this one is " + std::to_string(cols) +
-                           "x" + std::to_string(rows) + ". Make it larger and the game goes on: what you type now waits.";
+  // In the locale's characters, counted as bytes: a letter of two bytes only breaks a line early.
+  const std::string text = filled(tr("Kysymora needs a terminal of at least 80x25 characters; this one is %dx%d. "
+                                     "Make it larger and the game goes on: what you type now waits."),
+                                  cols, rows);
   const auto width = static_cast<std::size_t>(std::max(cols, 1));
   std::vector<std::string> lines;
   std::string line;

@@ -27,6 +27,7 @@
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
 #include "shared/icon.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -96,7 +97,7 @@ std::string special_key(const SDL_Keysym& k) {
 std::string init_video() {
   if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced != nullptr && *forced != '\0') {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
-    return std::string("cannot open a window (SDL_VIDEODRIVER=") + forced + "): " + SDL_GetError();
+    return filled(tr("cannot open a window (SDL_VIDEODRIVER=%s): %s"), forced, SDL_GetError());
   }
   std::vector<const char*> drivers;
   auto set = [](const char* name) {
@@ -106,14 +107,14 @@ std::string init_video() {
   if (set("DISPLAY")) drivers.push_back("x11");
   if (set("WAYLAND_DISPLAY")) drivers.push_back("wayland");
   if (drivers.empty())
-    return "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); play with --terminal";
+    return tr("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); play with --terminal");
   std::string why;
   for (const char* driver : drivers) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
     why += std::string(why.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
   }
-  return "cannot open a window: " + why;
+  return filled(tr("cannot open a window: %s"), why);
 }
 
 class WindowFrontEnd final : public FrontEnd, ProgramSink {
@@ -146,7 +147,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     window_ = SDL_CreateWindow(k_title, known ? bounds.x : SDL_WINDOWPOS_CENTERED,
                                known ? bounds.y : SDL_WINDOWPOS_CENTERED, picture.w, picture.h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (window_ == nullptr) return std::string("cannot open a window: ") + SDL_GetError();
+    if (window_ == nullptr) return filled(tr("cannot open a window: %s"), SDL_GetError());
     set_icon();
     SDL_SetWindowMinimumSize(window_, picture.w / 2, picture.h / 2);
     if (known) place_window(options, {bounds.x, bounds.y, bounds.w, bounds.h}, picture);
@@ -154,12 +155,12 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     if (options.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
+    if (renderer_ == nullptr) return filled(tr("cannot draw in the window: %s"), SDL_GetError());
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, k_width, k_height);
-    if (texture_ == nullptr) return std::string("cannot draw in the window: ") + SDL_GetError();
+    if (texture_ == nullptr) return filled(tr("cannot draw in the window: %s"), SDL_GetError());
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     frame_event_ = SDL_RegisterEvents(2);
-    if (frame_event_ == static_cast<Uint32>(-1)) return std::string("cannot use SDL events: ") + SDL_GetError();
+    if (frame_event_ == static_cast<Uint32>(-1)) return filled(tr("cannot use SDL events: %s"), SDL_GetError());
     end_event_ = frame_event_ + 1;
     SDL_StartTextInput();
     indices_.resize(static_cast<std::size_t>(k_width * k_height));
@@ -189,7 +190,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     if (options.scale > 0) {
       const int scale = fitted_scale(options.scale, free_area, frame.size(), picture);
       if (scale != options.scale) {
-        std::fprintf(stderr, "kysymora: --scale %d does not fit the screen (%dx%d); using --scale %d\n", options.scale,
+        std::fprintf(stderr, tr("kysymora: --scale %d does not fit the screen (%dx%d); using --scale %d\n"), options.scale,
                      usable.w, usable.h, scale);
       }
       size = {picture.w * scale, picture.h * scale};

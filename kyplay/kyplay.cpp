@@ -1,5 +1,6 @@
 // kyplay FILE: plays a WAV file to its end through SDL audio and exits 0. A missing or
-// unreadable file gives one line on standard error and exit status 1.
+// unreadable file gives one line on standard error, in the player's language, and exit status
+// 1; the game shows that line on its screen, as the old player's complaint was shown.
 //
 // Without a sound device the game stays silent and keeps its timing: in a window or terminal
 // session kyplay waits as long as the sound lasts, tells the front end why it was silent (it
@@ -25,8 +26,11 @@
 #include "console/platform.hpp"
 #include "console/remote.hpp"
 #include "frontend/sdl_audio.hpp"
+#include "i18n/messages.hpp"
 
 namespace fs = std::filesystem;
+using ky::filled;
+using ky::tr;
 
 namespace {
 
@@ -75,8 +79,8 @@ void SDLCALL ignore_log(void*, int, SDL_LogPriority, const char*) {}
 int silent(std::string_view message, Uint32 length_ms) {
   const ky::Session& session = ky::program_services().session();
   if (session.device != ky::DeviceKind::remote || session.device_fd < 0) return fail(message);
-  ky::send_log_line(session.device_fd, "kyplay: no audio device, so the sound card's sounds stay silent (" +
-                                           std::string(SDL_GetError()) + ")");
+  ky::send_log_line(session.device_fd,
+                    filled(tr("kyplay: no audio device, so the sound card's sounds stay silent (%s)"), SDL_GetError()));
   SDL_Delay(length_ms);
   return 0;
 }
@@ -84,7 +88,7 @@ int silent(std::string_view message, Uint32 length_ms) {
 int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
   const int bytes_per_second = sound.freq * sound.channels * SDL_AUDIO_BITSIZE(sound.format) / 8;
   const auto length_ms = static_cast<Uint32>(static_cast<Uint64>(size) * 1000 / static_cast<Uint64>(bytes_per_second));
-  if (!ky::init_sdl_audio()) return silent("äänilaitetta ei ole", length_ms);
+  if (!ky::init_sdl_audio()) return silent(tr("there is no sound device"), length_ms);
   Playback playback;
   playback.data = data;
   playback.size = size;
@@ -94,7 +98,7 @@ int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
   want.userdata = &playback;
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device == 0) return silent("äänilaitetta ei saatu auki", length_ms);
+  if (device == 0) return silent(tr("the sound device could not be opened"), length_ms);
   playback.silence = have.silence;
   playback.done = SDL_CreateSemaphore(0);
   const Uint32 buffer_ms = static_cast<Uint32>(k_buffer_samples * 1000 / sound.freq) + 1;
@@ -103,14 +107,15 @@ int play(const SDL_AudioSpec& sound, const Uint8* data, Uint32 size) {
   const int waited = SDL_SemWaitTimeout(playback.done, length_ms + (k_buffers_after_end + 1) * buffer_ms + 2000);
   SDL_CloseAudioDevice(device);
   SDL_DestroySemaphore(playback.done);
-  return waited == 0 ? 0 : fail("äänilaite lakkasi soittamasta");
+  return waited == 0 ? 0 : fail(tr("the sound device stopped playing"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ky::set_up_messages(KY_LOCALE_DIRS);
   if (argc != 2) {
-    std::fprintf(stderr, "käyttö: kyplay TIEDOSTO.WAV\n");
+    std::fputs(tr("usage: kyplay FILE.WAV\n"), stderr);
     return 2;
   }
   // The disk and dummy drivers announce themselves on the log; nothing but our own line
@@ -118,18 +123,18 @@ int main(int argc, char** argv) {
   SDL_LogSetOutputFunction(ignore_log, nullptr);
   const std::string name = argv[1];
   const auto path = locate(name);
-  if (!path) return fail(name + ": tiedostoa ei löydy");
+  if (!path) return fail(filled(tr("%s: there is no such file"), name));
   // Read once, and only from a regular file: a FIFO would keep the open waiting for a writer,
   // and the game waiting for kyplay.
   // SDL reads it from memory, which it counts in int.
   const auto bytes = ky::read_regular_file(*path, std::numeric_limits<int>::max());
-  if (!bytes) return fail(name + ": tiedostoa ei voi lukea");
+  if (!bytes) return fail(filled(tr("%s: the file cannot be read"), name));
   SDL_AudioSpec sound{};
   Uint8* data = nullptr;
   Uint32 size = 0;
   if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &sound, &data, &size) ==
       nullptr) {
-    return fail(name + ": ei kelvollinen WAV-tiedosto");
+    return fail(filled(tr("%s: not a valid WAV file"), name));
   }
   const bool headless = ky::program_services().session().device == ky::DeviceKind::headless;
   const int status = headless ? 0 : play(sound, data, size);

@@ -14,6 +14,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "i18n/messages.hpp"
 #include "launcher/options.hpp"
 #include "platform/posix/launcher.hpp"
 
@@ -177,7 +178,7 @@ bool is_empty_directory(const fs::path& dir) {
 }
 
 [[noreturn]] void fail_no_installation() {
-  fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
+  fail(tr("cannot find the game's programs beside this launcher (see kysymora(6), FILES)"));
 }
 
 // Makes a whole new game directory at `dir`, which is absent or an empty directory. Another
@@ -187,24 +188,24 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) fail("cannot create the game directory " + dir.string() + ": " + ec.message());
+  if (ec) fail(filled(tr("cannot create the game directory %s: %s"), dir.string(), ec.message()));
   std::string pattern =
       (parent / ("." + dir.filename().string() + ".new-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    fail("cannot create the game directory " + dir.string() + ": " + std::strerror(errno));
+    fail(filled(tr("cannot create the game directory %s: %s"), dir.string(), std::strerror(errno)));
   }
   const fs::path temp = pattern;
   if (fs::is_symlink(fs::symlink_status(dir, ec))) {
     // A link to an empty directory elsewhere stays a link: filled where it points.
     fs::remove(temp, ec);
     if (const auto failed = fill(dir, game)) {
-      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + why());
+      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
     }
     return;
   }
   auto give_up = [&](const std::string& why) {
     fs::remove_all(temp, ec);
-    fail("cannot fill the game directory " + dir.string() + ": " + why);
+    fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), why));
   };
   if (const auto failed = fill(temp, game)) give_up(*failed + ": " + why());
   // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
@@ -227,11 +228,11 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     // An empty directory that cannot be replaced (a mount point, a parent that the player may
     // not write): filled where it is.
     if (const auto failed = fill(dir, game)) {
-      fail("cannot fill the game directory " + dir.string() + ": " + *failed + ": " + why());
+      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
     }
     return;
   }
-  fail("cannot create the game directory " + dir.string() + ": " + std::strerror(err));
+  fail(filled(tr("cannot create the game directory %s: %s"), dir.string(), std::strerror(err)));
 }
 
 // Points the per-user directory's links at this launcher's files and puts back what is
@@ -253,7 +254,9 @@ void mend_game_dir(const fs::path& dir, const Installation& game) {
       if (fs::read_symlink(path, ec) == source) continue;
       ok = place_link(source, path);
     }
-    if (!ok) fail("cannot mend the game directory " + dir.string() + ": " + file.name + ": " + why());
+    if (!ok) {
+      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, why()));
+    }
   }
 }
 
@@ -276,7 +279,7 @@ fs::path default_game_dir() {
   if (const std::string xdg = environment_variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0) return fs::path(xdg) / "kysymora";
   // A relative one would name a different directory from every working directory.
   if (const std::string home = environment_variable("HOME"); home.rfind('/', 0) == 0) return fs::path(home) / ".local/share/kysymora";
-  fail("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir");
+  fail(tr("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir"));
 }
 
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
@@ -285,7 +288,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);
-    if (ec) fail("cannot create the data directory " + dir.parent_path().string() + ": " + ec.message());
+    if (ec) fail(filled(tr("cannot create the data directory %s: %s"), dir.parent_path().string(), ec.message()));
   }
   const bool absent = !fs::exists(fs::symlink_status(dir, ec));
   if (absent || is_empty_directory(dir)) {

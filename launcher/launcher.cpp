@@ -18,6 +18,7 @@
 #include "console/keyscript.hpp"
 #include "console/platform.hpp"
 #include "frontend/front_end_kinds.hpp"
+#include "i18n/messages.hpp"
 #include "launcher/game_dir.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
@@ -26,6 +27,8 @@
 namespace fs = std::filesystem;
 using ky::launcher::fail;
 using ky::launcher::Options;
+using ky::filled;
+using ky::tr;
 
 namespace {
 
@@ -35,7 +38,7 @@ namespace {
 const ky::FrontEndKind& choose_front_end(const Options& o) {
   for (const ky::FrontEndKind& f : ky::k_front_ends) {
     if (std::find(o.front_ends.begin(), o.front_ends.end(), f.name) == o.front_ends.end()) continue;
-    if (!f.refusal.empty() && !f.usable()) fail(std::string(f.refusal));
+    if (!f.refusal.empty() && !f.usable()) fail(tr(f.refusal.data()));
     return f;
   }
   for (const ky::FrontEndKind& f : ky::k_front_ends) {
@@ -44,10 +47,10 @@ const ky::FrontEndKind& choose_front_end(const Options& o) {
   std::string missing;
   std::string choices;
   for (const ky::FrontEndKind& f : ky::k_front_ends) {
-    missing += (missing.empty() ? "" : " and ") + std::string(f.missing);
+    missing += (missing.empty() ? "" : tr(" and ")) + std::string(tr(f.missing.data()));
     choices += "--" + std::string(f.name) + ", ";
   }
-  fail(missing + ": choose " + choices.substr(0, choices.size() - 2) + " or --headless");
+  fail(filled(tr("%s: choose %s or --headless"), missing, choices.substr(0, choices.size() - 2)));
 }
 
 // The options of a window or terminal run, checked, with the front end chosen.
@@ -55,23 +58,24 @@ ky::FrontEndOptions front_end_options(const Options& o, const std::optional<ky::
   if (o.headless + o.front_ends.size() > 1) {
     std::string choices;
     for (const ky::FrontEndKind& f : ky::k_front_ends) choices += "--" + std::string(f.name) + ", ";
-    fail("choose one of " + choices.substr(0, choices.size() - 2) + " and --headless");
+    fail(filled(tr("choose one of %s and --headless"), choices.substr(0, choices.size() - 2)));
   }
-  if (!o.keys.empty() || !o.shots.empty()) fail("--keys and --shots belong to a --headless run");
-  if (!game) fail("cannot find the game's programs beside this launcher (see kysymora(6), FILES)");
+  if (!o.keys.empty() || !o.shots.empty()) fail(tr("--keys and --shots belong to a --headless run"));
+  if (!game) fail(tr("cannot find the game's programs beside this launcher (see kysymora(6), FILES)"));
   ky::FrontEndOptions options = o.front_end;
   options.kind = choose_front_end(o).name;
   if (!ky::is_executable(game->front_end))
-    fail("the front-end program " + game->front_end.string() + " is missing");
+    fail(filled(tr("the front-end program %s is missing"), game->front_end.string()));
   return options;
 }
 
 // The absolute form of a path named on the command line, which the programs use from the game
-// directory; relative to a working directory that was deleted it has none.
-std::string absolute_or_fail(const std::string& path, const char* what) {
+// directory; relative to a working directory that was deleted it has none. `cannot_find` is
+// the message, with the path and the reason to fill in.
+std::string absolute_or_fail(const std::string& path, const char* cannot_find) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
-  if (ec) fail("cannot find " + std::string(what) + " " + path + " from here: " + ec.message());
+  if (ec) fail(filled(cannot_find, path, ec.message()));
   return absolute.string();
 }
 
@@ -81,7 +85,11 @@ void check_key_script(const std::string& path) {
   int error = 0;
   const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
   if (!text) {
-    fail("cannot read the key script " + path + ": " + ky::key_script_read_error(error));
+    const std::string why = error == EISDIR   ? tr("a directory, not a file")
+                            : error == ENODEV ? tr("not a regular file")
+                            : error == EFBIG  ? tr("larger than a key script can be (16 MiB)")
+                                              : std::strerror(error);
+    fail(filled(tr("cannot read the key script %s: %s"), path, why));
   }
   const ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);
@@ -89,13 +97,14 @@ void check_key_script(const std::string& path) {
 
 // How to mend a game directory that lacks programs.
 std::string mend_hint(const Options& o, const std::optional<ky::launcher::Installation>& game) {
-  if (o.dir.empty()) return ": reinstall the game";
-  std::string hint = ": empty or remove the directory and the next start fills it";
-  if (game) {
-    hint += ", or link the files from " + game->programs.string();
-    if (game->data != game->programs) hint += " and " + game->data.string();
+  if (o.dir.empty()) return tr("reinstall the game");
+  if (!game) return tr("empty or remove the directory and the next start fills it");
+  if (game->data == game->programs) {
+    return filled(tr("empty or remove the directory and the next start fills it, or link the files from %s"),
+                  game->programs.string());
   }
-  return hint;
+  return filled(tr("empty or remove the directory and the next start fills it, or link the files from %s and %s"),
+                game->programs.string(), game->data.string());
 }
 
 int run(int argc, char** argv) {
@@ -110,23 +119,24 @@ int run(int argc, char** argv) {
   if (!o.headless) front_end = front_end_options(o, game);
   if (!o.keys.empty()) {
     check_key_script(o.keys);
-    o.keys = absolute_or_fail(o.keys, "the key script");
+    o.keys = absolute_or_fail(o.keys, tr("cannot find the key script %s from here: %s"));
   }
   if (!o.shots.empty()) {
-    o.shots = absolute_or_fail(o.shots, "the shots directory");
+    o.shots = absolute_or_fail(o.shots, tr("cannot find the shots directory %s from here: %s"));
     fs::create_directories(o.shots, ec);
-    if (ec) fail("cannot create the shots directory " + o.shots + ": " + ec.message());
+    if (ec) fail(filled(tr("cannot create the shots directory %s: %s"), o.shots, ec.message()));
     // Only a look whether files can be made there: the last run's log stays until this run
     // is sure to start.
     const std::string probe = o.shots + "/.kysymora-probe";
     if (const int err = ky::create_file_whole(probe, ""); err != 0) {
-      fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(err));
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
     }
     fs::remove(probe, ec);
   }
   // A program file named with a path is found from here, before the change of directory.
   const std::string run_path =
-      o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, "the program file") : std::string();
+      o.run.find('/') != std::string::npos ? absolute_or_fail(o.run, tr("cannot find the program file %s from here: %s"))
+                                            : std::string();
 
   const fs::path dir = game_dir();
   // Checked before anything is made or started; the programs read them from the session.
@@ -144,7 +154,7 @@ int run(int argc, char** argv) {
   session.front_end = front_end;
 
   if (const int err = ky::enter_directory(dir); err != 0) {
-    fail("cannot enter the game directory " + dir.string() + ": " + std::strerror(err));
+    fail(filled(tr("cannot enter the game directory %s: %s"), dir.string(), std::strerror(err)));
   }
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
   std::optional<fs::path> program;
@@ -158,17 +168,17 @@ int run(int argc, char** argv) {
     for (const std::string& file : ky::launcher::missing_files(".")) {
       if (file != name) missing += (missing.empty() ? "" : ", ") + file;
     }
-    fail("the game directory " + dir.string() + " lacks " + missing + mend_hint(o, game));
+    fail(filled(tr("the game directory %s lacks %s: %s"), dir.string(), missing, mend_hint(o, game)));
   }
   // A new run starts a new log, made anew so that nothing planted at its name is written through.
   if (!o.shots.empty()) {
     if (const int err = ky::create_file_whole(o.shots + "/events.log", ""); err != 0) {
-      fail("cannot write into the shots directory " + o.shots + ": " + std::strerror(err));
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
     }
   }
   if (o.headless) {
     const int err = ky::program_services().replace_program(*program, session);
-    fail("cannot start " + name + ": " + std::string(std::strerror(err)));
+    fail(filled(tr("cannot start %s: %s"), name, std::strerror(err)));
   }
   ky::export_session(session);
   // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL
@@ -176,12 +186,13 @@ int run(int argc, char** argv) {
   ky::set_environment_default("SDL_VIDEO_X11_WMCLASS", "kysymora");
   ky::set_environment_default("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora");
   const int err = ky::become_program({game->front_end.string(), program->string()});
-  fail("cannot start " + game->front_end.string() + ": " + std::strerror(err));
+  fail(filled(tr("cannot start %s: %s"), game->front_end.string(), std::strerror(err)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ky::set_up_messages(KY_LOCALE_DIRS);
   // Nothing of the launcher's own may end it without a message.
   try {
     return run(argc, argv);

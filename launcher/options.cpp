@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "i18n/messages.hpp"
 #include "quiz/topics.hpp"
 
 namespace ky::launcher {
@@ -23,8 +24,7 @@ int whole_number(const char* option, const char* value, int low, int high) {
   errno = 0;
   const long n = std::strtol(value, &end, 10);
   if (end == value || *end != '\0' || errno != 0 || n < low || n > high) {
-    fail(std::string(option) + " wants a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-         ", not " + value);
+    fail(filled(tr("%s wants a whole number from %d to %d, not %s"), option, low, high, value));
   }
   return static_cast<int>(n);
 }
@@ -32,8 +32,8 @@ int whole_number(const char* option, const char* value, int low, int high) {
 struct OptionRow {
   const char* name;   // the long name, without the dashes
   char short_name;    // a one-letter form, or 0
-  const char* value;  // the value's name in --help, or nullptr for a switch
-  const char* help;   // its text in --help; '\n' starts a continuation line
+  const char* value;  // the value's name in --help, or nullptr for a switch; translated
+  const char* help;   // its text in --help, translated; '\n' starts a continuation line
   void (*apply)(Options&, const char* value);
 };
 
@@ -47,68 +47,69 @@ constexpr OptionRow k_rows[] = {
   {name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, name); }},
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
-    {"fullscreen", 0, nullptr, "start the window full screen (Alt+Enter toggles it)",
+    {"fullscreen", 0, nullptr, KY_N_("start the window full screen (Alt+Enter toggles it)"),
      [](Options& o, const char*) { o.front_end.fullscreen = true; }},
-    {"scale", 0, "N", "the window's starting size, N times the screen (default: as large as fits)",
+    {"scale", 0, "N", KY_N_("the window's starting size, N times the screen (default: as large as fits)"),
      [](Options& o, const char* v) { o.front_end.scale = whole_number("--scale", v, 1, 16); }},
-    {"integer-scale", 0, nullptr, "scale the window only by whole multiples, with sharp pixels",
+    {"integer-scale", 0, nullptr, KY_N_("scale the window only by whole multiples, with sharp pixels"),
      [](Options& o, const char*) { o.front_end.integer_scale = true; }},
-    {"no-aspect", 0, nullptr, "square pixels: 640x350 instead of the monitor's 4:3 picture",
+    {"no-aspect", 0, nullptr, KY_N_("square pixels: 640x350 instead of the monitor's 4:3 picture"),
      [](Options& o, const char*) { o.front_end.no_aspect = true; }},
-    {"bell", 0, nullptr, "the terminal's bell rings at a wrong answer (the sound plays\n"
-     "on the machine the game runs on, not at the end of an SSH link)",
+    {"bell", 0, nullptr, KY_N_("the terminal's bell rings at a wrong answer (the sound plays\n"
+                               "on the machine the game runs on, not at the end of an SSH link)"),
      [](Options& o, const char*) { o.front_end.bell = true; }},
-    {"dir", 0, "GAMEDIR",
-     "the game directory (default: $XDG_DATA_HOME/kysymora);\n"
-     "a new or empty one is filled with the shipped files",
+    {"dir", 0, KY_N_("GAMEDIR"),
+     KY_N_("the game directory (default: $XDG_DATA_HOME/kysymora);\n"
+           "a new or empty one is filled with the shipped files"),
      [](Options& o, const char* v) { o.dir = v; }},
-    {"run", 0, "FILE", "start this program file of the game directory instead of kysf30.exe",
+    {"run", 0, KY_N_("FILE"), KY_N_("start this program file of the game directory instead of kysf30.exe"),
      [](Options& o, const char* v) { o.run = v; }},
-    {"date", 0, "MM-DD-YYYY", "the date the programs see as today (1980 to 2099)",
+    {"date", 0, KY_N_("MM-DD-YYYY"), KY_N_("the date the programs see as today (1980 to 2099)"),
      [](Options& o, const char* v) {
        if (!valid_dos_date(v)) {
-         fail(std::string("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not ") + v);
+         fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
        }
        o.date = v;
      }},
-    {"headless", 0, nullptr, "no screen and no sound: keys from --keys, screens to --shots",
+    {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},
-    {"keys", 0, "FILE", "the key script of a headless run", [](Options& o, const char* v) { o.keys = v; }},
-    {"shots", 0, "DIR", "where a headless run records its screens and events.log",
+    {"keys", 0, KY_N_("FILE"), KY_N_("the key script of a headless run"), [](Options& o, const char* v) { o.keys = v; }},
+    {"shots", 0, KY_N_("DIR"), KY_N_("where a headless run records its screens and events.log"),
      [](Options& o, const char* v) { o.shots = v; }},
-    {"pack", 0, "FILE|NAME",
-     "play a question pack in the place of the topic it names (up to\n"
-     "four times); NAME: the pack NAME.toml in packs/ of the game directory",
+    {"pack", 0, KY_N_("FILE|NAME"),
+     KY_N_("play a question pack in the place of the topic it names (up to\n"
+           "four times); NAME: the pack NAME.toml in packs/ of the game directory"),
      [](Options& o, const char* v) {
-       if (o.packs.size() == 4) fail("--pack: at most four packs, one for each topic");
+       if (o.packs.size() == 4) fail(tr("--pack: at most four packs, one for each topic"));
        o.packs.emplace_back(v);
      }},
-    {"check-pack", 0, "FILE", "check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit",
+    {"check-pack", 0, KY_N_("FILE"),
+     KY_N_("check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit"),
      [](Options& o, const char* v) { o.check_pack = v; }},
-    {"export-pack", 0, "N", "write built-in topic N (1-4) as a question pack, then exit",
+    {"export-pack", 0, "N", KY_N_("write built-in topic N (1-4) as a question pack, then exit"),
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));
      }},
-    {"help", 'h', nullptr, "this text, then exit", [](Options&, const char*) { print_help(); }},
-    {"version", 0, nullptr, "the version, then exit", [](Options&, const char*) { print_version(); }},
+    {"help", 'h', nullptr, KY_N_("this text, then exit"), [](Options&, const char*) { print_help(); }},
+    {"version", 0, nullptr, KY_N_("the version, then exit"), [](Options&, const char*) { print_version(); }},
 };
 constexpr int k_row_count = static_cast<int>(std::size(k_rows));
 // getopt_long's value for row i; above every character, so that short options stay apart.
 constexpr int k_first_value = 0x100;
 
 void print_help() {
-  std::string text =
+  std::string text = tr(
       "Usage: kysymora [options]\n"
-      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n"
-      "\n";
+      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n");
+  text += '\n';
   constexpr std::size_t k_help_column = 25;
   for (const OptionRow& row : k_rows) {
     std::string left = "  ";
     if (row.short_name != 0) left += std::string("-") + row.short_name + ", ";
     left += std::string("--") + row.name;
-    if (row.value != nullptr) left += std::string(" ") + row.value;
+    if (row.value != nullptr) left += std::string(" ") + tr(row.value);
     left.resize(std::max(left.size() + 1, k_help_column), ' ');
-    for (std::string_view help = row.help;;) {
+    for (std::string_view help = tr(row.help);;) {
       const std::size_t end = help.find('\n');
       text += left;
       text += help.substr(0, end);
@@ -118,10 +119,10 @@ void print_help() {
       left.assign(k_help_column, ' ');
     }
   }
-  text +=
-      "\n"
+  text += '\n';
+  text += tr(
       "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
-      "the window, or Ctrl+C in the terminal, switches the game off at once.\n";
+      "the window, or Ctrl+C in the terminal, switches the game off at once.\n");
   std::fputs(text.c_str(), stdout);
   program_services().end_program(0);
 }
@@ -194,24 +195,24 @@ Options parse_options(int argc, char** argv) {
     };
     if (c == ':') {
       const OptionRow* row = row_of(optopt);
-      fail((row != nullptr ? std::string("--") + row->name : typed) + " needs a value (see --help)");
+      fail(filled(tr("%s needs a value (see --help)"), row != nullptr ? std::string("--") + row->name : typed));
     }
     if (c == '?') {
       if (const OptionRow* row = row_of(optopt); row != nullptr) {
-        fail("--" + std::string(row->name) + " takes no value (see --help)");
+        fail(filled(tr("--%s takes no value (see --help)"), row->name));
       }
-      if (optopt != 0) fail(std::string("unknown option -") + static_cast<char>(optopt) + " (see --help)");
+      if (optopt != 0) fail(filled(tr("unknown option -%c (see --help)"), static_cast<char>(optopt)));
       int count = 0;
       const std::string candidates =
           typed.size() > 2 && typed.starts_with("--") ? rows_beginning_with(typed.substr(2), count) : std::string();
-      if (count > 1) fail("option " + typed + " is ambiguous: " + candidates + " (see --help)");
-      fail("unknown option " + typed + " (see --help)");
+      if (count > 1) fail(filled(tr("option %s is ambiguous: %s (see --help)"), typed, candidates));
+      fail(filled(tr("unknown option %s (see --help)"), typed));
     }
     const OptionRow* row = row_of(c);
-    if (row == nullptr) fail("unknown option " + typed + " (see --help)");
+    if (row == nullptr) fail(filled(tr("unknown option %s (see --help)"), typed));
     row->apply(o, optarg);
   }
-  if (optind < argc) fail(std::string("unexpected argument ") + argv[optind] + " (see --help)");
+  if (optind < argc) fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
   return o;
 }
 

@@ -6,6 +6,7 @@
 
 #include "console/cp437.hpp"
 #include "console/message_text.hpp"
+#include "i18n/messages.hpp"
 #include "launcher/options.hpp"
 #include "pack/pack.hpp"
 #include "quiz/duel_banks.hpp"
@@ -47,7 +48,8 @@ Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
   Checked c{read_pack_file(file), {}};
   if (!c.reading.faults.empty() && c.reading.faults.front().message == "there is no such file" &&
       file_or_name.find('/') == std::string::npos) {
-    c.reading.faults.front().message = "there is no such file, nor a pack of that name in " + (game_dir() / "packs").string();
+    c.reading.faults.front().message =
+        filled(tr("there is no such file, nor a pack of that name in %s"), (game_dir() / "packs").string());
   }
   c.faults = describe_faults(file.string(), c.reading.faults);
   return c;
@@ -68,9 +70,9 @@ int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
     return 1;
   }
   const Pack& pack = *c.reading.pack;
-  const std::string good = find_pack(file_or_name, game_dir).string() + ": a good pack: \"" +
-                           utf8_from_cp437(pack.single.name) + "\" in the place of topic " +
-                           std::to_string(pack.menu_key) + ", " + std::string(topic_of(pack.menu_key).name) + "\n";
+  const std::string good = filled(tr("%s: a good pack: \"%s\" in the place of topic %d, %s\n"),
+                                  find_pack(file_or_name, game_dir).string(), utf8_from_cp437(pack.single.name),
+                                  pack.menu_key, std::string(topic_of(pack.menu_key).name));
   std::fputs(shown_safely(good).c_str(), stdout);
   return 0;
 }
@@ -95,19 +97,20 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
     const Topic& topic = topic_of(c.reading.pack->menu_key);
     std::string& place = places[static_cast<std::size_t>(&topic - built_in_topics().data())];
     if (!place.empty()) {
-      fail(place + " and " + file.string() + " both take the place of topic " +
-           std::to_string(c.reading.pack->menu_key));
+      fail(filled(tr("%s and %s both take the place of topic %d"), place, file.string(), c.reading.pack->menu_key));
     }
     place = file.string();
     std::error_code ec;
     files.push_back(fs::absolute(file, ec).string());
-    if (ec) fail("cannot find the pack " + file.string() + " from here: " + ec.message());
+    if (ec) fail(filled(tr("cannot find the pack %s from here: %s"), file.string(), ec.message()));
     // The session lists the packs one a line.
-    if (files.back().find('\n') != std::string::npos) fail("a pack's path cannot hold a line break: " + file.string());
+    if (files.back().find('\n') != std::string::npos) {
+      fail(filled(tr("a pack's path cannot hold a line break: %s"), file.string()));
+    }
   }
   if (!faults.empty()) {
     std::fputs(faults.c_str(), stderr);
-    fail("nothing was started: the packs above have faults");
+    fail(tr("nothing was started: the packs above have faults"));
   }
   return files;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/cp437.hpp"
+#include "i18n/messages.hpp"
 #include "pack/nesting.hpp"
 #include "quiz/question_layout.hpp"
 #include "quiz/topics.hpp"
@@ -125,17 +126,18 @@ class Reader {
       toml::source_position at = where.begin;
       if (exact) at.column = static_cast<toml::source_index>(at.column + 1 + index);
       if (c < 0x20) {
-        fault(at, std::string(what) + ": a tab or line break cannot stand in a screen text");
+        fault(at, filled(tr("%s: a tab or line break cannot stand in a screen text"), std::string(what)));
       } else {
-        fault(at, std::string(what) + ": " + in_quotes(utf8.substr(start, i - start)) +
-                      " is not in the game's character set (code page 437)");
+        fault(at, filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what),
+                         in_quotes(utf8.substr(start, i - start))));
       }
       good = false;
     }
     if (!good) return std::nullopt;
     if (longest != 0 && out.size() > longest) {
-      fault(node, std::string(what) + " has " + std::to_string(out.size()) + " characters; " +
-                      std::string(limit_reason) + " at most " + std::to_string(longest));
+      fault(node, filled(tr_n("%s has %zu character; %s at most %zu", "%s has %zu characters; %s at most %zu",
+                              out.size()),
+                         std::string(what), out.size(), std::string(limit_reason), longest));
       return std::nullopt;
     }
     return out;
@@ -145,15 +147,14 @@ class Reader {
   std::optional<std::string> screen_text(const toml::node& node, std::string_view what, int col) {
     const std::size_t longest = k_layout.longest_from(col);
     return text(node, what, longest,
-                "the screen prints it from column " + std::to_string(col) + " and it must end by column " +
-                    std::to_string(k_last_col) + ", so");
+                filled(tr("the screen prints it from column %d and it must end by column %d, so"), col, k_last_col));
   }
 
   const toml::node* field(const toml::table& table, std::string_view key, std::string_view where,
                           std::string_view missing_reason) {
     const toml::node* node = table.get(key);
     if (node == nullptr && !missing_reason.empty()) {
-      fault(table, std::string(where) + in_quotes(key) + " is missing: " + std::string(missing_reason));
+      fault(table, std::string(where) + filled(tr("%s is missing: %s"), in_quotes(key), std::string(missing_reason)));
     }
     return node;
   }
@@ -168,7 +169,8 @@ class Reader {
     }
     bool good = true;
     if (list->size() < fewest || list->size() > most) {
-      fault(node, std::string(what) + " has " + std::to_string(list->size()) + " texts; " + std::string(count_reason));
+      fault(node, filled(tr_n("%s has %zu text; %s", "%s has %zu texts; %s", list->size()), std::string(what),
+                         list->size(), std::string(count_reason)));
       good = false;
     }
     std::vector<std::string> out;
@@ -198,8 +200,8 @@ class Reader {
         pack_.menu_key = static_cast<int>(*n);
       }
     }
-    if (const toml::node* name = field(root, "name", "", "the topic's name on the main menu")) {
-      if (auto t = text(*name, "\"name\"", k_menu_name_last_col - k_menu_name_col + 1, "the main menu has room for")) {
+    if (const toml::node* name = field(root, "name", "", tr("the topic's name on the main menu"))) {
+      if (auto t = text(*name, "\"name\"", k_menu_name_last_col - k_menu_name_col + 1, tr("the main menu has room for"))) {
         if (t->empty()) {
           fault(*name, "\"name\" must not be empty");
         } else {
@@ -227,11 +229,14 @@ class Reader {
         return;
       }
       if (list->size() != k_questions) {
-        fault(*questions, "the pack has " + std::to_string(list->size()) +
-                              " questions; a topic has ten, five for each player of a two-player game");
+        fault(*questions,
+              filled(tr_n("the pack has %zu question; a topic has ten, five for each player of a two-player game",
+                          "the pack has %zu questions; a topic has ten, five for each player of a two-player game",
+                          list->size()),
+                     list->size()));
       }
       for (std::size_t i = 0; i < list->size(); ++i) {
-        const std::string where = "question " + std::to_string(i + 1) + ": ";
+        const std::string where = filled(tr("question %zu: "), i + 1);
         const auto* table = (*list)[i].as_table();
         if (table == nullptr) {
           fault((*list)[i], where + "a question must be a table of fields, not " + what_type((*list)[i]));
@@ -309,8 +314,12 @@ class Reader {
     const bool own_rows = lines_required || table.get("lines") != nullptr || table.get("hint") != nullptr;
     if (const std::size_t rows = q.lines.size() + (q.hint ? 1 : 0);
         rows_known && own_rows && rows > std::size_t{k_most_question_rows}) {
-      fault(table, std::string(where) + "the question lines and the hint take " + std::to_string(rows) + " rows; the question screen has room for " +
-                       std::to_string(k_most_question_rows));
+      fault(table, std::string(where) + filled(tr_n("the question lines and the hint take %zu row; the question "
+                                                    "screen has room for %d",
+                                                    "the question lines and the hint take %zu rows; the question "
+                                                    "screen has room for %d",
+                                                    rows),
+                                               rows, k_most_question_rows));
     }
   }
 

@@ -37,6 +37,18 @@ namespace ky::test {
 namespace fs = std::filesystem;
 
 inline constexpr std::string_view k_default_date = "12-24-1996";
+// The tests read the system's messages in English whatever the locale of the shell that runs
+// them; a test that wants a language names it in the environment of what it starts.
+inline const bool k_messages_in_english = [] {
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LANGUAGE");
+  ::setenv("LC_MESSAGES", "C", 1);
+  return true;
+}();
+// The environment of a Finnish player's messages, for run_program's additions: the language
+// through LANGUAGE in the C.UTF-8 locale, which every glibc system has, so that no Finnish
+// locale needs to be generated (LANG=fi_FI.UTF-8 gives the same catalogue where it is).
+inline const std::vector<std::string> k_finnish = {"LC_ALL=C.UTF-8", "LANGUAGE=fi"};
 
 // Where the build put the launcher (kysymora) and the shipped game directory (game/), or
 // where a copy of the two lies in the same layout.
@@ -353,12 +365,14 @@ class GameDir {
       args.emplace_back(date);
     }
     args.insert(args.end(), options.begin(), options.end());
-    const int status = run_program(args, output_file);
+    const int status = run_program(args, output_file, env);
     output_ = read_bytes(output_file);
     return status;
   }
   // Further launcher options of every play, such as --pack FILE.
   std::vector<std::string> options;
+  // The environment additions of every play ("NAME=value"), such as a language.
+  std::vector<std::string> env;
 
   // Starts the launcher through a command from now on, for instance one that runs it as
   // another user; the key script is then readable and the shots directory open to everybody.

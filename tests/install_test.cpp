@@ -165,7 +165,8 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
         "./usr/share/applications/kysymora.desktop", "./usr/share/metainfo/kysymora.metainfo.xml",
         "./usr/share/icons/hicolor/48x48/apps/kysymora.png", "./usr/share/icons/hicolor/128x128/apps/kysymora.png",
         "./usr/share/icons/hicolor/256x256/apps/kysymora.png", "./usr/share/icons/hicolor/scalable/apps/kysymora.svg",
-        "./usr/share/man/man6/kysymora.6.gz", "./usr/share/doc/kysymora/copyright",
+        "./usr/share/man/man6/kysymora.6.gz", "./usr/share/man/fi/man6/kysymora.6.gz",
+        "./usr/share/locale/fi/LC_MESSAGES/kysymora.mo", "./usr/share/doc/kysymora/copyright",
         "./usr/share/doc/kysymora/README.md", "./usr/share/doc/kysymora/changelog.Debian.gz"}) {
     EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
   }

@@ -155,12 +155,13 @@ TEST(Kyplay, AFifoOrADirectoryIsAFileItCannotRead) {
     const ScopedCurrentDir in_dir(dir.path());
     const int status = test::run_program({"/usr/bin/timeout", "60", program, name}, out, {"KYSYMORA_DEVICE="});
     EXPECT_EQ(status, 1) << name;
-    EXPECT_EQ(read_bytes(out), "kyplay: " + name + ": tiedostoa ei voi lukea\n");
+    EXPECT_EQ(read_bytes(out), "kyplay: " + name + ": the file cannot be read\n");
   }
 }
 
 // As a player meets it: the sound card setting with a FIFO in place of the right answer's
-// sound. The game goes on after the answer with kyplay's line under the banner.
+// sound. The game goes on after the answer with kyplay's line under the banner, in the
+// player's language.
 TEST(Kyplay, TheGameGoesOnWhenItsSoundIsAFifo) {
   const Question& q1 = bank_tietotekniikka().questions[0];
   test::GameDir game;
@@ -168,6 +169,7 @@ TEST(Kyplay, TheGameGoesOnWhenItsSoundIsAFifo) {
   game.remove_file("oikein.wav");
   ASSERT_EQ(::mkfifo(game.file("oikein.wav").c_str(), 0644), 0);
   game.run_through({"/usr/bin/timeout", "120"});
+  game.env = test::k_finnish;
   EXPECT_EQ(game.play(std::string("31") + q1.right_option + "{SHOT oikein} "), 3) << game.output();
   const auto right = game.shot("oikein");
   ASSERT_TRUE(right);
@@ -313,7 +315,7 @@ TEST(Kyplay, TheGameStartsItAfterEveryAnswer) {
   EXPECT_EQ(game.play(keys), 3) << game.output();
   const auto missing = game.shot("vaarin");
   ASSERT_TRUE(missing);
-  EXPECT_EQ(missing->row(20), "kyplay: väärin.wav: tiedostoa ei löydy");
+  EXPECT_EQ(missing->row(20), "kyplay: väärin.wav: there is no such file");
   EXPECT_EQ(missing->row(21), "");
 }
 

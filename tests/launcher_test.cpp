@@ -73,34 +73,37 @@ TEST(Launcher, HelpListsTheOptions) {
   EXPECT_EQ(std::count(version.output.begin(), version.output.end(), '\n'), 1) << version.output;
 }
 
-// Every option that --help lists has its entry in the manual page.
+// Every option that --help lists has its entry in the manual page, the English and the Finnish.
 TEST(Launcher, ManualPageDescribesEveryOption) {
-  const ProgramRun help = launch({"--help"});
-  // The tags of the page's entries: the line after each .TP.
-  const std::vector<std::string> lines = read_lines(fs::path(KY_SOURCE_DIR) / "dist/kysymora.6.in");
-  ASSERT_FALSE(lines.empty());
-  auto has_entry = [&](const std::string& option) {
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (lines[i - 1] != ".TP") continue;
-      const std::size_t at = lines[i].find(option);
-      const std::size_t after = at + option.size();
-      if (at != std::string::npos && (after == lines[i].size() || lines[i][after] == ' ' || lines[i][after] == '"')) {
-        return true;
+  for (const char* page : {"dist/kysymora.6.in", "dist/kysymora.fi.6.in"}) {
+    SCOPED_TRACE(page);
+    const ProgramRun help = launch({"--help"});
+    // The tags of the page's entries: the line after each .TP.
+    const std::vector<std::string> lines = read_lines(fs::path(KY_SOURCE_DIR) / page);
+    ASSERT_FALSE(lines.empty());
+    auto has_entry = [&](const std::string& option) {
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i - 1] != ".TP") continue;
+        const std::size_t at = lines[i].find(option);
+        const std::size_t after = at + option.size();
+        if (at != std::string::npos && (after == lines[i].size() || lines[i][after] == ' ' || lines[i][after] == '"')) {
+          return true;
+        }
       }
+      return false;
+    };
+    int options = 0;
+    for (std::size_t at = help.output.find("\n  "); at != std::string::npos; at = help.output.find("\n  ", at + 1)) {
+      const std::size_t dashes = help.output.find("--", at);
+      if (dashes == std::string::npos || help.output.find('\n', at + 1) < dashes) continue;
+      const std::size_t end = help.output.find_first_of(" =\n", dashes);
+      std::string in_groff;
+      for (const char c : help.output.substr(dashes, end - dashes)) in_groff += c == '-' ? "\\-" : std::string(1, c);
+      ++options;
+      EXPECT_TRUE(has_entry(in_groff)) << in_groff;
     }
-    return false;
-  };
-  int options = 0;
-  for (std::size_t at = help.output.find("\n  "); at != std::string::npos; at = help.output.find("\n  ", at + 1)) {
-    const std::size_t dashes = help.output.find("--", at);
-    if (dashes == std::string::npos || help.output.find('\n', at + 1) < dashes) continue;
-    const std::size_t end = help.output.find_first_of(" =\n", dashes);
-    std::string in_groff;
-    for (const char c : help.output.substr(dashes, end - dashes)) in_groff += c == '-' ? "\\-" : std::string(1, c);
-    ++options;
-    EXPECT_TRUE(has_entry(in_groff)) << in_groff;
+    EXPECT_GE(options, 10);
   }
-  EXPECT_GE(options, 10);
 }
 
 // The GNU forms of one command line all play the same game: --opt=value, --opt value,

@@ -37,18 +37,33 @@ std::vector<std::string> script_options(const std::string& name) {
   return words;
 }
 
-class StoredScript : public testing::TestWithParam<std::string> {};
-
-TEST_P(StoredScript, PlaysAsStored) {
-  const fs::path script = stored_screens_dir() / (GetParam() + ".keys");
+void play_as_stored(const std::string& name, const std::vector<std::string>& env) {
+  const fs::path script = stored_screens_dir() / (name + ".keys");
   GameDir game;
   fs::copy(stored_screens_dir() / "packs", game.dir() / "packs");
-  game.options = script_options(GetParam());
+  game.options = script_options(name);
+  game.env = env;
   game.play(read_bytes(script));
-  expect_stored_run(game.shots(), stored_screens_dir() / GetParam());
+  expect_stored_run(game.shots(), stored_screens_dir() / name);
 }
 
+class StoredScript : public testing::TestWithParam<std::string> {};
+
+TEST_P(StoredScript, PlaysAsStored) { play_as_stored(GetParam(), {}); }
+
 INSTANTIATE_TEST_SUITE_P(Screens, StoredScript, testing::ValuesIn(stored_scripts()),
+                         [](const auto& info) { return info.param; });
+
+// The game's screens are the old programs' texts, never the player's language: under Finnish
+// messages every script leaves the very same screens and events.
+class StoredScriptInFinnish : public testing::TestWithParam<std::string> {};
+
+TEST_P(StoredScriptInFinnish, PlaysAsStored) {
+  if (updating_stored_screens()) GTEST_SKIP() << "the stored files are written by Screens/*";
+  play_as_stored(GetParam(), k_finnish);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensInFinnish, StoredScriptInFinnish, testing::ValuesIn(stored_scripts()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -27,6 +27,7 @@ function(ky_program target)
   add_dependencies(ky_site ${target})
 endfunction()
 
+add_subdirectory(i18n)
 add_subdirectory(console)
 add_subdirectory(platform/web)
 add_subdirectory(shared)

@@ -1,0 +1,209 @@
+// The system's messages in the player's language, as a player meets them: the launcher and
+// kyplay started as processes with a locale in their environment, their lines read as
+// printed. English under C and under a language without a catalogue, Finnish under a Finnish
+// LANGUAGE, also from an installation moved elsewhere. The game's own screens stay as they
+// are under either locale: tests/stored_screens_test.cpp plays every stored script in Finnish
+// too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/game_fixture.hpp"
+
+#ifdef KY_HAVE_VOIKKO
+#include <libvoikko/voikko.h>
+#endif
+
+namespace ky::test {
+namespace {
+
+// The languages a player may have, as environment additions.
+const std::vector<std::string> k_c = {"LC_ALL=C"};
+const std::vector<std::string> k_unknown_language = {"LC_ALL=C.UTF-8", "LANGUAGE=xx"};
+
+struct MessageCase {
+  const char* what;
+  std::vector<std::string> args;  // after the program
+  bool kyplay;                    // kyplay in a game directory, else the launcher
+  const char* english;            // the whole output
+  const char* finnish;
+};
+
+ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs::path& dir) {
+  std::vector<std::string> args = c.args;
+  if (c.kyplay) {
+    args.insert(args.begin(), (shipped_game_dir() / "kyplay").string());
+    env.emplace_back("KYSYMORA_DEVICE=");
+    const ScopedCurrentDir in_dir(dir);
+    return run_and_read(args, env);
+  }
+  args.insert(args.begin(), launcher_path().string());
+  const ScopedCurrentDir in_dir(dir);
+  return run_and_read(args, env);
+}
+
+TEST(Messages, InThePlayersLanguage) {
+  const std::vector<MessageCase> cases = {
+      {"an option's bad value", {"--scale", "x"}, false,
+       "kysymora: --scale wants a whole number from 1 to 16, not x\n",
+       "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
+      {"an ambiguous option", {"--s"}, false,
+       "kysymora: option --s is ambiguous: --scale, --shots (see --help)\n",
+       "kysymora: valitsin --s on moniselitteinen: --scale, --shots (katso --help)\n"},
+      {"a bad date", {"--date", "02-30-1996"}, false,
+       "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
+       "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
+      // The number chooses the form: "1 kysymys", "2 kysymystä".
+      {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
+       "yksi.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n",
+       "yksi.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
+       "pelaajalle\n"},
+      {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
+       "kaksi.toml:5:1: the pack has 2 questions; a topic has ten, five for each player of a two-player game\n"
+       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n",
+       "kaksi.toml:5:1: paketissa on 2 kysymystä; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
+       "pelaajalle\n"
+       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"},
+      {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
+       "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
+      {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
+  };
+  const TempDir dir;
+  const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";
+  write_bytes(dir.path() / "yksi.toml", pack + "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n");
+  write_bytes(dir.path() / "kaksi.toml", pack +
+                                             "[[questions]]\nlines = [\"Hinta €?\"]\naccepted = [\"5\"]\n"
+                                             "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n");
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& env : {k_c, k_unknown_language}) {
+      const ProgramRun run = run_case(c, env, dir.path());
+      EXPECT_NE(run.status, 0);
+      EXPECT_EQ(run.output, c.english) << env.back();
+    }
+    const ProgramRun run = run_case(c, k_finnish, dir.path());
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, c.finnish);
+  }
+}
+
+// --help in Finnish keeps its columns: every option and its value start a line, and every
+// text starts in the help column.
+TEST(Messages, HelpInFinnishKeepsItsColumns) {
+  const ProgramRun english = launch({"--help"});
+  const ProgramRun finnish = launch({"--help"}, k_finnish);
+  ASSERT_EQ(finnish.status, 0);
+  EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet]\n", 0), 0U) << finnish.output;
+  EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora);\n"),
+            std::string::npos)
+      << finnish.output;
+  const auto option_lines = [](const std::string& text) {
+    std::vector<std::string> options;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("  -", 0) == 0) options.push_back(line.substr(0, line.find(' ', line.find("--"))));
+      if (line.rfind("  ", 0) == 0 && line.size() > 25) {
+        EXPECT_EQ(line[24], ' ') << "in the help column: " << line;
+        EXPECT_NE(line[25], ' ') << "in the help column: " << line;
+      }
+    }
+    return options;
+  };
+  EXPECT_EQ(option_lines(finnish.output), option_lines(english.output));
+}
+
+// The statically linked launcher finds the catalogue relative to itself, as an installation
+// lays it out (games/kysymora beside share/locale/), wherever the installation was moved.
+TEST(Messages, AMovedInstallationFindsItsCatalogue) {
+  const TempDir prefix;
+  fs::create_directories(prefix.path() / "games");
+  fs::create_directories(prefix.path() / "share/locale/fi/LC_MESSAGES");
+  fs::copy_file(launcher_path(), prefix.path() / "games/kysymora");
+  const fs::path catalogue = build_dir() / "locale/fi/LC_MESSAGES/kysymora.mo";
+  ASSERT_TRUE(fs::exists(catalogue)) << "the build made no catalogue (are the gettext tools installed?)";
+  fs::copy_file(catalogue, prefix.path() / "share/locale/fi/LC_MESSAGES/kysymora.mo");
+  const ProgramRun run = run_and_read({(prefix.path() / "games/kysymora").string(), "--bogus"}, k_finnish);
+  EXPECT_EQ(run.output, "kysymora: tuntematon valitsin --bogus (katso --help)\n");
+  fs::remove(prefix.path() / "share/locale/fi/LC_MESSAGES/kysymora.mo");
+  EXPECT_EQ(run_and_read({(prefix.path() / "games/kysymora").string(), "--bogus"}, k_finnish).output,
+            "kysymora: unknown option --bogus (see --help)\n");
+}
+
+#ifdef KY_HAVE_VOIKKO
+
+// The translations of po/fi.po, each msgstr's text, one entry per string of the catalogue.
+std::vector<std::string> finnish_translations() {
+  std::ifstream in(fs::path(KY_SOURCE_DIR) / "po" / "fi.po");
+  std::vector<std::string> texts;
+  bool in_msgstr = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("msgstr", 0) == 0) {
+      in_msgstr = true;
+      texts.emplace_back();
+    } else if (line.rfind("msgid", 0) == 0 || line.empty() || line[0] == '#') {
+      in_msgstr = false;
+    }
+    if (!in_msgstr) continue;
+    const std::size_t open = line.find('"');
+    std::string text = line.substr(open + 1, line.rfind('"') - open - 1);
+    for (std::size_t at = 0; (at = text.find("\\n", at)) != std::string::npos;) text.replace(at, 2, " ");
+    // Keys (Alt+Enter) and alternatives (TIEDOSTO|NIMI) are words apart.
+    for (char& c : text) {
+      if (c == '+' || c == '|') c = ' ';
+    }
+    texts.back() += text;
+  }
+  return texts;
+}
+
+// What the catalogue names and Voikko does not know: programs, variables, keys, formats.
+const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
+                                       "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
+                                       "KK", "PP", "VVVV", "login", "exen"};
+
+// Every word of every translation spelled right (the header apart); a compound of a name and a
+// word ("WAV-tiedosto", "SSH-yhteyden") by its parts.
+TEST(Messages, TheFinnishCatalogueIsSpelledRight) {
+  const char* error = nullptr;
+  VoikkoHandle* voikko = voikkoInit(&error, "fi", nullptr);
+  if (voikko == nullptr) GTEST_SKIP() << "no Finnish dictionary for Voikko: " << (error ? error : "");
+  const std::vector<std::string> texts = finnish_translations();
+  ASSERT_GT(texts.size(), 1U);
+  std::set<std::string> wrong;
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    std::istringstream words(texts[i]);
+    for (std::string word; words >> word;) {
+      // Options, values, paths and files are not words.
+      if (word[0] == '-' || word[0] == '%' || word[0] == '$' || word.find_first_of("/._=%0123456789") != std::string::npos)
+        continue;
+      while (!word.empty() && std::string(",;:.()[]\"").find(word.back()) != std::string::npos) word.pop_back();
+      while (!word.empty() && std::string("([\"").find(word.front()) != std::string::npos) word.erase(0, 1);
+      if (word.empty()) continue;
+      std::string base = word.substr(0, word.find(':'));  // "SDL:n"
+      for (std::size_t start = 0; start <= base.size();) {
+        const std::size_t hyphen = std::min(base.find('-', start), base.size());
+        const std::string part = base.substr(start, hyphen - start);
+        if (!part.empty() && !k_names.contains(part) && voikkoSpellCstr(voikko, part.c_str()) != VOIKKO_SPELL_OK) {
+          wrong.insert(word);
+        }
+        start = hyphen + 1;
+      }
+    }
+  }
+  voikkoTerminate(voikko);
+  EXPECT_TRUE(wrong.empty()) << [&] {
+    std::string list;
+    for (const std::string& w : wrong) list += " " + w;
+    return "not known to Voikko:" + list;
+  }();
+}
+
+#endif
+
+}  // namespace
+}  // namespace ky::test
