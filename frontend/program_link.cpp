@@ -204,8 +204,9 @@ int ProgramLink::wait() {
   if (!WIFSIGNALED(status)) return 0;
   const int sig = WTERMSIG(status);
   const char* what = ::sigdescr_np(sig);
-  death_ = "the program " + name + " died of signal " + std::to_string(sig) + " (" + (what ? what : "unknown") +
-           (WCOREDUMP(status) ? ", core dumped" : "") + ")";
+  death_ = filled(WCOREDUMP(status) ? tr("the program %s died of signal %d (%s, core dumped)")
+                                     : tr("the program %s died of signal %d (%s)"),
+                  name, sig, std::string(what ? what : "?"));
   return 128 + sig;
 }
 

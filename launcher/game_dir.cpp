@@ -108,8 +108,8 @@ void remove_leftovers(const fs::path& dir) {
 std::string g_names_taken;
 
 bool all_names_taken(const fs::path& path) {
-  g_names_taken = "every temporary name for it is taken (." + path.filename().string() + "." +
-                  std::to_string(::getpid()) + "-0 to -99)";
+  g_names_taken = filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
+                         static_cast<int>(::getpid()));
   errno = EEXIST;
   return false;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/messages.hpp"
+
 namespace ky {
 
 namespace {
@@ -40,8 +42,9 @@ class Scanner {
   void check(int depth) {
     if (depth <= k_deepest_nesting || fault_) return;
     fault_ = PackFault{line_, col_,
-                       "tables, lists and the parts of dotted keys nest more than " +
-                           std::to_string(k_deepest_nesting) + " deep here; a pack needs five"};
+                       filled(tr("tables, lists and the parts of dotted keys nest more than %d deep here; a pack "
+                                 "needs five"),
+                              k_deepest_nesting)};
   }
 
   [[nodiscard]] bool at(std::string_view word) const { return s_.substr(i_, word.size()) == word; }
