@@ -1,5 +1,10 @@
-// Asking one question: the question text on the screen, the answer line and the choice key,
-// the judging order, and the completed wrong-answer screen.
+// Asking one question: what an answer line or a choice key comes to, which keys are taken
+// and when, and the waits and sounds of the feedback. What the question screens and the
+// feedback screens look like is stored, played from packs of made-up questions:
+// tests/screens/questions_typed (one line, two lines and a hint, the most rows a question
+// may take, refused lines and their scrolling, the right and the wrong banner with the
+// answer shown) and tests/screens/questions_choice (the options, a wrong choice), each in
+// both games.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -20,7 +25,6 @@ namespace {
 
 constexpr std::string_view k_leave_hint = "              Paina 0, jos haluat poistua.";
 constexpr std::string_view k_prompt = "              Vastaus:";
-const std::string k_key_prompt = "  " + std::string("Näpäytä nappia.."_cp);
 
 struct OutOfKeys : std::runtime_error {
   OutOfKeys() : std::runtime_error("the program waited for a key after the last one") {}
@@ -30,10 +34,6 @@ struct OutOfKeys : std::runtime_error {
 struct Seen {
   Mode mode = Mode::text;
   std::array<Cell, k_rows * k_cols> cells{};
-  int cursor_row = 0;
-  int cursor_col = 0;
-  int fg = 0;
-  int bg = 0;
 };
 
 // A keyboard that a test types on: `waiting` were pressed before the program looked,
@@ -58,10 +58,6 @@ class TestKeyboard final : public Device {
     Seen s;
     s.mode = vm.mode;
     s.cells = vm.cells;
-    s.cursor_row = vm.cursor_row;
-    s.cursor_col = vm.cursor_col;
-    s.fg = vm.fg;
-    s.bg = vm.bg;
     seen.push_back(s);
     if (typed.empty()) throw OutOfKeys();
     std::string key = std::move(typed.front());
@@ -98,8 +94,6 @@ bool same_cells(const std::array<Cell, k_rows * k_cols>& a, const std::array<Cel
   return true;
 }
 
-std::string indented(std::string_view text) { return "              " + std::string(text); }
-
 const Question k_capital{
     .kind = QuestionKind::typed,
     .lines = {"Mikä on Suomen pääkaupunki?"_cp},
@@ -122,21 +116,14 @@ const Question k_planet{
     .right_option = 'b',
 };
 
-const Question k_two_line_choice{
-    .kind = QuestionKind::choice,
-    .lines = {"Kuka kirjoitti", "Seitsemän veljestä?"_cp},
-    .options = {"Aleksis Kivi", "Eino Leino", "Juhani Aho"},
-    .right_option = 'a',
-};
-
 class Asking : public testing::Test {
  protected:
   // The question screen as the game draws it: title rows above, the question from row 6.
-  void show(const Question& q, int first_row = 6) {
+  void show(const Question& q) {
     con->select_graphics();
     con->set_colour(14, 1);
     con->clear();
-    con->locate(first_row, 1);
+    con->locate(6, 1);
     print_question(*con, q, k_leave_hint);
   }
   Verdict ask(const Question& q, std::string_view script) {
@@ -149,86 +136,6 @@ class Asking : public testing::Test {
   TestKeyboard keyboard;
   std::unique_ptr<Console> con = std::make_unique<Console>(keyboard, "test");
 };
-
-TEST_F(Asking, TypedQuestionStandsFromItsRowWithThePromptBelow) {
-  struct Case {
-    const Question* q;
-    int first_row;
-    std::vector<std::string> rows;  // from first_row down
-    int prompt_row;
-  };
-  const Case cases[] = {
-      {&k_capital, 6, {indented(k_capital.lines[0]), std::string(k_leave_hint), ""}, 9},
-      {&k_capital, 7, {indented(k_capital.lines[0]), std::string(k_leave_hint), ""}, 10},
-      {&k_two_lines_with_hint,
-       6,
-       {indented(k_two_lines_with_hint.lines[0]), indented(k_two_lines_with_hint.lines[1]),
-        indented("Vastaa numeroin."), std::string(k_leave_hint), ""},
-       11},
-  };
-  for (const Case& c : cases) {
-    keyboard.seen.clear();
-    keyboard.typed = keys_of(" 0\n");
-    show(*c.q, c.first_row);
-    EXPECT_EQ(read_answer(*con, *c.q), Verdict::leave);
-    ASSERT_EQ(keyboard.seen.size(), 3U);
-    const Seen& first = keyboard.seen.front();
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      const int row = c.first_row + static_cast<int>(i);
-      EXPECT_EQ(row_text(first.cells, row), c.rows[i]) << "row " << row;
-      for (int col = 1; col <= static_cast<int>(c.rows[i].size()); ++col) {
-        const Cell& cell = first.cells[static_cast<std::size_t>((row - 1) * k_cols + col - 1)];
-        EXPECT_EQ(cell.fg, 15) << row << "," << col;
-        EXPECT_EQ(cell.bg, 1) << row << "," << col;
-      }
-    }
-    EXPECT_EQ(row_text(first.cells, c.prompt_row), k_prompt);
-    // The typing starts right behind the prompt, in the body colour.
-    EXPECT_EQ(first.cursor_row, c.prompt_row);
-    EXPECT_EQ(first.cursor_col, 23);
-    EXPECT_EQ(first.fg, 15);
-    EXPECT_EQ(first.bg, 1);
-    EXPECT_EQ(row_text(vm(), c.prompt_row), std::string(k_prompt) + " 0");
-    EXPECT_EQ(vm().cursor_row, c.prompt_row + 1);
-  }
-}
-
-TEST_F(Asking, ChoiceQuestionListsTheOptionsAndWaitsUnderVastaus) {
-  struct Case {
-    const Question* q;
-    int first_row;
-    std::vector<std::string> rows;
-  };
-  const Case cases[] = {
-      {&k_planet,
-       6,
-       {indented(k_planet.lines[0]), indented("a)Venus"), indented("b)Merkurius"), indented("c)Mars"), "",
-        std::string(k_leave_hint), "", std::string(k_prompt)}},
-      {&k_two_line_choice,
-       7,
-       {indented("Kuka kirjoitti"), indented("Seitsemän veljestä?"_cp), indented("a)Aleksis Kivi"),
-        indented("b)Eino Leino"), indented("c)Juhani Aho"), "", std::string(k_leave_hint), "", std::string(k_prompt)}},
-  };
-  for (const Case& c : cases) {
-    keyboard.seen.clear();
-    keyboard.typed = keys_of("0");
-    show(*c.q, c.first_row);
-    EXPECT_EQ(read_answer(*con, *c.q), Verdict::leave);
-    ASSERT_EQ(keyboard.seen.size(), 1U);
-    const Seen& s = keyboard.seen.front();
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-      const int row = c.first_row + static_cast<int>(i);
-      EXPECT_EQ(row_text(s.cells, row), c.rows[i]) << "row " << row;
-    }
-    const int after = c.first_row + static_cast<int>(c.rows.size());
-    EXPECT_EQ(s.cursor_row, after);
-    EXPECT_EQ(s.cursor_col, 1);
-    EXPECT_EQ(s.fg, 15);
-    // The key is not echoed.
-    EXPECT_EQ(row_text(vm(), c.first_row + static_cast<int>(c.rows.size()) - 1), k_prompt);
-    EXPECT_EQ(row_text(vm(), after), "");
-  }
-}
 
 // The answer lines a player may type at a typed question, and what each one comes to.
 TEST_F(Asking, AnswerLinesAreJudgedAsOneItem) {
@@ -288,6 +195,8 @@ TEST_F(Asking, AnswerLinesAreJudgedAsOneItem) {
   }
 }
 
+// Lines that are not one item are refused and read again; tests/screens/questions_typed shows
+// these same lines refused on the screen, one after another, until they scroll.
 TEST_F(Asking, RefusedLinesAreReadAgainUnderRedoFromStart) {
   const char* const refused[] = {
       "Helsinki, Espoo",  // a comma outside quotes
@@ -297,36 +206,14 @@ TEST_F(Asking, RefusedLinesAreReadAgainUnderRedoFromStart) {
   };
   for (const char* line : refused) {
     keyboard.seen.clear();
-    // The refused line is not judged, not even when its first item would be right or "0".
+    // The refused line is not judged, not even when its first item would be right or "0":
+    // the line after it is.
     EXPECT_EQ(ask(k_capital, std::string(line) + "\nHelsinki\n"), Verdict::right) << line;
-    EXPECT_EQ(row_text(vm(), 6), indented(k_capital.lines[0])) << line;
-    EXPECT_EQ(row_text(vm(), 7), k_leave_hint) << line;
-    EXPECT_EQ(row_text(vm(), 9), std::string(k_prompt) + line) << line;
-    EXPECT_EQ(row_text(vm(), 10), "") << line;
-    EXPECT_EQ(row_text(vm(), 11), "Redo from start") << line;
-    EXPECT_EQ(row_text(vm(), 12), std::string(k_prompt) + "Helsinki") << line;
-    EXPECT_EQ(vm().cursor_row, 13) << line;
+    EXPECT_TRUE(keyboard.typed.empty()) << line;
+    int refusals = 0;
+    for (int row = 1; row <= k_rows; ++row) refusals += row_text(vm(), row) == "Redo from start" ? 1 : 0;
+    EXPECT_EQ(refusals, 1) << line;
   }
-}
-
-TEST_F(Asking, RefusalsThatReachTheBottomScrollTheQuestionAway) {
-  // Each refusal takes three rows; from the prompt on row 9 the seventh runs off the bottom.
-  std::string script;
-  for (int i = 1; i <= 7; ++i) script += "a,b" + std::to_string(i) + "\n";
-  script += "  0\n";
-  EXPECT_EQ(ask(k_capital, script), Verdict::leave);
-  // 9 + 3 * 7 = 30 and the Enter below it: six rows went off the top, the question with them.
-  EXPECT_EQ(row_text(vm(), 25), "");
-  EXPECT_EQ(row_text(vm(), 24), std::string(k_prompt) + "  0");
-  EXPECT_EQ(row_text(vm(), 23), "Redo from start");
-  EXPECT_EQ(row_text(vm(), 22), "");
-  EXPECT_EQ(row_text(vm(), 21), std::string(k_prompt) + "a,b7");
-  EXPECT_EQ(row_text(vm(), 20), "Redo from start");
-  EXPECT_EQ(row_text(vm(), 18), std::string(k_prompt) + "a,b6");
-  EXPECT_EQ(row_text(vm(), 3), std::string(k_prompt) + "a,b1");
-  EXPECT_EQ(row_text(vm(), 1), k_leave_hint);
-  EXPECT_EQ(vm().cursor_row, 25);
-  EXPECT_EQ(vm().cursor_col, 1);
 }
 
 TEST_F(Asking, ChoiceKeys) {
@@ -378,40 +265,30 @@ class GivingFeedback : public Asking {
   test::ScopedCurrentDir in_dir{dir.path()};
 };
 
-TEST_F(GivingFeedback, WrongTypedAnswerShowsTheCorrectAnswerAndWaitsForAnyKey) {
-  keyboard.typed = keys_of("x");
-  give_feedback(*con, k_two_lines_with_hint, Verdict::wrong);
-  ASSERT_EQ(keyboard.seen.size(), 1U);
-  const Seen& s = keyboard.seen.front();
-  EXPECT_EQ(s.mode, Mode::text);
-  EXPECT_EQ(row_text(s.cells, 3), row_text(s.cells, 4));  // the banner stays up
-  EXPECT_NE(row_text(s.cells, 3), "");
-  EXPECT_EQ(row_text(s.cells, 20), "");
-  EXPECT_EQ(row_text(s.cells, 21), std::string(21, ' ') + "Oikea vastaus: 42,195 km");
-  EXPECT_EQ(row_text(s.cells, 22), "");
-  EXPECT_EQ(row_text(s.cells, 23), k_key_prompt);
-  for (const int row : {21, 23}) {
-    const int first = row == 21 ? 22 : 3;
-    for (int col = first; col <= static_cast<int>(row_text(s.cells, row).size()); ++col) {
-      const Cell& cell = s.cells[static_cast<std::size_t>((row - 1) * k_cols + col - 1)];
-      EXPECT_EQ(cell.fg, 14) << row << "," << col;
-      EXPECT_EQ(cell.bg, 1) << row << "," << col;
-    }
+// A judged answer's banner waits for one key, any key, in the text mode, and the game goes on
+// in the graphics mode. The banners themselves, with the answer shown under a wrong one to a
+// typed question and none to a choice question, are the stored screens right and wrong of
+// tests/screens/questions_typed and wrong of tests/screens/questions_choice.
+TEST_F(GivingFeedback, AnyKeyEndsTheBannersWaitAndTheGameGoesOnInGraphics) {
+  struct Case {
+    const Question* q;
+    Verdict verdict;
+    const char* key;
+  };
+  const Case cases[] = {
+      {&k_two_lines_with_hint, Verdict::wrong, "x"},
+      {&k_planet, Verdict::wrong, "{F5}"},
+      {&k_capital, Verdict::right, " "},
+  };
+  for (const Case& c : cases) {
+    keyboard.seen.clear();
+    keyboard.typed = keys_of(c.key);
+    give_feedback(*con, *c.q, c.verdict);
+    ASSERT_EQ(keyboard.seen.size(), 1U) << c.key;
+    EXPECT_EQ(keyboard.seen.front().mode, Mode::text) << c.key;
+    EXPECT_TRUE(keyboard.typed.empty()) << c.key;
+    EXPECT_EQ(vm().mode, Mode::graphics) << c.key;
   }
-  // Any key ends the wait, and the game goes on in the graphics mode.
-  EXPECT_TRUE(keyboard.typed.empty());
-  EXPECT_EQ(vm().mode, Mode::graphics);
-}
-
-TEST_F(GivingFeedback, WrongChoiceAnswerShowsNoCorrectAnswer) {
-  keyboard.typed = keys_of("{F5}");
-  give_feedback(*con, k_planet, Verdict::wrong);
-  ASSERT_EQ(keyboard.seen.size(), 1U);
-  const Seen& s = keyboard.seen.front();
-  EXPECT_EQ(s.mode, Mode::text);
-  EXPECT_EQ(row_text(s.cells, 21), "");
-  EXPECT_EQ(row_text(s.cells, 23), k_key_prompt);
-  EXPECT_EQ(vm().mode, Mode::graphics);
 }
 
 TEST_F(GivingFeedback, KeyPressedDuringTheWrongSoundEndsTheWaitAtOnce) {
@@ -419,18 +296,6 @@ TEST_F(GivingFeedback, KeyPressedDuringTheWrongSoundEndsTheWaitAtOnce) {
   give_feedback(*con, k_capital, Verdict::wrong);  // would throw if it waited for a new key
   EXPECT_TRUE(keyboard.seen.empty());
   EXPECT_TRUE(keyboard.waiting.empty());
-  EXPECT_EQ(vm().mode, Mode::graphics);
-}
-
-TEST_F(GivingFeedback, RightAnswerGetsTheRightFeedback) {
-  keyboard.typed = keys_of(" ");
-  give_feedback(*con, k_capital, Verdict::right);
-  ASSERT_EQ(keyboard.seen.size(), 1U);
-  const Seen& s = keyboard.seen.front();
-  EXPECT_EQ(s.mode, Mode::text);
-  EXPECT_EQ(row_text(s.cells, 4), "");
-  EXPECT_NE(row_text(s.cells, 5), "");  // the OIKEIN banner
-  EXPECT_EQ(row_text(s.cells, 23), k_key_prompt);
   EXPECT_EQ(vm().mode, Mode::graphics);
 }
 

@@ -94,10 +94,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   expect_screen_as_stored(*quit, "two_players_urheilu/quit");
   const auto exit = game.shot("exit");
   ASSERT_TRUE(exit);
-  EXPECT_EQ(exit->mode, "text");
-  EXPECT_EQ(exit->fg, 7);
-  EXPECT_EQ(exit->bg, 0);
-  EXPECT_TRUE(exit->blank());
+  // Cleared, white on black, as the stored end of a two-player program.
+  expect_shot_as_stored(*exit, "two_players_urheilu/exit");
   EXPECT_EQ(game.events().back(), "exit 0");
 }
 
@@ -110,7 +108,8 @@ TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   EXPECT_EQ(game.play(keys), 3);
   const auto again = game.shot("again");
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->text(2, 30, 9), "PELAAJA 1");
+  // Question 1 again for player 1, with no points, as the stored screen after "0" there.
+  expect_shot_as_stored(*again, "two_players_yleistieto/again");
   int execs = 0;
   for (const std::string& e : game.events()) execs += e.rfind("exec", 0) == 0 ? 1 : 0;
   EXPECT_EQ(execs, 1);

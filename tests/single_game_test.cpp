@@ -20,8 +20,6 @@ namespace {
 using test::GameDir;
 using test::Shot;
 
-constexpr std::string_view k_prompt = "              Vastaus:";
-
 // The topics as the main menu offers them, from the game's topic table.
 const std::span<const Topic> k_topics = built_in_topics();
 
@@ -42,8 +40,6 @@ std::string keys(std::string_view cp437) {
   return out;
 }
 
-std::string u8(std::string_view cp437) { return utf8_from_cp437(cp437); }
-
 // The keys of a right answer to question i: the first variant of a typed one, the right
 // letter of a choice one (upper-case on every other question: case does not matter).
 std::string right_answer(const Question& q, int i) {
@@ -63,13 +59,7 @@ std::string wrong_answer(const Question& q) {
 void expect_question_screen(const Shot& s, const Topic& topic, int n) {
   std::string name = "one_player_";
   for (const char c : topic.name) name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  name += "_every_answer_wrong/q" + std::to_string(n);
-  test::expect_screen_as_stored(s, name);
-  const Shot want = test::stored_shot(name);
-  EXPECT_EQ(s.cursor_row, want.cursor_row) << name;
-  EXPECT_EQ(s.cursor_col, want.cursor_col) << name;
-  EXPECT_EQ(s.fg, want.fg) << name;
-  EXPECT_EQ(s.bg, want.bg) << name;
+  test::expect_shot_as_stored(s, name + "_every_answer_wrong/q" + std::to_string(n));
 }
 
 // The stored results screens show 10 points and none.
@@ -130,9 +120,8 @@ TEST_F(SingleGame, EveryTopicPlayedRightScoresTen) {
     for (int i = 1; i <= 10; ++i) {
       const std::string n = std::to_string(i);
       expect_question_screen(shot("q" + n), topic, i);
-      const Shot& banner = shot("right" + n);
-      EXPECT_EQ(banner.mode, "text") << n;
-      EXPECT_EQ(banner.row(23), u8("  Näpäytä nappia.."_cp)) << n;
+      // The right answer's banner is the same after every question of every topic.
+      test::expect_shot_as_stored(shot("right" + n), "one_player_maantieto_right/right");
     }
     expect_results_screen(shot("results"), " 10");
     EXPECT_TRUE(is_main_menu(shot("menu")));
@@ -196,12 +185,8 @@ TEST_F(SingleGame, QuitScreenKeys) {
   const Shot& still = shot("still");
   expect_quit_screen(still, '0');
   EXPECT_TRUE(still.cells == quit.cells);
-  const Shot& exit = shot("exit");
-  EXPECT_EQ(exit.mode, "text");
-  EXPECT_EQ(exit.fg, 7);
-  EXPECT_EQ(exit.bg, 0);
-  EXPECT_TRUE(exit.blank());
-  EXPECT_EQ(exit.bg_rows[0], std::string(k_cols, '0'));
+  // The programs leave the screen as stored: cleared, white on black.
+  test::expect_shot_as_stored(shot("exit"), "one_player_urheilu_quit/exit");
   ASSERT_FALSE(game.events().empty());
   EXPECT_EQ(game.events().back(), "exit 0");
 
@@ -252,15 +237,8 @@ TEST_F(SingleGame, KeysTypedWhileAChoiceQuestionIsDrawnAreThrownAway) {
   expect_question_screen(shot("q2"), k_topics[2], 2);
 }
 
-TEST_F(SingleGame, KeysTypedWhileATypedQuestionIsDrawnGoIntoTheAnswerLine) {
-  ASSERT_EQ(game.play("11{AHEAD}x{SHOT q1}"), 3) << game.output();
-  const Question& q = bank_of(k_topics[0]).questions[0];
-  const int prompt_row = 6 + static_cast<int>(q.lines.size()) + (q.hint ? 1 : 0) + 2;
-  const Shot& s = shot("q1");
-  EXPECT_EQ(s.row(prompt_row), std::string(k_prompt) + "x");
-  EXPECT_EQ(s.cursor_row, prompt_row);
-  EXPECT_EQ(s.cursor_col, 24);
-}
+// A key typed while a typed question is drawn goes into its answer line, behind the prompt:
+// the stored screens tests/screens/one_player_typed_ahead.
 
 TEST_F(SingleGame, KeysTypedDuringTheSoundEndTheWaitAfterIt) {
   game.set_settings("PC", "ON");

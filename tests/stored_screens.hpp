@@ -100,6 +100,17 @@ inline void expect_screen_as_stored(const Shot& got, std::string_view stored_nam
   }
 }
 
+// A shot against a stored screen as a whole: the screen, and the cursor and the current
+// colours it was left with.
+inline void expect_shot_as_stored(const Shot& got, std::string_view stored_name) {
+  expect_screen_as_stored(got, stored_name);
+  const Shot want = stored_shot(stored_name);
+  EXPECT_EQ(got.cursor_row, want.cursor_row) << stored_name;
+  EXPECT_EQ(got.cursor_col, want.cursor_col) << stored_name;
+  EXPECT_EQ(got.fg, want.fg) << stored_name;
+  EXPECT_EQ(got.bg, want.bg) << stored_name;
+}
+
 // A whole run's shots directory against a stored one: the same shots, each as stored, the
 // same events.log, and the same pixels where a PNG is stored.
 inline void expect_stored_run(const fs::path& shots_dir, const fs::path& stored_dir) {
