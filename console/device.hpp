@@ -33,6 +33,9 @@ class Device {
   // The bell of the player's terminal, where the player asked for it in place of sound that
   // plays far away; nothing elsewhere.
   virtual void bell() {}
+  // A line for the terminal the game was started from, written there once the game has given
+  // it back (a window's or terminal's front end holds it until then); nothing elsewhere.
+  virtual void log_line(std::string_view line) { (void)line; }
   // A line of the program's life: "start kysf30", "run kyplay oikein.wav", "exec vastaus.dat",
   // "fatal File not found", "exit 0". Text is UTF-8.
   virtual void event(std::string_view line) { (void)line; }

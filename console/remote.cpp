@@ -55,6 +55,8 @@ void RemoteDevice::play(const Note& note) {
   std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(Ms(end_ms))));
 }
 
+void RemoteDevice::log_line(std::string_view line) { send_log_line(fd_, line); }
+
 bool send_log_line(int fd, std::string_view line) { return transport::send_packet(fd, remote::log_line_packet(line)); }
 
 void RemoteDevice::bell() { send(remote::bell_packet()); }

@@ -25,6 +25,7 @@ class RemoteDevice final : public Device {
   std::string wait_key(const VideoMemory& vm) override;
   void play(const Note& note) override;
   void bell() override;
+  void log_line(std::string_view line) override;
 
  private:
   void send(const std::string& packet);

@@ -58,6 +58,7 @@ struct Session {
   std::string keys_path;     // headless: the key script
   std::string shots_dir;     // headless: where shots and events.log go
   std::string date;          // "mm-dd-yyyy" to use for today's date, or empty
+  std::string seed;          // decimal digits: the seed of the question packs' draws, or empty
   std::size_t key_pos = 0;   // headless: how far earlier programs read the script
   std::string keys_waiting;  // headless: keys typed ahead and not yet taken, hex
   int device_fd = -1;        // remote: the socket to the front end
@@ -79,6 +80,7 @@ inline constexpr const char* k_device = "KYSYMORA_DEVICE";
 inline constexpr const char* k_keys = "KYSYMORA_KEYS";
 inline constexpr const char* k_shots = "KYSYMORA_SHOTS";
 inline constexpr const char* k_date = "KYSYMORA_DATE";
+inline constexpr const char* k_seed = "KYSYMORA_SEED";
 inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
 inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
 inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";

@@ -81,7 +81,11 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   const TopicBank* played = &bank;
   const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
   for (std::size_t i = 0; i < places.size(); ++i) {
-    if (k_topics[i].program == program && places[i] != nullptr) played = &places[i]->two_player;
+    if (k_topics[i].program == program && places[i] != nullptr) {
+      QuestionDraw draw = session_draw();
+      draw_questions(*places[i], draw);
+      played = &places[i]->two_player;
+    }
   }
   auto device = open_device();
   Console con(*device, program);

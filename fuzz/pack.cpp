@@ -1,7 +1,8 @@
 // The question pack reader: any text gives a pack or a list of faults, each with its place,
-// never both; a good pack keeps every limit of the screens, every answer it accepts is right
-// when the player types it, and written out again as a pack it reads back to the same banks.
-// A topic made from the input, written as a pack and read, is the same topic.
+// never both; a good pack keeps every limit of the screens, also in the ten a game draws from
+// a pool, every answer it accepts is right when the player types it, and written out again as
+// a pack it reads back to the same banks. A topic made from the input, written as a pack and
+// read, is the same topic.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -192,6 +193,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ky::PackFault& f : r.faults) {
     expect(!f.message.empty() && f.line >= 1 && f.column >= 1, "every fault has its place");
   }
+  for (const ky::PackFault& w : r.warnings) {
+    expect(!w.message.empty() && w.line >= 1 && w.column >= 1, "every warning has its place");
+  }
   if (!r.pack) return 0;
   expect(r.pack->menu_key >= 1 && r.pack->menu_key <= static_cast<int>(ky::k_topic_count), "a menu key of a topic");
   expect_within_screens(r.pack->single);
@@ -202,5 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect(again.pack->menu_key == r.pack->menu_key, "same menu key");
   expect_same(again.pack->single, r.pack->single);
   expect_same(again.pack->two_player, r.pack->two_player);
+  // The ten a game draws from a pool keep the screens as well.
+  ky::QuestionDraw draw(size);
+  ky::draw_questions(*r.pack, draw);
+  expect_within_screens(r.pack->single);
+  expect_within_screens(r.pack->two_player);
   return 0;
 }

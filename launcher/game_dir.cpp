@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -282,6 +283,38 @@ fs::path default_game_dir() {
   fail(tr("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir"));
 }
 
+namespace {
+
+// The folder that --pack NAME looks in, made with the game directory, with a word on what
+// goes there for a teacher who finds it.
+constexpr std::string_view k_packs_readme =
+    "Omat kysymyspaketit / your own question packs\n"
+    "\n"
+    "Tallenna tähän omat kysymyspakettisi nimellä NIMI.toml (UTF-8-muotoinen TOML).\n"
+    "  Aloita valmiista aiheesta:  kysymora --export-pack 1 > packs/NIMI.toml\n"
+    "  Tarkista:                   kysymora --check-pack NIMI\n"
+    "  Pelaa:                      kysymora --pack NIMI\n"
+    "Kentät ja rajat: man kysymora, kohta QUESTION PACKS.\n"
+    "\n"
+    "Save your question packs here as NAME.toml (UTF-8 TOML).\n"
+    "  Start from a topic of the game:  kysymora --export-pack 1 > packs/NAME.toml\n"
+    "  Check:                           kysymora --check-pack NAME\n"
+    "  Play:                            kysymora --pack NAME\n"
+    "The fields and their limits: man kysymora, section QUESTION PACKS.\n";
+
+void make_packs_dir(const fs::path& dir) {
+  const fs::path packs = dir / "packs";
+  std::error_code ec;
+  fs::create_directory(packs, ec);
+  if (ec) fail("cannot create " + packs.string() + ": " + ec.message());
+  std::FILE* f = std::fopen((packs / "LUEMINUT.txt").c_str(), "wx");
+  if (f == nullptr) return;  // one of the player's own stays as it is
+  const bool written = std::fwrite(k_packs_readme.data(), 1, k_packs_readme.size(), f) == k_packs_readme.size();
+  if (std::fclose(f) != 0 || !written) fail("cannot write " + (packs / "LUEMINUT.txt").string());
+}
+
+}  // namespace
+
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
   remove_leftovers(dir);
   std::error_code ec;
@@ -294,6 +327,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (absent || is_empty_directory(dir)) {
     if (!game) fail_no_installation();
     make_game_dir(dir, *game);
+    make_packs_dir(dir);
   }
   if (managed && fs::is_directory(dir, ec)) {
     if (!game) fail_no_installation();

@@ -112,7 +112,7 @@ int run(int argc, char** argv) {
   std::error_code ec;
   const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
   if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
-  if (!o.check_pack.empty()) return ky::launcher::check_pack(o.check_pack, game_dir);
+  if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   ky::FrontEndOptions front_end;
@@ -149,6 +149,7 @@ int run(int argc, char** argv) {
   session.keys_path = o.keys;
   session.shots_dir = o.shots;
   session.date = o.date;
+  session.seed = o.seed;
   session.pack_files = packs;
   if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;

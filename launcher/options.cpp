@@ -71,6 +71,16 @@ constexpr OptionRow k_rows[] = {
        }
        o.date = v;
      }},
+    {"seed", 0, "N",
+     KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
+           "same draws every run (for key scripts and tests)"),
+     [](Options& o, const char* v) {
+       const std::string_view digits(v);
+       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+         fail(filled(tr("--seed wants a whole number from 0 to 9999999999999999999, not %s"), v));
+       }
+       o.seed = v;
+     }},
     {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},
     {"keys", 0, KY_N_("FILE"), KY_N_("the key script of a headless run"), [](Options& o, const char* v) { o.keys = v; }},
@@ -84,8 +94,9 @@ constexpr OptionRow k_rows[] = {
        o.packs.emplace_back(v);
      }},
     {"check-pack", 0, KY_N_("FILE"),
-     KY_N_("check a question pack (a FILE or NAME as for --pack), list every\nfault, then exit"),
-     [](Options& o, const char* v) { o.check_pack = v; }},
+     KY_N_("check a question pack (a FILE or NAME as for --pack; may be\n"
+           "repeated), list every fault and warning, then exit"),
+     [](Options& o, const char* v) { o.check_packs.emplace_back(v); }},
     {"export-pack", 0, "N", KY_N_("write built-in topic N (1-4) as a question pack, then exit"),
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));

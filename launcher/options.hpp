@@ -23,9 +23,10 @@ struct Options {
   std::string keys;
   std::string shots;
   std::string date;  // "mm-dd-yyyy", checked to be a day a DOS clock can hold
+  std::string seed;  // decimal digits, at most 19: the seed of the question packs' draws
   std::string dir;
   std::vector<std::string> packs;  // FILE or NAME, each in the place of the topic it names
-  std::string check_pack;          // FILE or NAME: check it, print the faults, exit
+  std::vector<std::string> check_packs;  // FILE or NAME: check each, print the faults, exit
   int export_pack = 0;             // 1-4: write that built-in topic as a pack, exit
 };
 

@@ -1,5 +1,6 @@
 #include "launcher/packs.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -60,21 +61,36 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 
 }  // namespace
 
-int check_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
-  const Checked c = check(file_or_name, game_dir);
-  // A pack that is not there has no faults to list: that is a wrong command line.
-  if (!c.reading.pack && !c.reading.faults.empty() && c.reading.faults.front().message.starts_with("there is no such file"))
-    fail(c.faults.substr(0, c.faults.find_last_not_of('\n') + 1));
-  if (!c.reading.pack) {
+int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
+  int status = 0;
+  for (const std::string& file_or_name : files_or_names) {
+    const Checked c = check(file_or_name, game_dir);
+    const fs::path file = find_pack(file_or_name, game_dir);
+    // A pack that is not there has no faults to list: that is a wrong command line, said as
+    // the launcher says one, and the packs after it are checked still.
+    if (!c.reading.pack && !c.reading.faults.empty() &&
+        c.reading.faults.front().message.starts_with("there is no such file")) {
+      std::fputs(("kysymora: " + c.faults).c_str(), stderr);
+      status = 2;
+      continue;
+    }
     std::fputs(c.faults.c_str(), stdout);
-    return 1;
+    std::fputs(describe_warnings(file.string(), c.reading.warnings).c_str(), stdout);
+    if (!c.reading.pack) {
+      status = std::max(status, 1);
+      continue;
+    }
+    const Pack& pack = *c.reading.pack;
+    const std::size_t count = pack.pool.size();
+    const std::string pool =
+        count > k_questions ? "; " + std::to_string(count) + " questions, ten drawn at random for each game" : "";
+    const std::string good = filled(tr("%s: a good pack: \"%s\" in the place of topic %d, %s\n"), file.string(),
+                                    utf8_from_cp437(pack.single.name), pack.menu_key,
+                                    std::string(topic_of(pack.menu_key).name));
+    // The pool's words stand before the line's end.
+    std::fputs(shown_safely(good.substr(0, good.size() - 1) + pool + "\n").c_str(), stdout);
   }
-  const Pack& pack = *c.reading.pack;
-  const std::string good = filled(tr("%s: a good pack: \"%s\" in the place of topic %d, %s\n"),
-                                  find_pack(file_or_name, game_dir).string(), utf8_from_cp437(pack.single.name),
-                                  pack.menu_key, std::string(topic_of(pack.menu_key).name));
-  std::fputs(shown_safely(good).c_str(), stdout);
-  return 0;
+  return status;
 }
 
 int export_pack(int menu_key) {

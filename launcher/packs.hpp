@@ -12,9 +12,10 @@ namespace ky::launcher {
 // The game directory, found only when a pack is named rather than given as a file.
 using GameDirOf = std::function<std::filesystem::path()>;
 
-// --check-pack: the faults of the pack on standard output, or a line that it is good; the
-// exit status, 0 for a good pack and 1 for one with faults.
-int check_pack(const std::string& file_or_name, const GameDirOf& game_dir);
+// --check-pack, once or more: each pack's faults and warnings on standard output, or a line
+// that it is good. The exit status: 2 when a pack cannot be read at all (no such file), else
+// 1 when any pack has faults, else 0; warnings alone leave it 0.
+int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir);
 
 // --export-pack: the built-in topic of that menu key (1-4) as a pack on standard output.
 int export_pack(int menu_key);

@@ -115,6 +115,11 @@ void run_kysf30() {
   Console con(*device, "kysf30");
   MainProgram program(con);
   program.topics = topics;
+  QuestionDraw draw = session_draw();
+  const std::vector<Pack*> places = packs_by_topic(built_in_topics(), packs);
+  program.deal_questions = [&](const Topic& topic) {
+    if (Pack* pack = places[static_cast<std::size_t>(&topic - program.topics.data())]) draw_questions(*pack, draw);
+  };
   run_main_program(program);
   con.end_program(0);
 }

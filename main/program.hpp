@@ -1,6 +1,7 @@
 // The main program: its program-wide values and its screens.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/console.hpp"
@@ -22,6 +23,9 @@ struct MainProgram {
   std::span<const Topic> topics = built_in_topics();
   const Topic* topic = nullptr;
   float score = 0;
+  // Called as a single-player game of a topic starts: a question pack of many questions draws
+  // the game's ten into the topic's bank here.
+  std::function<void(const Topic&)> deal_questions;
   // The single-player game under way.
   const TopicBank* bank = nullptr;
   int question_number = 1;  // 1-10

@@ -14,6 +14,7 @@ constexpr QuestionScreen k_question_screen{14, 3, {}};
 }  // namespace
 
 MainScreen start_single_game(MainProgram& p) {
+  if (p.deal_questions) p.deal_questions(*p.topic);
   p.bank = p.topic->bank;
   p.score = 0;
   p.question_number = 1;

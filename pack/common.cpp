@@ -1,7 +1,9 @@
 // What every build of the pack module has, whether or not it reads TOML.
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/files.hpp"
 #include "console/message_text.hpp"
@@ -17,14 +19,14 @@ PackReading read_pack_file(const std::filesystem::path& file) {
     case ENOENT:
     case ENOTDIR:
     case ELOOP:
-      return {nullptr, {{0, 0, "there is no such file"}}};
+      return {nullptr, {{0, 0, "there is no such file"}}, {}};
     case EISDIR:
     case ENODEV:
-      return {nullptr, {{0, 0, "not a file but a directory or device"}}};
+      return {nullptr, {{0, 0, "not a file but a directory or device"}}, {}};
     case EFBIG:
-      return {nullptr, {{0, 0, "larger than a pack can be (1 MiB)"}}};
+      return {nullptr, {{0, 0, "larger than a pack can be (1 MiB)"}}, {}};
     default:
-      return {nullptr, {{0, 0, "cannot be read"}}};
+      return {nullptr, {{0, 0, "cannot be read"}}, {}};
   }
 }
 
@@ -36,6 +38,36 @@ std::string describe_faults(std::string_view file_name, const std::vector<PackFa
     out += shown_safely(line + ": " + f.message + "\n");
   }
   return out;
+}
+
+std::string describe_warnings(std::string_view file_name, const std::vector<PackFault>& warnings) {
+  std::vector<PackFault> marked = warnings;
+  for (PackFault& w : marked) w.message = "warning: " + w.message;
+  return describe_faults(file_name, marked);
+}
+
+std::size_t QuestionDraw::below(std::size_t count) {
+  // SplitMix64: a small generator whose every output bit depends on the whole state.
+  state_ += 0x9E3779B97F4A7C15u;
+  std::uint64_t z = state_;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  z ^= z >> 31;
+  // A pool is at most a few hundred questions: the remainder's bias is far below notice.
+  return static_cast<std::size_t>(z % count);
+}
+
+void draw_questions(Pack& pack, QuestionDraw& draw) {
+  std::vector<std::size_t> order(pack.pool.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // The first ten places of a Fisher-Yates shuffle; a pack of ten keeps its order.
+  if (order.size() > k_questions) {
+    for (std::size_t i = 0; i < k_questions; ++i) std::swap(order[i], order[i + draw.below(order.size() - i)]);
+  }
+  for (std::size_t i = 0; i < k_questions && i < order.size(); ++i) {
+    pack.single.questions[i] = pack.pool[order[i]];
+    pack.two_player.questions[i] = pack.two_player_pool[order[i]];
+  }
 }
 
 const Topic* topic_of_menu_key(std::span<const Topic> topics, int menu_key) {

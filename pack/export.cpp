@@ -57,14 +57,49 @@ std::optional<std::vector<std::string_view>> written_forms(const std::vector<std
   return forms;
 }
 
+// The comments at the head of an exported pack: every field, in Finnish and in English, for a
+// teacher who starts a pack of their own from a topic of the game.
 constexpr std::string_view k_header =
-    "# A Kysymora question pack, UTF-8 TOML. Check it with  kysymora --check-pack FILE\n"
-    "# and play it with  kysymora --pack FILE; it takes the place of the topic menu_key names.\n"
-    "# Every text ends by column 78 of the screen, in the characters of code page 437.\n"
-    "# A typed answer counts as written, in all lower case and in all upper case\n"
-    "# (exact_case = true: only as written); list each inflected form a question asks for.\n"
-    "# The answer shown to a wrong answer is the first accepted one unless shown_answer says.\n"
-    "# [questions.two_player] holds the two-player game's wording where it differs.\n";
+    "# Kysymoran kysymyspaketti, UTF-8-muotoinen TOML-tiedosto.\n"
+    "# A Kysymora question pack, a UTF-8 TOML file.\n"
+    "#   Tarkista / check:  kysymora --check-pack TIEDOSTO/FILE\n"
+    "#   Pelaa / play:      kysymora --pack TIEDOSTO/FILE\n"
+    "#\n"
+    "# menu_key      aihe, jonka paikalla paketti on (1-4) / the topic whose place it takes (1-4)\n"
+    "# name          nimi päävalikossa, enintään 19 merkkiä / the main menu's label, at most 19 characters\n"
+    "# title         kysymysten otsikko / the title of the question screens\n"
+    "# title_centre  sarake, jonka kohdalle otsikko keskitetään (muuten 34) /\n"
+    "#               the column the title is centred on (34 unless given)\n"
+    "# title_column  tai: sarake, josta otsikko alkaa / or: the column where the title starts\n"
+    "# kind          \"typed\" (vastaus kirjoitetaan / the answer is typed) tai / or \"choice\" (a, b, c)\n"
+    "#\n"
+    "# Kysymyksiä on 10 (pelataan järjestyksessä) tai 11-500 (peliin arvotaan 10).\n"
+    "# A pack has ten questions, played in order, or 11 to 500, of which each game draws ten.\n"
+    "# Kaksinpelissä kumpikin pelaaja saa viisi. / In a two-player game each player gets five.\n"
+    "#\n"
+    "# [[questions]] aloittaa kysymyksen / starts a question:\n"
+    "# lines         rivit, 1-11, enintään 64 merkkiä / its lines, 1 to 11, at most 64 characters\n"
+    "# hint          vihje (typed), enintään 64 merkkiä / a hint (typed), at most 64 characters\n"
+    "# accepted      oikeat vastaukset (typed), enintään 56 merkkiä; kelpaavat myös pienin ja\n"
+    "#               ISOIN kirjaimin: kirjoita iso alkukirjain (\"Talvisodassa\") /\n"
+    "#               the right answers (typed), at most 56 characters, each also right in all\n"
+    "#               lower and all upper case: write the capital (\"Talvisodassa\")\n"
+    "# exact_case    true: vastaus kelpaa vain kirjoitetussa muodossa / true: only as written\n"
+    "# shown_answer  väärän vastauksen jälkeen näytetty, enintään 42 merkkiä; oletus ensimmäinen\n"
+    "#               hyväksytty / shown after a wrong answer, at most 42 characters; the first\n"
+    "#               accepted one unless given\n"
+    "# options       kolme vaihtoehtoa ilman kirjaimia (choice), enintään 62 merkkiä /\n"
+    "#               three options without their letters (choice), at most 62 characters\n"
+    "# right_option  oikean vaihtoehdon kirjain / the right option's letter: \"a\", \"b\" or \"c\"\n"
+    "# [questions.two_player]  kaksinpelin lines, hint, shown_answer / the two-player game's\n"
+    "#\n"
+    "# Merkit koodisivulta 437: ä, ö, å, é ja ü käyvät, € ei. Jokainen teksti päättyy sarakkeeseen 78.\n"
+    "# Characters of code page 437: ä, ö, å, é and ü, not €. Every text ends by column 78.\n";
+
+// Over a two-player wording, so that whoever edits the question above sees it.
+constexpr std::string_view k_two_player_comment =
+    "# Kaksinpelissä nämä korvaavat yllä olevat; muuta ne, kun muutat kysymystä.\n"
+    "# In a two-player game these replace the ones above: change them with the question.\n";
 
 }  // namespace
 
@@ -75,8 +110,12 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
   const std::size_t col = single.title.find_first_not_of(' ') + 1;
   const std::string_view title = single.title.substr(col - 1);
   out += "title = " + toml_string(title) + "\n";
-  // The title stands where the game's own titles stand unless the pack says otherwise.
-  if (col != k_question_layout.title_centre_col - (title.size() - 1) / 2) out += "title_column = " + std::to_string(col) + "\n";
+  // The title stands where the game's own titles stand unless the pack says otherwise; as a
+  // centre, so that a new title of another length is centred there too.
+  const std::size_t centre = col + (title.size() - 1) / 2;
+  if (centre != static_cast<std::size_t>(k_question_layout.title_centre_col)) {
+    out += "title_centre = " + std::to_string(centre) + "\n";
+  }
   out += single.kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
 
   for (std::size_t n = 0; n < single.questions.size(); ++n) {
@@ -98,7 +137,7 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
     if (duel.lines != q.lines) differences += "lines = " + toml_list(duel.lines) + "\n";
     if (duel.hint != q.hint) differences += "hint = " + toml_string(duel.hint.value_or("")) + "\n";
     if (duel.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(duel.shown_answer) + "\n";
-    if (!differences.empty()) out += "[questions.two_player]\n" + differences;
+    if (!differences.empty()) out += std::string(k_two_player_comment) + "[questions.two_player]\n" + differences;
   }
   return out;
 }

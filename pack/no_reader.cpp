@@ -3,6 +3,8 @@
 
 namespace ky {
 
-PackReading read_pack(std::string_view) { return {nullptr, {{0, 0, "this build of the game reads no question packs"}}}; }
+PackReading read_pack(std::string_view) {
+  return {nullptr, {{0, 0, "this build of the game reads no question packs"}}, {}};
+}
 
 }  // namespace ky

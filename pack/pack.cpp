@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <utility>
+
+#include <utf8proc.h>
 
 #include "console/cp437.hpp"
 #include "i18n/messages.hpp"
@@ -48,11 +52,12 @@ constexpr int k_menu_name_last_col = 38;  // a blank before the menu's second co
 
 // The words of the faults name the numbers of questions.
 static_assert(k_questions == 10 && k_questions_per_player == 5, "the faults say \"ten\" and \"five\"");
+static_assert(k_most_questions == 500, "the faults say \"500\"");
 
 constexpr int k_title_centre_col = k_layout.title_centre_col;
 
-constexpr std::array<std::string_view, 6> k_pack_fields = {"menu_key", "name",  "title",
-                                                         "title_column", "kind", "questions"};
+constexpr std::array<std::string_view, 7> k_pack_fields = {"menu_key",     "name", "title",    "title_column",
+                                                           "title_centre", "kind", "questions"};
 
 std::string in_quotes(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
 
@@ -80,6 +85,13 @@ class Reader {
     faults.push_back({static_cast<int>(at.line), static_cast<int>(at.column), std::move(message)});
   }
   void fault(const toml::node& at, std::string message) { fault(at.source().begin, std::move(message)); }
+
+  std::vector<PackFault> warnings;
+
+  void warn(const toml::node& at, std::string message) {
+    warnings.push_back(
+        {static_cast<int>(at.source().begin.line), static_cast<int>(at.source().begin.column), std::move(message)});
+  }
 
   std::string_view keep(std::string text) { return pack_.texts.emplace_back(std::move(text)); }
 
@@ -127,6 +139,10 @@ class Reader {
       if (exact) at.column = static_cast<toml::source_index>(at.column + 1 + index);
       if (c < 0x20) {
         fault(at, filled(tr("%s: a tab or line break cannot stand in a screen text"), std::string(what)));
+      } else if (c == U'\u201C' || c == U'\u201D' || c == U'\u201E') {
+        fault(at, filled(tr("%s: %s is a typographic quote, which the game's character set (code page 437) lacks: "
+                            "write a straight one, \\\" inside a text"),
+                         std::string(what), in_quotes(utf8.substr(start, i - start))));
       } else {
         fault(at, filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what),
                          in_quotes(utf8.substr(start, i - start))));
@@ -210,44 +226,109 @@ class Reader {
       }
     }
     read_title(root);
-    if (const toml::node* kind = field(root, "kind", "", "\"typed\" or \"choice\"")) {
-      const auto k = kind->value_exact<std::string>();
-      if (k == "typed") {
-        kind_ = QuestionKind::typed;
-      } else if (k == "choice") {
-        kind_ = QuestionKind::choice;
-      } else {
-        fault(*kind, "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)");
-      }
-    }
+    read_kind(root);
     pack_.single.kind = pack_.two_player.kind = kind_.value_or(QuestionKind::typed);
 
-    if (const toml::node* questions = field(root, "questions", "", "ten [[questions]]")) {
+    if (const toml::node* questions =
+            field(root, "questions", "", "ten [[questions]], or up to 500 to draw ten from")) {
       const auto* list = questions->as_array();
       if (list == nullptr) {
-        fault(*questions, "\"questions\" must be ten [[questions]] tables, not " + what_type(*questions));
+        fault(*questions, "\"questions\" must be [[questions]] tables, not " + what_type(*questions));
         return;
       }
-      if (list->size() != k_questions) {
-        fault(*questions,
-              filled(tr_n("the pack has %zu question; a topic has ten, five for each player of a two-player game",
-                          "the pack has %zu questions; a topic has ten, five for each player of a two-player game",
-                          list->size()),
-                     list->size()));
+      const std::size_t count = list->size();
+      if (count < k_questions || count > k_most_questions) {
+        // Where a question is to be added, behind the last; or the first one too many.
+        const toml::node& at =
+            count < k_questions ? (count == 0 ? *questions : (*list)[count - 1]) : (*list)[k_most_questions];
+        fault(at, filled(tr_n("the pack has %zu question; a pack has 10 to 500: ten for a game (five for each player "
+                              "of a two-player game), or more to draw ten from at random for each game",
+                              "the pack has %zu questions; a pack has 10 to 500: ten for a game (five for each "
+                              "player of a two-player game), or more to draw ten from at random for each game",
+                              count),
+                         count));
       }
-      for (std::size_t i = 0; i < list->size(); ++i) {
+      const std::size_t read = std::min(count, k_most_questions);
+      pack_.pool.resize(read);
+      pack_.two_player_pool.resize(read);
+      std::vector<std::string> questions_seen;  // each question's lines, in lower case
+      for (std::size_t i = 0; i < read; ++i) {
         const std::string where = filled(tr("question %zu: "), i + 1);
         const auto* table = (*list)[i].as_table();
         if (table == nullptr) {
           fault((*list)[i], where + "a question must be a table of fields, not " + what_type((*list)[i]));
+          questions_seen.emplace_back();
           continue;
         }
-        if (i < k_questions) read_question(*table, where, i);
+        read_question(*table, where, i);
+        std::string seen;
+        for (const std::string_view line : pack_.pool[i].lines) seen += lower_case(line) + "\n";
+        const auto same = std::find(questions_seen.begin(), questions_seen.end(), seen);
+        if (!seen.empty() && same != questions_seen.end() && table->get("lines") != nullptr) {
+          warn(*table->get("lines"),
+               where + "the same question as question " + std::to_string(same - questions_seen.begin() + 1));
+        }
+        questions_seen.push_back(std::move(seen));
+      }
+      for (std::size_t i = 0; i < k_questions && i < read; ++i) {
+        pack_.single.questions[i] = pack_.pool[i];
+        pack_.two_player.questions[i] = pack_.two_player_pool[i];
       }
     }
     pack_.two_player.name = pack_.single.name;
     pack_.two_player.title = pack_.single.title;
     pack_.two_player.underline = pack_.single.underline;
+  }
+
+  // The kind of the pack's questions. A kind that is missing or misspelt is one fault: the
+  // questions are then checked by the kind their own fields show, where they all agree, so
+  // that one slip does not give a fault in every question.
+  void read_kind(const toml::table& root) {
+    const toml::node* kind = root.get("kind");
+    std::string_view written;
+    if (kind != nullptr) {
+      const auto k = kind->as_string();
+      if (k != nullptr) written = k->get();
+      if (written == "typed") {
+        kind_ = QuestionKind::typed;
+        return;
+      }
+      if (written == "choice") {
+        kind_ = QuestionKind::choice;
+        return;
+      }
+    }
+    std::string message = kind == nullptr
+                              ? filled(tr("%s is missing: %s"), "\"kind\"", "\"typed\" or \"choice\"")
+                              : "\"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c)";
+    if (kind != nullptr &&
+        (lower_case(std::string(written)) == "typed" || lower_case(std::string(written)) == "choice")) {
+      message += ", written in lower case";
+    }
+    bool typed = false;
+    bool choice = false;
+    if (const toml::node* questions = root.get("questions"); questions != nullptr && questions->is_array()) {
+      for (const toml::node& q : *questions->as_array()) {
+        const auto* table = q.as_table();
+        if (table == nullptr) continue;
+        for (const char* f : {"accepted", "shown_answer", "exact_case"}) typed = typed || table->contains(f);
+        for (const char* f : {"options", "right_option"}) choice = choice || table->contains(f);
+      }
+    }
+    if (typed != choice) {
+      kind_ = typed ? QuestionKind::typed : QuestionKind::choice;
+      message += typed ? "; the questions have \"accepted\" answers, so they were checked as typed ones"
+                       : "; the questions have \"options\", so they were checked as choice ones";
+    } else if (typed) {
+      message +=
+          "; some questions have \"accepted\" answers and some \"options\", so their answers were not "
+          "checked";
+    }
+    if (kind == nullptr) {
+      fault(root, message);
+    } else {
+      fault(*kind, message);
+    }
   }
 
   void read_title(const toml::table& root) {
@@ -266,6 +347,11 @@ class Reader {
     const auto length = static_cast<int>(t->size());
     int col = k_title_centre_col - (length - 1) / 2;
     const toml::node* column = root.get("title_column");
+    const toml::node* centre = root.get("title_centre");
+    if (column != nullptr && centre != nullptr) {
+      fault(*centre, "\"title_centre\" and \"title_column\" both place the title: keep one of them");
+      return;
+    }
     if (column != nullptr) {
       const auto c = column->value_exact<std::int64_t>();
       if (!c) {
@@ -273,6 +359,15 @@ class Reader {
         return;
       }
       col = static_cast<int>(std::clamp<std::int64_t>(*c, -1000, 1000));
+    }
+    if (centre != nullptr) {
+      const auto c = centre->value_exact<std::int64_t>();
+      if (!c) {
+        fault(*centre, "\"title_centre\" must be a whole number, the column the title is centred on");
+        return;
+      }
+      col = static_cast<int>(std::clamp<std::int64_t>(*c, -1000, 1000)) - (length - 1) / 2;
+      column = centre;
     }
     // The underline starts a column left of the title and ends a column right of it.
     if (col < 2 || col + length - 1 > k_last_col) {
@@ -296,6 +391,7 @@ class Reader {
             field(table, "lines", where, lines_required ? "the question's text, a list of lines" : "")) {
       if (auto l = text_list(*lines, std::string(where) + "\"lines\"", 1, k_most_question_rows, k_question_col,
                              "a question has 1 to " + std::to_string(k_most_question_rows) + " lines")) {
+        warn_of_wording(*lines->as_array(), *l, where);
         q.lines.clear();
         for (std::string& line : *l) q.lines.push_back(keep(std::move(line)));
       } else {
@@ -323,17 +419,96 @@ class Reader {
     }
   }
 
+  // An empty line, and a question that reads like one but has no question mark.
+  void warn_of_wording(const toml::array& nodes, const std::vector<std::string>& lines, std::string_view where) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find_first_not_of(' ') == std::string::npos) {
+        warn(nodes[i], std::string(where) + "\"lines\" " + std::to_string(i + 1) +
+                           " is empty; the screen shows an empty row there");
+      }
+    }
+    std::string all;
+    for (const std::string& line : lines) all += line + " ";
+    if (all.find('?') != std::string::npos) return;
+    const std::string first = lower_case(first_word(all));
+    static constexpr std::string_view k_question_words[] = {
+        "mikä",     "mitkä",   "mitä",    "missä",   "mistä",     "mihin",       "millä", "miltä",
+        "mille",    "minkä",   "minä",    "milloin", "miksi",     "miten",       "kuka",  "ketkä",
+        "kenen",    "keitä",   "kenet",   "kenelle", "keneltä",   "kuinka",      "kumpi", "kumman",
+        "paljonko", "montako", "monenko", "monesko", "millainen", "minkälainen", "what",  "who",
+        "whom",     "whose",   "where",   "when",    "which",     "why",         "how"};
+    bool asks = false;
+    for (const std::string_view w : k_question_words) asks = asks || first == cp437_from_utf8(w).value_or("");
+    // Finnish asks a yes-or-no question with -ko or -kö: "Onko", "Voiko", "Kuuluuko".
+    const std::string ko = "ko";
+    const std::string ko_umlaut = cp437_from_utf8("kö").value_or("");
+    if (first.size() >= 4 && (first.ends_with(ko) || first.ends_with(ko_umlaut))) asks = true;
+    if (asks) {
+      warn(nodes[nodes.size() - 1], std::string(where) + "the question has no question mark; it starts with \"" +
+                                        utf8_from_cp437(first_word(all)) + "\" as a question does");
+    }
+  }
+
+  static std::string first_word(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return "";
+    std::size_t end = start;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    return std::string(text.substr(start, end - start));
+  }
+
+  // Letters of the Finnish and English words a question is made of, in code page 437.
+  static bool is_letter(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= 0x80 && b <= 0xA5);
+  }
+
+  // Whether two wordings share a word of five or more letters, its first five letters being
+  // enough, as Finnish inflects the end: a two-player wording rewords its question and keeps
+  // its subject, where one left from an earlier question has another. The words that start
+  // questions of any subject do not count.
+  static bool shares_a_word(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+    const auto stems = [](const std::vector<std::string_view>& lines) {
+      static const std::array<std::string, 6> k_common = {*cp437_from_utf8("seura"),  *cp437_from_utf8("kuink"),
+                                                          *cp437_from_utf8("milloi"), *cp437_from_utf8("vuonn"),
+                                                          *cp437_from_utf8("paljo"),  *cp437_from_utf8("minkä")};
+      std::vector<std::string> out;
+      for (const std::string_view line : lines) {
+        const std::string lower = lower_case(line);
+        for (std::size_t i = 0; i < lower.size();) {
+          std::size_t end = i;
+          while (end < lower.size() && (is_letter(lower[end]) || (lower[end] >= '0' && lower[end] <= '9'))) ++end;
+          if (end - i >= 5) {
+            std::string stem = lower.substr(i, 5);
+            if (std::find(k_common.begin(), k_common.end(), stem.substr(0, 5)) == k_common.end()) out.push_back(stem);
+          }
+          i = end + 1;
+        }
+      }
+      return out;
+    };
+    const std::vector<std::string> ours = stems(a);
+    const std::vector<std::string> theirs = stems(b);
+    for (const std::string& s : ours) {
+      if (std::find(theirs.begin(), theirs.end(), s) != theirs.end()) return true;
+    }
+    // A wording with no word long enough to judge by is given the benefit of the doubt.
+    return ours.empty() || theirs.empty();
+  }
+
   void read_question(const toml::table& table, const std::string& where, std::size_t index) {
-    Question& q = pack_.single.questions[index];
-    Question& duel = pack_.two_player.questions[index];
+    Question& q = pack_.pool[index];
+    Question& duel = pack_.two_player_pool[index];
     const QuestionKind kind = kind_.value_or(QuestionKind::typed);
     q.kind = kind;
     const bool typed = kind == QuestionKind::typed;
     static constexpr std::array<std::string_view, 8> k_fields = {
         "lines", "hint", "options", "right_option", "accepted", "shown_answer", "exact_case", "two_player"};
     only_known(table, k_fields, where);
-    read_wording(table, where, q, typed, true);
-    if (typed) {
+    read_wording(table, where, q, typed || !kind_, true);
+    if (!kind_) {
+      // The pack's kind is unknown: its answers cannot be judged.
+    } else if (typed) {
       read_answers(table, where, q);
     } else {
       read_options(table, where, q);
@@ -350,6 +525,18 @@ class Reader {
       only_known(*t, k_two_player_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const toml::node* shown = t->get("shown_answer")) read_shown_answer(*shown, duel_where, duel);
+      if (const toml::node* lines = t->get("lines"); lines != nullptr && !q.lines.empty()) {
+        if (duel.lines == q.lines) {
+          warn(*lines, duel_where +
+                           "the same lines as the question's own; a two-player wording is needed only "
+                           "where it differs, so leave these lines out");
+        } else if (!duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
+          warn(*lines, duel_where +
+                           "these lines share no word with the question's own lines: in a two-player "
+                           "game they replace them, over this question's answers; write them for this "
+                           "question, or leave them out");
+        }
+      }
     }
   }
 
@@ -382,6 +569,7 @@ class Reader {
       }
     }
     if (!written) return;
+    warn_of_answers(*list, *written, where, exact_case);
     std::vector<std::string> variants;
     for (const std::string& w : *written) {
       for (std::string v : {w, lower_case(w), upper_case(w)}) {
@@ -398,6 +586,35 @@ class Reader {
         fault(*accepted, where + "the first accepted answer, shown to a player who answered wrong, is longer than " +
                              std::to_string(k_layout.longest_from(k_shown_answer_col)) +
                              " characters: give a shorter \"shown_answer\"");
+      }
+    }
+  }
+
+  // An answer written twice, and one all in lower case: the game accepts a written answer in
+  // all lower and all upper case too, so "Talvisodassa" accepts what a pupil types, with a
+  // capital first or without, where "talvisodassa" refuses the capital.
+  void warn_of_answers(const toml::array& nodes, const std::vector<std::string>& written, const std::string& where,
+                       bool exact_case) {
+    std::vector<std::string> covered;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::string& w = written[i];
+      const std::string item = where + "\"accepted\" " + std::to_string(i + 1) + ": ";
+      if (std::find(covered.begin(), covered.end(), w) != covered.end()) {
+        warn(nodes[i], item + in_quotes(utf8_from_cp437(w)) + " is accepted already" +
+                           (exact_case ? "" : " (each answer is accepted in all lower and all upper case too)"));
+        continue;
+      }
+      covered.push_back(w);
+      if (exact_case) continue;
+      covered.push_back(lower_case(w));
+      covered.push_back(upper_case(w));
+      const std::string capital = upper_case(w.substr(0, 1)) + w.substr(1);
+      if (w == lower_case(w) && capital != w && std::find(written.begin(), written.end(), capital) == written.end()) {
+        warn(nodes[i], item + in_quotes(utf8_from_cp437(w)) + " is all in lower case, so a player who types " +
+                           in_quotes(utf8_from_cp437(capital)) + " is refused; write " +
+                           in_quotes(utf8_from_cp437(capital)) + ", which accepts " +
+                           in_quotes(utf8_from_cp437(capital)) + ", " + in_quotes(utf8_from_cp437(w)) + " and " +
+                           in_quotes(utf8_from_cp437(upper_case(w))));
       }
     }
   }
@@ -467,6 +684,34 @@ class Reader {
     return true;
   }
 
+  // An option written with its letter (the screen prints "a)" before it), an empty one, and
+  // one written twice.
+  void warn_of_options(const toml::array& nodes, const std::vector<std::string>& options, const std::string& where) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      const std::string& o = options[i];
+      const std::string item = where + "\"options\" " + std::to_string(i + 1) + ": ";
+      const std::size_t start = o.find_first_not_of(' ');
+      if (start == std::string::npos) {
+        warn(nodes[i], item + "the option is empty");
+        continue;
+      }
+      const char letter = static_cast<char>(lower_case(o.substr(start, 1))[0]);
+      if (letter >= 'a' && letter <= 'c' && o.size() > start + 1 && (o[start + 1] == ')' || o[start + 1] == '.') &&
+          (o.size() == start + 2 || o[start + 2] == ' ')) {
+        const std::size_t text = o.find_first_not_of(' ', start + 2);
+        warn(nodes[i], item + in_quotes(utf8_from_cp437(o)) + " starts with a letter; the screen prints \"" +
+                           std::string(1, static_cast<char>('a' + i)) + ")\" before the option itself, so write " +
+                           in_quotes(text == std::string::npos ? "" : utf8_from_cp437(o.substr(text))));
+      }
+      for (std::size_t j = 0; j < i; ++j) {
+        if (lower_case(options[j]) == lower_case(o)) {
+          warn(nodes[i], item + "the same option as option " + std::to_string(j + 1));
+          break;
+        }
+      }
+    }
+  }
+
   void read_options(const toml::table& table, const std::string& where, Question& q) {
     for (const char* typed_only : {"accepted", "shown_answer", "exact_case"}) {
       if (const toml::node* n = table.get(typed_only)) {
@@ -476,6 +721,7 @@ class Reader {
     if (const toml::node* options = field(table, "options", where, "a choice question has three options, a-c")) {
       if (auto o = text_list(*options, where + "\"options\"", 3, 3, k_option_col,
                              "a choice question has three options, a), b) and c)")) {
+        warn_of_options(*options->as_array(), *o, where);
         for (std::size_t i = 0; i < 3; ++i) q.options[i] = keep(std::move((*o)[i]));
       }
     }
@@ -494,28 +740,251 @@ class Reader {
   std::optional<QuestionKind> kind_;
 };
 
+std::string hex_byte(unsigned char byte);
+std::string latin1_letter(unsigned char byte);
+void replace_no_break_spaces(std::string& text);
+
+// A file saved in another encoding than UTF-8 is one fault, at its first byte that is no
+// UTF-8; else the text to read: every text in NFC, the form an editor types, so that a
+// decomposed "ä" pasted from a PDF is the "ä" of the game's character set, and a no-break
+// space a blank, as a word processor's text has them between words.
+std::optional<PackFault> as_pasted_text(std::string_view utf8, std::string& out) {
+  int line = 1;
+  int column = 1;
+  // Characters below U+0300, where the combining marks start, are all in NFC and combine with
+  // nothing: a text of those alone, such as Finnish typed in an editor, is left as it is.
+  bool composable = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    utf8proc_int32_t c = 0;
+    const auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
+                                    static_cast<utf8proc_ssize_t>(utf8.size() - i), &c);
+    if (n < 0) {
+      const auto byte = static_cast<unsigned char>(utf8[i]);
+      std::string message = "the file is not UTF-8 here";
+      // Latin-1 and Windows-1252 have the same letters from 0xA0 up, where Finnish has its own.
+      if (byte >= 0xA0) message += " (the byte " + hex_byte(byte) + " is \"" + latin1_letter(byte) + "\" in Latin-1)";
+      return PackFault{line, column, message + ": save the file as UTF-8, the encoding a pack is read in"};
+    }
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+    composable = composable || c >= 0x300;
+    i += static_cast<std::size_t>(n);
+  }
+  if (!composable) {
+    out = utf8;
+    replace_no_break_spaces(out);
+    return std::nullopt;
+  }
+  utf8proc_uint8_t* nfc = nullptr;
+  const auto length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+                   &nfc, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (length < 0)
+    return PackFault{1, 1, "the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in"};
+  out.assign(reinterpret_cast<const char*>(nfc), static_cast<std::size_t>(length));
+  std::free(nfc);
+  replace_no_break_spaces(out);
+  return std::nullopt;
+}
+
+void replace_no_break_spaces(std::string& text) {
+  for (const std::string_view blank : {"\u00A0", "\u202F"}) {
+    for (std::size_t at = text.find(blank); at != std::string::npos; at = text.find(blank, at + 1)) {
+      text.replace(at, blank.size(), " ");
+    }
+  }
+}
+
+std::string hex_byte(unsigned char byte) {
+  static constexpr char k_hex[] = "0123456789ABCDEF";
+  return std::string("0x") + k_hex[byte >> 4] + k_hex[byte & 15];
+}
+
+std::string latin1_letter(unsigned char byte) {
+  // Latin-1's code is the character's Unicode code point.
+  const char32_t c = byte;
+  std::string out;
+  out += static_cast<char>(0xC0 | (c >> 6));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+  return out;
+}
+
+// The typographic quotes a word processor puts where TOML wants straight ones.
+constexpr std::string_view k_curly_quotes[] = {"\u201C", "\u201D", "\u201E", "\u2018", "\u2019", "\u00AB", "\u00BB"};
+
+// A line of the text, counted from 1.
+std::string_view line_of(std::string_view text, std::size_t line) {
+  std::size_t start = 0;
+  for (std::size_t n = 1; n < line && start != std::string_view::npos; ++n) {
+    start = text.find('\n', start);
+    if (start != std::string_view::npos) ++start;
+  }
+  if (start == std::string_view::npos || start > text.size()) return {};
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+// The column, counted from 1 in characters, of a byte of a line.
+int column_of(std::string_view line, std::size_t byte) {
+  int column = 1;
+  for (std::size_t i = 0; i < byte && i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+  }
+  return column;
+}
+
+// The byte offset where a line starts.
+std::size_t offset_of_line(std::string_view text, std::size_t line) {
+  std::size_t start = 0;
+  for (std::size_t n = 1; n < line; ++n) {
+    start = text.find('\n', start);
+    if (start == std::string_view::npos) return text.size();
+    ++start;
+  }
+  return start;
+}
+
+// The list whose closing "]" the parser missed: the last "[" of a value left open before
+// `end`, passing over texts, comments and table headers. Its line and column, or nothing.
+std::optional<std::pair<int, int>> open_list_before(std::string_view text, std::size_t end) {
+  std::vector<std::size_t> open;
+  bool line_start = true;
+  for (std::size_t i = 0; i < end && i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      line_start = true;
+      continue;
+    }
+    if (c == ' ' || c == '\t') continue;
+    const bool header = line_start && c == '[' && open.empty();
+    line_start = false;
+    if (header) {
+      // A table header: "[name]" or "[[name]]" to the line's end.
+      while (i < end && text[i] != '\n') ++i;
+      line_start = true;
+      continue;
+    }
+    if (c == '#') {
+      while (i < end && text[i] != '\n') ++i;
+      line_start = true;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      for (++i; i < end && text[i] != c && text[i] != '\n'; ++i) {
+        if (c == '"' && text[i] == '\\') ++i;
+      }
+      continue;
+    }
+    if (c == '[') open.push_back(i);
+    if (c == ']' && !open.empty()) open.pop_back();
+  }
+  if (open.empty()) return std::nullopt;
+  const std::size_t at = open.back();
+  const std::size_t line_start_at = text.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t begin = line_start_at == std::string_view::npos || at == 0 ? 0 : line_start_at + 1;
+  const auto line =
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+  return std::pair<int, int>{line, column_of(text.substr(begin), at - begin)};
+}
+
+// The parser stops at the first fault of the TOML syntax: its words, turned into advice a
+// pack's author can act on where the fault is a common one.
+PackFault syntax_fault(std::string_view text, const toml::parse_error& error) {
+  constexpr std::string_view k_more = " (the file is read no further than this, so more faults may follow it)";
+  int line = static_cast<int>(error.source().begin.line);
+  int column = static_cast<int>(error.source().begin.column);
+  const std::string_view what = error.description();
+  const std::string_view row = line_of(text, static_cast<std::size_t>(line));
+  const auto says = [&](std::string_view words) { return what.find(words) != std::string_view::npos; };
+  std::string advice;
+  for (const std::string_view quote : k_curly_quotes) {
+    if (const std::size_t at = row.find(quote); at != std::string_view::npos && advice.empty()) {
+      column = column_of(row, at);
+      advice = "a typographic quote " + std::string(quote) +
+               " stands here, as a word processor writes one: use straight double quotes \" around a text";
+    }
+  }
+  if (!advice.empty()) {
+    // Found above.
+  } else if (says("unescaped control characters") || (says("parsing string") && says("end-of-file"))) {
+    // The line ended inside a text: its opening quote is the line's last unmatched one.
+    std::size_t open = std::string_view::npos;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (row[i] == '\\' && open != std::string_view::npos) {
+        ++i;
+      } else if (row[i] == '"') {
+        open = open == std::string_view::npos ? i : std::string_view::npos;
+      }
+    }
+    if (open != std::string_view::npos) column = column_of(row, open);
+    advice = "the text that starts here has no closing quote: end it with \" on the same line";
+  } else if (says("could not determine value type") || says("parsing boolean") || says("expected 'true'") ||
+             says("expected 'false'")) {
+    // The value starts behind the "=" of its line, where the parser may have read on a little.
+    std::size_t start = std::min(row.size(), static_cast<std::size_t>(column - 1));
+    if (const std::size_t equals = row.find('='); equals != std::string_view::npos && equals < start) {
+      start = std::min(row.size(), row.find_first_not_of(" \t", equals + 1));
+      column = column_of(row, start);
+    }
+    const std::string_view rest = row.substr(start);
+    advice = rest.find('"') != std::string_view::npos
+                 ? "the text here has no opening quote: start it with a straight double quote \""
+                 : "a text must stand between straight double quotes \": write \"" +
+                       std::string(rest.substr(0, rest.find_last_not_of(" \t\r") + 1)) + "\"";
+  } else if (says("closing ']'") || (says("parsing array") && says("end-of-file"))) {
+    const std::size_t end =
+        offset_of_line(text, static_cast<std::size_t>(line)) + static_cast<std::size_t>(std::max(0, column - 1));
+    const std::string_view before = row.substr(0, std::min(row.size(), static_cast<std::size_t>(column - 1)));
+    if (says("saw '\"'") && before.find_first_not_of(" \t") != std::string_view::npos) {
+      advice = "a comma is missing between two texts of the list";
+    } else if (const auto list = open_list_before(text, end)) {
+      line = list->first;
+      column = list->second;
+      advice = "the list that starts here has no closing ]: end it with ] behind its last text";
+    }
+  } else if (says("cannot redefine existing")) {
+    const std::size_t first = what.find('\'');
+    const std::size_t last = what.rfind('\'');
+    const std::string key = first != last ? std::string(what.substr(first + 1, last - first - 1)) : std::string();
+    advice = "the field \"" + key +
+             "\" is given a second time here: a field stands once in the pack's head and once in each question, "
+             "and each question starts with its own [[questions]]";
+  }
+  if (advice.empty()) advice = "not TOML: " + std::string(what);
+  return PackFault{line, column, advice + std::string(k_more)};
+}
+
 }  // namespace
 
 PackReading read_pack(std::string_view utf8) {
   PackReading out;
-  if (std::optional<PackFault> deep = nesting_fault(utf8)) {
+  std::string text;
+  if (std::optional<PackFault> not_utf8 = as_pasted_text(utf8, text)) {
+    out.faults.push_back(std::move(*not_utf8));
+    return out;
+  }
+  if (std::optional<PackFault> deep = nesting_fault(text)) {
     out.faults.push_back(std::move(*deep));
     return out;
   }
-  toml::parse_result parsed = toml::parse(utf8);
+  toml::parse_result parsed = toml::parse(text);
   if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    out.faults.push_back({static_cast<int>(error.source().begin.line), static_cast<int>(error.source().begin.column),
-                          "not TOML: " + std::string(error.description())});
+    out.faults.push_back(syntax_fault(text, parsed.error()));
     return out;
   }
   auto pack = std::make_unique<Pack>();
   Reader reader(*pack);
   reader.read(parsed.table());
   out.faults = std::move(reader.faults);
-  std::stable_sort(out.faults.begin(), out.faults.end(), [](const PackFault& a, const PackFault& b) {
+  out.warnings = std::move(reader.warnings);
+  const auto by_place = [](const PackFault& a, const PackFault& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
-  });
+  };
+  std::stable_sort(out.faults.begin(), out.faults.end(), by_place);
+  std::stable_sort(out.warnings.begin(), out.warnings.end(), by_place);
   if (out.faults.empty()) out.pack = std::move(pack);
   return out;
 }

@@ -6,7 +6,7 @@
 //   title = "P Ä Ä K A U P U N G I T"   # the question screens' title, centred
 //   kind = "typed"               # or "choice"
 //
-//   [[questions]]                # ten of them, in play order
+//   [[questions]]                # 10 to 500: ten play in order; more, and a game draws ten
 //   lines = ["Mikä on Uruguayn pääkaupunki?"]
 //   hint = "Yksi sana"           # optional, typed questions only
 //   accepted = ["Montevideo"]    # typed: each also right in all lower and all upper case
@@ -16,11 +16,13 @@
 //   lines = ["..."]              # and hint, shown_answer
 //
 // A pack is read whole and judged before anything is shown: every fault is reported with
-// its line and column, and a pack with a fault is never played. The limits are those of the
+// its line and column, and a pack with a fault is never played. Warnings point at what is
+// likely a slip (an answer all in lower case, a question twice) and do not stop the pack. The limits are those of the
 // screens that print the texts (quiz/question_layout.hpp), so that a good pack can never draw
 // a broken screen. The built-in topics are packs too (quiz/topics/), read by the same checker.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -50,17 +52,46 @@ struct Pack {
   Pack& operator=(const Pack&) = delete;
 
   int menu_key = 0;  // 1 to k_topic_count: see topic_of_menu_key
-  // The single-player and the two-player bank; their code is left empty for the topic
+  // The single-player and the two-player bank of the game being played: the pack's first
+  // ten questions, or ten drawn by draw_questions. Their code is left empty for the topic
   // whose place the pack takes.
   TopicBank single{};
   TopicBank two_player{};
+  // Every question of the pack in its order, in each game's wording: 10 to k_most_questions.
+  std::vector<Question> pool{};
+  std::vector<Question> two_player_pool{};
   std::deque<std::string> texts;  // what the banks' views point into
 };
 
+// A pack may hold a pool of questions for a quiz that plays differently each time.
+inline constexpr std::size_t k_most_questions = 500;
+
 struct PackReading {
-  std::unique_ptr<Pack> pack;      // only when there is no fault
-  std::vector<PackFault> faults;     // in the order of the text
+  std::unique_ptr<Pack> pack;       // only when there is no fault
+  std::vector<PackFault> faults;    // in the order of the text
+  std::vector<PackFault> warnings;  // likely slips that do not stop the pack, in the same order
 };
+
+// The random draws of a session's games: the same seed gives the same draws in the same order,
+// on every machine (its arithmetic is its own, not the standard library's distributions').
+class QuestionDraw {
+ public:
+  explicit QuestionDraw(std::uint64_t seed) : state_(seed) {}
+  // A number from 0 to below `count`.
+  std::size_t below(std::size_t count);
+
+ private:
+  std::uint64_t state_;
+};
+
+// The next game's questions in both banks: a pack of k_questions plays them in its order; of
+// a larger pool, ten are drawn at random, the same ten in both wordings (the two-player game
+// splits them between its players as it splits any topic's).
+void draw_questions(Pack& pack, QuestionDraw& draw);
+
+// The draws of this run: by the session's seed (the launcher's --seed) when it has one, so
+// that key scripts and tests see the same questions every time, else by chance.
+QuestionDraw session_draw();
 
 // Reads a pack from its text.
 PackReading read_pack(std::string_view utf8);
@@ -70,6 +101,8 @@ inline constexpr std::size_t k_largest_pack = 1 << 20;
 
 // The faults as "FILE:LINE:COLUMN: message" lines, the form editors jump to.
 std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults);
+// The warnings the same way, each message after "warning: ".
+std::string describe_warnings(std::string_view file_name, const std::vector<PackFault>& warnings);
 
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.
@@ -84,10 +117,11 @@ const Topic* topic_of_menu_key(std::span<const Topic> topics, int menu_key);
 // has let only one pack into each place.
 std::vector<Pack*> packs_by_topic(std::span<const Topic> topics, const std::vector<std::unique_ptr<Pack>>& packs);
 
-// The packs of this run's session, each read and checked again as the program starts. A pack
-// that has changed since the launcher checked it and has a fault now is never played: the
-// program (named for its device) lists the faults on standard error and on its screen, and
-// ends with the fatal error "Bad question pack".
+// The packs of this run's session, each read and checked again as the program starts, with
+// its first ten questions in its banks. A pack that has changed since the launcher checked it
+// and has a fault now is never played: the program (named for its device) lists the faults on
+// its screen and on standard error, where a window's or terminal's front end writes them
+// again once it has given the terminal back, and ends with the fatal error "Bad question pack".
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program);
 
 }  // namespace ky

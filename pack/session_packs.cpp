@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <random>
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
@@ -15,6 +16,13 @@ namespace {
 [[noreturn]] void refuse(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
   const std::unique_ptr<Device> device = open_device();
+  // A window's or terminal's front end writes the notes on its standard error once it has
+  // given the terminal back, where the list stays readable after the game has ended.
+  for (std::size_t start = 0; start < faults.size();) {
+    const std::size_t end = faults.find('\n', start);
+    device->log_line(std::string_view(faults).substr(start, end - start));
+    start = end + 1;
+  }
   const auto con = std::make_unique<Console>(*device, program);
   for (std::size_t start = 0; start < faults.size();) {
     const std::size_t end = faults.find('\n', start);
@@ -39,6 +47,13 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) 
   }
   if (faults.empty()) return packs;
   refuse(program, faults);
+}
+
+QuestionDraw session_draw() {
+  const std::string& seed = program_services().session().seed;
+  if (!seed.empty()) return QuestionDraw(std::stoull(seed));
+  std::random_device chance;
+  return QuestionDraw((static_cast<std::uint64_t>(chance()) << 32) ^ chance());
 }
 
 }  // namespace ky

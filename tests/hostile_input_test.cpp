@@ -228,9 +228,11 @@ TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
   }
   const ProgramRun key = launch({"--check-pack", in_key.string()});
   EXPECT_EQ(key.status, 1);
-  EXPECT_EQ(key.output, in_key.string() +
-                            ":1:1: not TOML: Error while parsing root table: expected keys, tables, whitespace or "
-                            "comments, saw 'U+009B' (shown by code: U+009B a control character)\n");
+  // The TOML library's own words, with the character it saw by its code.
+  EXPECT_TRUE(key.output.starts_with(in_key.string() + ":1:1: not TOML: Error while parsing root table: expected keys, "
+                                                       "tables, whitespace or comments, saw 'U+009B'"))
+      << key.output;
+  EXPECT_TRUE(key.output.ends_with(" (shown by code: U+009B a control character)\n")) << key.output;
   for (const std::string& out : {text.output, key.output}) {
     for (const char c : out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
   }

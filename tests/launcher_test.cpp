@@ -41,7 +41,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"-x"}, "-x"},
       {{"--keys"}, "--keys"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--s", "x"}, "--scale, --shots"},
+      {{"--s", "x"}, "--scale, --seed, --shots"},
       {{"--headless", "extra"}, "extra"},
       {{"--headless", "--", "--dir"}, "--dir"},
   };
@@ -194,6 +194,10 @@ TEST(Launcher, NewOrEmptyGameDirectoryGetsLinksAndItsOwnSettingsFile) {
   for (const fs::path& dir : {tmp.path() / "a" / "new game", empty, tmp.path() / "link"}) {
     EXPECT_EQ(launch({"--headless", "--dir", dir.string(), "--keys", keys.string()}).status, 0) << dir;
     expect_shipped_files(dir);
+    // The folder that --pack NAME looks in, with a word on what goes there.
+    const std::string readme = read_bytes(dir / "packs" / "LUEMINUT.txt");
+    EXPECT_NE(readme.find("kysymora --pack NIMI"), std::string::npos) << dir;
+    EXPECT_NE(readme.find("kysymora --check-pack NAME"), std::string::npos) << dir;
   }
   EXPECT_EQ(fs::status(empty).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_TRUE(fs::is_symlink(tmp.path() / "link"));

@@ -53,22 +53,24 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, false,
-       "kysymora: option --s is ambiguous: --scale, --shots (see --help)\n",
-       "kysymora: valitsin --s on moniselitteinen: --scale, --shots (katso --help)\n"},
+       "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
+       "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
       {"a bad date", {"--date", "02-30-1996"}, false,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
       {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
-       "yksi.toml:5:1: the pack has 1 question; a topic has ten, five for each player of a two-player game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
-       "pelaajalle\n"},
+       "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n",
+       "yksi.toml:5:1: paketissa on 1 kysymys; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
-       "kaksi.toml:5:1: the pack has 2 questions; a topic has ten, five for each player of a two-player game\n"
-       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n",
-       "kaksi.toml:5:1: paketissa on 2 kysymystä; aiheessa on kymmenen, viisi kummallekin kahden pelaajan pelin "
-       "pelaajalle\n"
-       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"},
+       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
+       "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n",
+       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
+       "kaksi.toml:8:1: paketissa on 2 kysymystä; paketissa on 10-500 kysymystä: kymmenen yhteen peliin (viisi "
+       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
        "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
       {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},

@@ -3,6 +3,7 @@
 // (tests/screens/*.args name them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,13 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
                                           "page 437)\n" +
                            bad.string() + ":8:25: question 1: \"accepted\" 2: \"0\" is how a player leaves the game, "
                                           "never an answer\n";
-  EXPECT_EQ(checked.output, list);
+  // The same question nine times over: warnings, after the faults.
+  std::string warnings;
+  for (int q = 3; q <= 10; ++q) {
+    warnings += bad.string() + ":" + std::to_string(15 + 4 * (q - 3)) + ":9: warning: question " + std::to_string(q) +
+                ": the same question as question 2\n";
+  }
+  EXPECT_EQ(checked.output, list + warnings);
 
   game.options = {"--pack", bad.string()};
   EXPECT_EQ(game.play("1"), 2);
@@ -145,6 +152,120 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   }
   EXPECT_NE(screen.find("Bad question pack"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
+}
+
+// Every --check-pack is checked; the status tells the worst: 2 for a pack that is no file,
+// 1 for faults, 0 for good packs with or without warnings.
+TEST(PackGame, CheckPackChecksEveryPackItIsGiven) {
+  GameDir game;
+  const fs::path good = game.temp().path() / "good.toml";
+  const fs::path bad = game.temp().path() / "bad.toml";
+  const fs::path missing = game.temp().path() / "missing.toml";
+  write_bytes(good, readme_pack());
+  std::string text = readme_pack();
+  text.replace(text.find("kind = \"typed\""), 14, "kind = \"Typed\"");
+  write_bytes(bad, text);
+  const std::string good_line = good.string() + ": a good pack: \"Maanosat\" in the place of topic 1, Maantieto\n";
+  const ProgramRun checked = launch({"--check-pack", good.string(), "--check-pack", bad.string()});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_EQ(checked.output.substr(0, good.string().size()), good.string()) << checked.output;
+  EXPECT_NE(checked.output.find(bad.string() + ":4:8: \"kind\" must be"), std::string::npos) << checked.output;
+  EXPECT_NE(checked.output.find(good_line), std::string::npos) << checked.output;
+  const ProgramRun with_missing = launch({"--check-pack", missing.string(), "--check-pack", bad.string()});
+  EXPECT_EQ(with_missing.status, 2);
+  EXPECT_NE(with_missing.output.find(missing.string() + ": there is no such file\n"), std::string::npos)
+      << with_missing.output;
+  EXPECT_NE(with_missing.output.find(bad.string() + ":4:8:"), std::string::npos) << with_missing.output;
+  EXPECT_EQ(launch({"--check-pack", good.string()}).status, 0);  // with its warnings of the same question
+}
+
+// A pool of sixty questions: each game shows ten drawn from it. --seed repeats a draw, another
+// seed draws others; the two-player game draws ten in the two-player wording.
+TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  std::string text = "menu_key = 1\nname = \"Sekalaiset\"\ntitle = \"S E K A L A I S E T\"\nkind = \"typed\"\n";
+  for (int i = 1; i <= 60; ++i) {
+    text += "\n[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n" +
+            "[questions.two_player]\nlines = [\"Kaksinpelin kysymys " + std::to_string(i) + "?\"]\n";
+  }
+  const fs::path pool = game.temp().path() / "pool.toml";
+  write_bytes(pool, text);
+  const ProgramRun checked = launch({"--check-pack", pool.string()});
+  EXPECT_EQ(checked.output, pool.string() +
+                                ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
+                                "questions, ten drawn at random for each game\n");
+  // The questions of a single-player game and of a two-player game, as they are shown.
+  const auto questions_of = [&](const std::string& seed) {
+    game.options = {"--pack", pool.string(), "--seed", seed};
+    std::string keys = "11";
+    for (int n = 1; n <= 10; ++n) keys += "{SHOT q" + std::to_string(n) + "}Vastaus\n ";
+    keys += "02{SHOT duel}";
+    EXPECT_EQ(game.play(keys), 3) << game.output();
+    std::vector<std::string> shown;
+    for (int n = 1; n <= 10; ++n) {
+      const auto q = game.shot("q" + std::to_string(n));
+      if (!q) return std::vector<std::string>{};
+      shown.push_back(q->row(6));
+    }
+    const auto duel = game.shot("duel");
+    if (duel) shown.push_back(duel->row(7));
+    return shown;
+  };
+  const std::vector<std::string> first = questions_of("1");
+  ASSERT_EQ(first.size(), 11u);
+  for (std::size_t n = 0; n < 10; ++n) {
+    EXPECT_EQ(first[n].substr(0, 22), "              Kysymys ") << first[n];
+    EXPECT_EQ(std::count(first.begin(), first.begin() + 10, first[n]), 1) << first[n] << " shown twice";
+  }
+  EXPECT_EQ(first[10].substr(0, 34), "              Kaksinpelin kysymys ") << first[10];
+  EXPECT_EQ(questions_of("1"), first);
+  EXPECT_NE(questions_of("2"), first);
+}
+
+// An exported topic with one question edited: the two-player wording left from the old
+// question is a warning, and once rewritten as its comment says, the two-player game shows it.
+TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
+  GameDir game;
+  game.set_settings("PC", "OFF");
+  const ProgramRun exported = launch({"--export-pack", "4"});
+  ASSERT_EQ(exported.status, 0);
+  std::string text = exported.output;
+  const auto replace = [&](std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace(
+      "lines = [\"Mikä pankki syntyi silloin kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Leonia\", \"Merita\", "
+      "\"Okobank\"]\nright_option = \"b\"",
+      "lines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Tukholma\", \"Oslo\", \"Kööpenhamina\"]\n"
+      "right_option = \"a\"");
+  const fs::path pack = game.temp().path() / "oma.toml";
+  write_bytes(pack, text);
+  const ProgramRun checked = launch({"--check-pack", pack.string()});
+  EXPECT_EQ(checked.status, 0);
+  const std::size_t old_lines = text.find("lines = [\"Mikä pankki syntyi silloin, kun");
+  const int line =
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(old_lines), '\n')) + 1;
+  EXPECT_EQ(checked.output.substr(0, checked.output.find('\n') + 1),
+            pack.string() + ":" + std::to_string(line) +
+                ":9: warning: question 3, two-player wording: these lines share no word with the question's own "
+                "lines: in a two-player game they replace them, over this question's answers; write them for this "
+                "question, or leave them out\n");
+
+  replace("lines = [\"Mikä pankki syntyi silloin, kun KOP ja SYP yhdistyivät?\"]",
+          "lines = [\"Mikä kaupunki on Ruotsin pääkaupunki?\"]");
+  write_bytes(pack, text);
+  EXPECT_EQ(launch({"--check-pack", pack.string()}).output,
+            pack.string() + ": a good pack: \"Yleistieto\" in the place of topic 4, Yleistieto\n");
+  game.options = {"--pack", pack.string()};
+  // The players take turns: the third question is player 1's second.
+  ASSERT_EQ(game.play("42a a {SHOT third}"), 3) << game.output();
+  const auto third = game.shot("third");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->row(7), "              Mikä kaupunki on Ruotsin pääkaupunki?");
+  EXPECT_EQ(third->text(8, 15, 10), "a)Tukholma");
 }
 
 TEST(PackGame, PacksThatCannotAllBePlayed) {

@@ -3,6 +3,7 @@
 // back, and the checker's limits against the screens that print the texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -128,6 +129,9 @@ TEST(Pack, AChoicePack) {
 }
 
 // Each bad pack against the whole list of faults that --check-pack gives for it.
+// What the reader adds to the parser's one fault: the rest of the file is not read.
+const std::string k_more = " (the file is read no further than this, so more faults may follow it)\n";
+
 TEST(Pack, BadPacksAgainstTheirFaults) {
   struct Case {
     const char* what;
@@ -135,28 +139,30 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
     std::string faults;
   };
   const Case cases[] = {
-      {"not TOML", "menu_key = 1\nname = \"Maanosat\n",
-       "p.toml:2:17: not TOML: Error while parsing string: unescaped control characters other than TAB (U+0009) are "
-       "explicitly prohibited\n"},
+      {"a text without its closing quote", "menu_key = 1\nname = \"Maanosat\n",
+       "p.toml:2:8: the text that starts here has no closing quote: end it with \" on the same line" + k_more},
       // Finnish letters where the parser looks for blanks or a key's next character.
       {"a Finnish letter in a field's name", "nimiö = 1\n",
-       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'\n"},
+       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'" + k_more},
       {"a Finnish letter after a value", "menu_key = 1 ä\n",
-       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'\n"},
+       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'" + k_more},
       {"a table header that no key starts", "[?questions]]\n",
        "p.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
-       "'?'\n"},
+       "'?'" +
+           k_more},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
        "p.toml:1:1: \"title\" is missing: the title of the question screens\n"
        "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"\n"
-       "p.toml:1:1: \"questions\" is missing: ten [[questions]]\n"},
+       "p.toml:1:1: \"questions\" is missing: ten [[questions]], or up to 500 to draw ten from\n"},
       {"a field of the wrong type and an unknown field", "menu_key = \"1\"\n" + typed_pack().substr(13) + "nmae = 2\n",
        "p.toml:1:12: \"menu_key\" must be a whole number from 1 to 4, the topic whose place the pack takes\n"
        "p.toml:45:1: question 10: there is no field \"nmae\"\n"},
+      // Reported behind the last question, where the missing ones go.
       {"nine questions", typed_pack(k_typed_question, 9),
-       "p.toml:6:1: the pack has 9 questions; a topic has ten, five for each player of a two-player game\n"},
+       "p.toml:38:1: the pack has 9 questions; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n"},
       {"a menu key beyond 4 and a name too long for the menu",
        "menu_key = 5\nname = \"Suomen maakuntien pääkaupungit\"" + typed_pack().substr(k_head.find("\ntitle")),
        "p.toml:1:12: \"menu_key\" must be a whole number from 1 to 4, the topic whose place the pack takes\n"
@@ -188,7 +194,8 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
                   "\"Aasia\"\n[questions.two_player]\nshown_answer = \"Aasiassa/Kaukoidässä\"\n"),
        "p.toml:9:16: question 1: \"shown_answer\" \"Aasia\" is not among the accepted answers (nor accepted answers "
        "joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)\n"
-       "p.toml:11:16: question 1, two-player wording: \"shown_answer\" \"Aasiassa/Kaukoidässä\" is not among the accepted "
+       "p.toml:11:16: question 1, two-player wording: \"shown_answer\" \"Aasiassa/Kaukoidässä\" is not among the "
+       "accepted "
        "answers (nor accepted answers joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)\n"},
       {"answers that cannot be typed as they stand",
        typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"0\", \"Oslo, Norja\"]\n[[questions]]\nlines = "
@@ -213,8 +220,9 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "input passes over\n"},
       {"a missing answer list", typed_pack("[[questions]]\nlines = [\"Missä on Kiina?\"]\n"),
        "p.toml:6:1: question 1: \"accepted\" is missing: a typed question lists the answers that count as right\n"},
-      {"a hint in a choice pack", choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
-                                              "\"c\"]\nright_option = \"b\"\n"),
+      {"a hint in a choice pack",
+       choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
+                   "\"c\"]\nright_option = \"b\"\n"),
        "p.toml:9:8: question 1: a hint belongs to typed questions; a choice question shows none\n"},
       {"a title that does not fit with its underline", "title_column = 70\n" + typed_pack(),
        "p.toml:1:16: \"title\" would stand in columns 70-84; with its underline, one column wider on each side, it "
@@ -225,6 +233,226 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "stand before the first [[questions]]\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(faults_of(c.pack), c.faults) << c.what << "\n" << c.pack;
+}
+
+// The mistakes a teacher new to TOML makes, each against the one fault and its advice.
+TEST(Pack, TeachersMistakesGetAdvice) {
+  const std::string pack = typed_pack();
+  const auto with = [&](std::string_view from, std::string_view to) {
+    std::string out = pack;
+    out.replace(out.find(from), from.size(), to);
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string pack;
+    std::string faults;
+  };
+  const Case cases[] = {
+      {"a text without its opening quote", with("\"Maanosat\"", "Maanosat\""),
+       "p.toml:2:8: the text here has no opening quote: start it with a straight double quote \"" + k_more},
+      {"a text without quotes", with("\"typed\"", "typed"),
+       "p.toml:4:8: a text must stand between straight double quotes \": write \"typed\"" + k_more},
+      {"typographic quotes from a word processor", with("\"Maanosat\"", "“Maanosat”"),
+       "p.toml:2:8: a typographic quote “ stands here, as a word processor writes one: use straight double quotes \" "
+       "around a text" +
+           k_more},
+      {"a typographic closing quote", with("\"Maanosat\"", "\"Maanosat”"),
+       "p.toml:2:17: a typographic quote ” stands here, as a word processor writes one: use straight double quotes "
+       "\" around a text" +
+           k_more},
+      {"a file saved as Latin-1", with("\"Missä", "\"Miss\xE4"),
+       "p.toml:7:15: the file is not UTF-8 here (the byte 0xE4 is \"ä\" in Latin-1): save the file as UTF-8, the "
+       "encoding a pack is read in\n"},
+      {"typographic quotes inside a text", with("\"Missä maanosassa Kiina on?\"", "\"Missä on “Keskusvaltakunta”?\""),
+       "p.toml:7:20: question 1: \"lines\" 1: \"“\" is a typographic quote, which the game's character set (code "
+       "page 437) lacks: write a straight one, \\\" inside a text\n"
+       "p.toml:7:37: question 1: \"lines\" 1: \"”\" is a typographic quote, which the game's character set (code "
+       "page 437) lacks: write a straight one, \\\" inside a text\n"},
+      {"a list without its closing bracket", with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\""),
+       "p.toml:8:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
+      {"a list without its closing bracket at the end of the file", pack.substr(0, pack.size() - 2),
+       "p.toml:44:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
+      {"a comma missing in a list", with("[\"Aasiassa\"]", "[\"Aasiassa\" \"Aasia\"]"),
+       "p.toml:8:24: a comma is missing between two texts of the list" + k_more},
+      {"a field twice in a question",
+       with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\"]\naccepted = [\"x\"]"),
+       "p.toml:9:12: the field \"accepted\" is given a second time here: a field stands once in the pack's head and "
+       "once in each question, and each question starts with its own [[questions]]" +
+           k_more},
+      // One fault for the kind; the questions are checked by what their fields show.
+      {"a kind in capitals", with("\"typed\"", "\"Typed\""),
+       "p.toml:4:8: \"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c), written in "
+       "lower case; the questions have \"accepted\" answers, so they were checked as typed ones\n"},
+      {"a choice pack's kind in capitals",
+       [] {
+         std::string c = choice_pack();
+         c.replace(c.find("\"choice\""), 8, "\"Choice\"");
+         return c;
+       }(),
+       "p.toml:5:8: \"kind\" must be \"typed\" (the player types the answer) or \"choice\" (a, b or c), written in "
+       "lower case; the questions have \"options\", so they were checked as choice ones\n"},
+      {"no kind", with("kind = \"typed\"\n", ""),
+       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"; the questions have \"accepted\" answers, so they "
+       "were "
+       "checked as typed ones\n"},
+      {"no kind, and questions of both kinds",
+       [] {
+         std::string c = choice_pack();
+         c.replace(c.find("kind = \"choice\"\n"), 16, "");
+         return c + std::string(k_typed_question);
+       }(),
+       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"; some questions have \"accepted\" answers and some "
+       "\"options\", so their answers were not checked\n"},
+      {"one question", typed_pack(k_typed_question, 1),
+       "p.toml:6:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n"},
+      {"501 questions", typed_pack(k_typed_question, 501),
+       "p.toml:2006:1: the pack has 501 questions; a pack has 10 to 500: ten for a game (five for each player of a "
+       "two-player game), or more to draw ten from at random for each game\n"},
+      {"the title placed twice", "title_column = 20\ntitle_centre = 30\n" + pack,
+       "p.toml:2:16: \"title_centre\" and \"title_column\" both place the title: keep one of them\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(faults_of(c.pack), c.faults) << c.what << "\n" << c.pack;
+}
+
+// Likely slips, each against its warnings: the pack stays good and plays.
+TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
+  const auto typed = [](std::string_view question) {
+    std::string out(k_head);
+    out += "\n" + std::string(question);
+    for (int i = 2; i <= 10; ++i) {
+      out += "\n[[questions]]\nlines = [\"Missä maanosassa on maa " + std::to_string(i) +
+             "?\"]\naccepted = [\"Aasiassa\"]\n";
+    }
+    return out;
+  };
+  const auto choice = [](std::string_view question) {
+    std::string out =
+        "menu_key = 4\nname = \"Kasvit\"\ntitle = \"K A S V I T\"\nkind = \"choice\"\n\n" + std::string(question);
+    for (int i = 2; i <= 10; ++i) {
+      out += "\n[[questions]]\nlines = [\"Mikä kukka on numero " + std::to_string(i) +
+             "?\"]\noptions = [\"Ruusu\", \"Lilja\", \"Orvokki\"]\nright_option = \"a\"\n";
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string pack;
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"an answer all in lower case",
+       typed("[[questions]]\nlines = [\"Missä sodassa Suomi taisteli 1939-1940?\"]\naccepted = [\"talvisodassa\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"talvisodassa\" is all in lower case, so a player who types "
+       "\"Talvisodassa\" is refused; write \"Talvisodassa\", which accepts \"Talvisodassa\", \"talvisodassa\" and "
+       "\"TALVISODASSA\"\n"},
+      {"the same answer twice, once in lower case",
+       typed(
+           "[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
+       "p.toml:8:26: warning: question 1: \"accepted\" 2: \"ståhlberg\" is accepted already (each answer is accepted "
+       "in "
+       "all lower and all upper case too)\n"},
+      {"the same question twice",
+       typed("[[questions]]\nlines = [\"Missä maanosassa on maa 7?\"]\naccepted = [\"Aasiassa\"]\n"),
+       "p.toml:31:9: warning: question 7: the same question as question 1\n"},
+      {"a question without its question mark",
+       typed("[[questions]]\nlines = [\"Kuka oli Suomen ensimmäinen presidentti\"]\naccepted = [\"Ståhlberg\"]\n") +
+           "\n[[questions]]\nlines = [\"Onko Helsinki pääkaupunki\"]\naccepted = [\"Kyllä\"]\n"
+           "\n[[questions]]\nlines = [\"Nimeä Suomen suurin järvi.\"]\naccepted = [\"Saimaa\"]\n",
+       "p.toml:7:10: warning: question 1: the question has no question mark; it starts with \"Kuka\" as a question "
+       "does\n"
+       "p.toml:47:10: warning: question 11: the question has no question mark; it starts with \"Onko\" as a question "
+       "does\n"},
+      {"an empty question line",
+       typed("[[questions]]\nlines = [\"Minä vuonna Suomi itsenäistyi?\", \"\"]\naccepted = [\"1917\"]\n"),
+       "p.toml:7:44: warning: question 1: \"lines\" 2 is empty; the screen shows an empty row there\n"},
+      {"options written with their letters, an empty one",
+       choice("[[questions]]\nlines = [\"Mikä kukka on punainen?\"]\noptions = [\"a) Ruusu\", \"b) Lilja\", \"\"]\n"
+              "right_option = \"a\"\n"),
+       "p.toml:8:12: warning: question 1: \"options\" 1: \"a) Ruusu\" starts with a letter; the screen prints \"a)\" "
+       "before the option itself, so write \"Ruusu\"\n"
+       "p.toml:8:24: warning: question 1: \"options\" 2: \"b) Lilja\" starts with a letter; the screen prints \"b)\" "
+       "before the option itself, so write \"Lilja\"\n"
+       "p.toml:8:36: warning: question 1: \"options\" 3: the option is empty\n"},
+      {"the same option twice",
+       choice("[[questions]]\nlines = [\"Mikä kukka on valkoinen?\"]\noptions = [\"Ruusu\", \"Lilja\", \"ruusu\"]\n"
+              "right_option = \"b\"\n"),
+       "p.toml:8:30: warning: question 1: \"options\" 3: the same option as option 1\n"},
+      {"two-player lines the same as the lines",
+       typed("[[questions]]\nlines = [\"Missä maanosassa Kiina on?\"]\naccepted = [\"Aasiassa\"]\n"
+             "[questions.two_player]\nlines = [\"Missä maanosassa Kiina on?\"]\n"),
+       "p.toml:10:9: warning: question 1, two-player wording: the same lines as the question's own; a two-player "
+       "wording is needed only where it differs, so leave these lines out\n"},
+      // An edited question whose two-player wording was left from the question before.
+      {"two-player lines left from another question",
+       choice("[[questions]]\nlines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Oslo\", \"Tukholma\", "
+              "\"Kööpenhamina\"]\nright_option = \"b\"\n[questions.two_player]\nlines = [\"Mikä pankki syntyi silloin, "
+              "kun KOP ja SYP yhdistyivät?\"]\n"),
+       "p.toml:11:9: warning: question 1, two-player wording: these lines share no word with the question's own "
+       "lines: in a two-player game they replace them, over this question's answers; write them for this question, "
+       "or leave them out\n"},
+  };
+  for (const Case& c : cases) {
+    const PackReading r = read_pack(c.pack);
+    EXPECT_TRUE(r.pack) << c.what << "\n" << describe_faults("p.toml", r.faults);
+    EXPECT_EQ(describe_warnings("p.toml", r.warnings), c.warnings) << c.what << "\n" << c.pack;
+  }
+}
+
+// Text pasted from a PDF or a word processor reads as the same text typed in an editor:
+// a decomposed "ä" (a and a combining diaeresis) is "ä", a no-break space a blank.
+TEST(Pack, PastedTextReadsAsTypedText) {
+  std::string pasted = typed_pack(
+      "[[questions]]\nlines = [\"Missa\xCC\x88\xC2\xA0maanosassa Kiina on?\"]\n"
+      "accepted = [\"Aasiassa\"]\n");
+  const PackReading r = read_pack(pasted);
+  ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
+  EXPECT_EQ(utf8(r.pack->single.questions[0].lines[0]), "Missä maanosassa Kiina on?");
+  // The columns of later faults count the composed characters.
+  pasted.replace(pasted.find("Kiina"), 5, "€");
+  EXPECT_EQ(faults_of(pasted),
+            "p.toml:7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+}
+
+// A pack of more than ten questions is a pool: each game draws ten of them, the same ten in
+// both wordings; a seed gives the same draws in the same order, and a pack of ten plays in order.
+TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
+  std::string text(k_head);
+  for (int i = 1; i <= 60; ++i) {
+    text += "\n[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n" +
+            "[questions.two_player]\nlines = [\"Kaksinpelin kysymys " + std::to_string(i) + "?\"]\n";
+  }
+  const PackReading r = read_pack(text);
+  ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
+  Pack& pack = *r.pack;
+  ASSERT_EQ(pack.pool.size(), 60u);
+  EXPECT_EQ(utf8(pack.single.questions[9].lines[0]), "Kysymys 10?");  // the first ten until a draw
+  const auto drawn = [&](QuestionDraw& draw) {
+    draw_questions(pack, draw);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < k_questions; ++i) {
+      const std::string single = utf8(pack.single.questions[i].lines[0]);
+      EXPECT_EQ("Kaksinpelin k" + single.substr(1), utf8(pack.two_player.questions[i].lines[0]));
+      out.push_back(single);
+    }
+    return out;
+  };
+  QuestionDraw seven(7);
+  QuestionDraw seven_again(7);
+  QuestionDraw eight(8);
+  const std::vector<std::string> first = drawn(seven);
+  EXPECT_EQ(drawn(seven_again), first);
+  EXPECT_NE(drawn(eight), first);
+  EXPECT_NE(drawn(seven), first);  // the next game of the same run draws anew
+  std::vector<std::string> sorted = first;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a question drawn twice";
+
+  const PackReading ten = read_pack(typed_pack());
+  ASSERT_TRUE(ten.pack);
+  draw_questions(*ten.pack, seven);
+  for (std::size_t i = 0; i < k_questions; ++i) EXPECT_EQ(ten.pack->single.questions[i].lines, ten.pack->pool[i].lines);
 }
 
 TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
@@ -275,17 +503,32 @@ TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
 TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
   const std::string text = export_pack(2, bank_urheilu(), duel_bank_urheilu());
   // Written forms only, the shown answer where it is not the first of them, and the
-  // two-player wording where it differs.
+  // two-player wording where it differs, under a comment that says it replaces the wording
+  // above, so that an edit of the question does not leave it behind unseen.
   EXPECT_NE(text.find("\n[[questions]]  # 3\n"
                       "lines = [\"Mikä on Euroopan jalkapalloliiton lyhenne?\"]\n"
                       "accepted = [\"UEFA\", \"Uefa\"]\n"
+                      "# Kaksinpelissä nämä korvaavat yllä olevat; muuta ne, kun muutat kysymystä.\n"
+                      "# In a two-player game these replace the ones above: change them with the question.\n"
                       "[questions.two_player]\n"
                       "shown_answer = \"Uefa\"\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("accepted = [\"14\", \"15\", \"16\"]\nshown_answer = \"14-16\"\n"), std::string::npos) << text;
-  EXPECT_NE(export_pack(3, bank_tietotekniikka(), duel_bank_tietotekniikka()).find("\ntitle_column = 22\n"),
-            std::string::npos);
+  // Every field is named in the head's comments.
+  for (const char* field :
+       {"menu_key", "name", "title", "title_centre", "title_column", "kind", "[[questions]]", "lines", "hint",
+        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]"}) {
+    EXPECT_NE(text.find("\n# " + std::string(field) + " "), std::string::npos) << field;
+  }
+  // A title that stands off the game's centre is placed by its centre, so that a new title
+  // of another length is centred there too.
+  std::string computing = export_pack(3, bank_tietotekniikka(), duel_bank_tietotekniikka());
+  ASSERT_NE(computing.find("\ntitle_centre = 35\n"), std::string::npos);
+  computing.replace(computing.find("T I E T O T E K N I I K K A"), 27, "T I E T O K O N E E T");
+  const PackReading r = read_pack(computing);
+  ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
+  EXPECT_EQ(r.pack->single.title, std::string(24, ' ') + "T I E T O K O N E E T");  // columns 25-45 around 35
 }
 
 // The complete example that pack authors copy: the README's and the manual page's, the same.
@@ -308,12 +551,29 @@ TEST(Pack, TheExampleOfTheReadmeAndTheManualPageIsAGoodPack) {
   EXPECT_EQ(utf8_list(q.accepted), (std::vector<std::string>{"Aasiassa", "aasiassa", "AASIASSA"}));
 
   std::string manual = example_in(test::read_bytes(std::string(KY_SOURCE_DIR) + "/dist/kysymora.6.in"),
-                                  ".SH QUESTION PACKS", ".nf\n", ".fi\n");
+                                  "\nA complete pack:", ".nf\n", ".fi\n");
   for (const auto& [escape, text] : {std::pair{"\\[:a]", "ä"}, std::pair{"\\[:o]", "ö"}, std::pair{"\\-", "-"},
                                      std::pair{"\\(aq", "'"}, std::pair{"\\e", "\\"}}) {
     for (std::size_t at; (at = manual.find(escape)) != std::string::npos;) manual.replace(at, std::strlen(escape), text);
   }
   EXPECT_EQ(manual, readme);
+
+  // The complete choice pack, the same in both.
+  const std::string readme_choice = example_in(test::read_bytes(std::string(KY_SOURCE_DIR) + "/README.md"),
+                                               "A complete pack with a, b and c", "```toml\n", "```");
+  const PackReading choice = read_pack(readme_choice);
+  ASSERT_TRUE(choice.pack) << describe_faults("README.md", choice.faults) << readme_choice;
+  EXPECT_EQ(choice.pack->single.kind, QuestionKind::choice);
+  EXPECT_EQ(describe_warnings("README.md", choice.warnings), "");
+  std::string manual_choice = example_in(test::read_bytes(std::string(KY_SOURCE_DIR) + "/dist/kysymora.6.in"),
+                                         "A complete choice pack", ".nf\n", ".fi\n");
+  for (const auto& [escape, text] : {std::pair{"\\[:a]", "ä"}, std::pair{"\\[:o]", "ö"}, std::pair{"\\-", "-"},
+                                     std::pair{"\\(aq", "'"}, std::pair{"\\e", "\\"}}) {
+    for (std::size_t at; (at = manual_choice.find(escape)) != std::string::npos;) {
+      manual_choice.replace(at, std::strlen(escape), text);
+    }
+  }
+  EXPECT_EQ(manual_choice, readme_choice);
 }
 
 TEST(Pack, FilesThatAreNoPack) {

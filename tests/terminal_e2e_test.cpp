@@ -234,6 +234,35 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   EXPECT_EQ(notes, 1U) << after;
 }
 
+// A pack spoilt while the game runs: the two-player program that reads it again shows its
+// faults and ends the game, and the list is written again on the terminal once it is given
+// back, where it stays to be read.
+TEST_F(Terminal, APackSpoiltDuringTheGameLeavesItsFaultsOnTheTerminal) {
+  GameDir game;
+  const fs::path pack = game.temp().path() / "oma.toml";
+  const ProgramRun exported = launch({"--export-pack", "2"});
+  ASSERT_EQ(exported.status, 0);
+  write_bytes(pack, exported.output);
+  GameDir headless;
+  headless.options = {"--pack", pack.string()};
+  headless.play("{SHOT menu}2{SHOT count}");
+  start_launcher(launcher_path(), {"--dir", game.dir().string(), "--date", std::string(k_default_date), "--pack",
+                                   pack.string()});
+  expect_screen(headless, "menu");
+  std::string spoilt = exported.output;
+  spoilt.replace(spoilt.find("accepted = [\"Rugby\"]"), 20, "accepted = [\"Rugby €\"]");
+  write_bytes(pack, spoilt);
+  send({"2"});
+  expect_screen(headless, "count");
+  send({"2"});
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Bad question pack") != std::string::npos; })) << pane_text();
+  send({"Space"});
+  expect_ended_and_restored(1);
+  const std::string after = pane_text();
+  EXPECT_NE(after.find(pack.string() + ":"), std::string::npos) << after;
+  EXPECT_NE(after.find(": question 2: \"accepted\" 1: \"€\" is not"), std::string::npos) << after;
+}
+
 // A picture that cannot be saved (even root cannot write into a removed directory) is told
 // after the game, once however often F12 is pressed: the terminal's screen is the game's.
 TEST_F(Terminal, F12ThatCannotSaveIsToldOnceAfterTheGame) {

@@ -183,6 +183,7 @@ const Session& ProgramServices::session() {
     out.keys_path = env(e::k_keys);
     out.shots_dir = env(e::k_shots);
     out.date = env(e::k_date);
+    out.seed = env(e::k_seed);
     out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
     out.keys_waiting = env(e::k_keys_waiting);
     const std::string fd = env(e::k_device_fd);
@@ -245,6 +246,7 @@ void export_session(const Session& s) {
   set_or_unset(e::k_keys, s.keys_path);
   set_or_unset(e::k_shots, s.shots_dir);
   set_or_unset(e::k_date, s.date);
+  set_or_unset(e::k_seed, s.seed);
   set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
   set_or_unset(e::k_keys_waiting, s.keys_waiting);
   set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
