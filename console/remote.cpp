@@ -42,6 +42,8 @@ std::string RemoteDevice::poll_key(const VideoMemory&) { return receive_key(fals
 
 std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
+  if (std::string key = receive_key(false); !key.empty()) return key;
+  send(remote::wait_packet());
   return receive_key(true);
 }
 

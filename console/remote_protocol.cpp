@@ -144,6 +144,10 @@ std::string bell_packet() { return std::string(1, k_bell); }
 
 bool is_bell(std::string_view packet) { return packet.size() == 1 && packet[0] == k_bell; }
 
+std::string wait_packet() { return std::string(1, k_wait); }
+
+bool is_wait(std::string_view packet) { return packet.size() == 1 && packet[0] == k_wait; }
+
 std::string log_line_packet(std::string_view utf8) {
   return std::string(1, k_log_line) + std::string(utf8.substr(0, k_max_log_line));
 }

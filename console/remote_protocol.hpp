@@ -6,11 +6,13 @@
 // Program to front end: pixel rows, a frame (everything else of the screen: the cells with
 // their notes of what was drawn over, so that a front end reads the text from them, and the
 // hardware cursor among it; it completes a screen), the speaker's notes (a tone or a rest
-// each), the bell, and log lines: lines for whoever debugs the game, which the front end writes
-// on its standard error (a command the program runs, such as the WAV player, shares the
-// program's socket and sends them too). Front end to program: keys, one per packet, so that a
-// program never takes more of the queue than the key it asked for and whatever it leaves
-// waiting stays in the socket for the next program of the chain.
+// each), the bell, a wait (the program has shown its screen and sleeps until a key comes: a
+// front end that hands keys over only when asked, as the plain one does, waits for it), and
+// log lines: lines for whoever debugs the game, which the front end writes on its standard
+// error (a command the program runs, such as the WAV player, shares the program's socket and
+// sends them too). Front end to program: keys, one per packet, so that a program never takes
+// more of the queue than the key it asked for and whatever it leaves waiting stays in the
+// socket for the next program of the chain.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ inline constexpr char k_rest = 'R';
 inline constexpr char k_key = 'K';
 inline constexpr char k_bell = 'B';
 inline constexpr char k_log_line = 'N';
+inline constexpr char k_wait = 'W';
 
 // Pixel rows travel two pixels a byte, at most this many rows a packet (about 20 KB).
 inline constexpr int k_rows_per_packet = 64;
@@ -74,6 +77,11 @@ std::optional<Note> read_note(std::string_view packet);
 // been asked to ring it.
 std::string bell_packet();
 bool is_bell(std::string_view packet);
+
+// The program waits for a key, none being there; the screen last sent is the one it waits at
+// (its hardware cursor shown while a line is read). Front ends that type ahead ignore it.
+std::string wait_packet();
+bool is_wait(std::string_view packet);
 
 // A log line of at most k_max_log_line bytes of UTF-8 text; longer text is cut.
 inline constexpr std::size_t k_max_log_line = 1000;

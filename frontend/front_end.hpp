@@ -34,6 +34,9 @@ class ProgramSink {
   // The program rang the bell: a front end that plays where the player is hears the speaker
   // instead, and does nothing.
   virtual void ring_bell() {}
+  // The program waits for a key and none is there, at the screen last shown. A front end
+  // that types ahead does nothing; the plain one hands over a key only now.
+  virtual void waiting() {}
 };
 
 // The running program, at the other end of the socket.

@@ -5,6 +5,10 @@
 
 namespace ky {
 
+// Plain text is the default where the terminal can show nothing else, and where a script
+// feeds the game and reads what it says.
+bool wants_plain() { return environment_variable("TERM") == "dumb" || standard_streams_are_a_script(); }
+
 bool has_display() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     if (!environment_variable(name).empty()) return true;

@@ -141,6 +141,8 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
       log_line_once(*line);
     } else if (remote::is_bell(p)) {
       sink.ring_bell();
+    } else if (remote::is_wait(p)) {
+      sink.waiting();
     } else if (const auto note = remote::read_note(p)) {
       speaker.queue(*note);
     } else if (receiver_.apply(p)) {

@@ -10,6 +10,7 @@
 
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
+#include "frontend/plain_text.hpp"
 #include "frontend/terminal_screen.hpp"
 #include "fuzz/fuzz_device.hpp"
 
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The terminal's colours vary with the input, so that every way of painting is tried.
   constexpr ky::TermColours k_colours[] = {ky::TermColours::eight, ky::TermColours::sixteen, ky::TermColours::direct};
   ky::TermPainter painter(k_colours[size % 3]);
+  // And as the plain front end writes it.
+  ky::PlainText plain;
   for (const std::string_view p : packets) {
     if (const auto note = remote::read_note(p)) continue;
     if (const auto line = remote::read_log_line(p)) {
@@ -59,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (receiver->apply(p)) {
       ky::render_indices(receiver->screen(), picture.data(), true);
       (void)painter.update(ky::term_cells(receiver->screen()), 0, 0);
+      (void)plain.update(receiver->screen());
     }
+    if (remote::is_wait(p)) (void)plain.wait(receiver->screen());
     // A key packet from the front end carries one key; anything else is no key.
     if (const auto key = remote::read_key(p)) {
       ky::fuzz::expect(key->size() == 1 || key->size() == 2, "a key of one or two bytes");

@@ -50,6 +50,9 @@ constexpr std::string_view k_wrong_banner[] = {
     "             ██░       ██░"_cp,
 };
 
+constexpr Banner k_right{"OIKEIN", 5, k_right_banner};
+constexpr Banner k_wrong{"VÄÄRIN"_cp, 3, k_wrong_banner};
+
 void print_empty_lines(Console& con, int count) {
   for (int i = 0; i < count; ++i) con.print("");
 }
@@ -66,11 +69,14 @@ void make_sound(Console& con, const Settings& settings, std::string_view melody,
 
 }  // namespace
 
+const Banner& right_banner() { return k_right; }
+const Banner& wrong_banner() { return k_wrong; }
+
 void right_feedback(Console& con) {
   con.select_text();
   con.set_colour(30, 1);
   con.clear();
-  print_empty_lines(con, 4);
+  print_empty_lines(con, k_right.first_row - 1);
   // Read anew at every call, after the clear: a missing file shows its fatal error on the
   // blank blue screen.
   const Settings settings = read_settings(con);
@@ -83,7 +89,7 @@ void wrong_feedback(Console& con) {
   con.select_text();
   con.set_colour(27, 1);
   con.clear();
-  print_empty_lines(con, 2);
+  print_empty_lines(con, k_wrong.first_row - 1);
   const Settings settings = read_settings(con);
   for (const std::string_view line : k_wrong_banner) con.print(line);
   if (settings.sound != "OFF") con.bell();

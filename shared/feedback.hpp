@@ -1,6 +1,9 @@
 // The answer feedback: the blinking OIKEIN and VÄÄRIN banners and their sounds.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "console/console.hpp"
 
 namespace ky {
@@ -14,6 +17,16 @@ void wrong_feedback(Console& con);
 // Closes a banner: the key prompt on row 23 from column 3 in colour 14 on 1, the wait for any
 // key, and the graphics mode again.
 void close_banner(Console& con);
+
+// A banner as the text mode shows it: its rows from first_row down, printed from column 1,
+// and the word its block letters spell, for a front end that says it instead (code page 437).
+struct Banner {
+  std::string_view word;
+  int first_row;
+  std::span<const std::string_view> rows;
+};
+const Banner& right_banner();
+const Banner& wrong_banner();
 
 // The melodies, as the speaker plays them.
 inline constexpr std::string_view k_right_melody =

@@ -155,9 +155,13 @@ TEST_P(FrontEnds, F12SavesTheScreenIntoTheGameDirectory) {
   EXPECT_EQ(read_png_file(saved), read_png_file(headless.shots() / "menu.png"));
 }
 
+// The front ends that show the screen and take keys. The plain one takes lines and writes
+// text, and is played as such in tests/plain_e2e_test.cpp.
 std::vector<std::string_view> front_end_names() {
   std::vector<std::string_view> names;
-  for (const FrontEndKind& kind : k_front_ends) names.push_back(kind.name);
+  for (const FrontEndKind& kind : k_front_ends) {
+    if (kind.name != "plain") names.push_back(kind.name);
+  }
   return names;
 }
 

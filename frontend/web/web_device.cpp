@@ -1,7 +1,8 @@
 // The page's device: the screen on the page's canvas, the keys the page collects, the speaker
 // through Web Audio. The page (page/kysymora.js) outlives the programs that replace each other
 // in it, as the front-end process does on the desktop; this side only hands it frames, tones
-// and events, and asks it for keys.
+// and events, and asks it for keys. What the screen says goes to the page's live region as
+// the plain front end writes it (frontend/plain_text.hpp), at every key wait.
 //
 // Waiting is a suspension of the whole program (ASYNCIFY) on a promise of the page: a program
 // that waits for a key costs nothing until the key comes, and a melody's time passes on
@@ -19,6 +20,7 @@
 #include "console/melody_clock.hpp"
 #include "console/presented_screen.hpp"
 #include "console/render.hpp"
+#include "frontend/plain_text.hpp"
 #include "frontend/web/page_keys.hpp"
 #include "frontend/web/web_page.hpp"
 
@@ -27,7 +29,8 @@ namespace ky {
 // The page's side of the device. Keys come as one number (frontend/web/page_keys.hpp); -1 when
 // none waits.
 EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
-EM_ASYNC_JS(int, ky_page_wait_key, (), { return await Module.kyPage.waitKey(); });
+// reading_line: whether the wait is for a key of a line being read, which Tab types into.
+EM_ASYNC_JS(int, ky_page_wait_key, (int reading_line), { return await Module.kyPage.waitKey(reading_line !== 0); });
 EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hidden), {
   const size = 640 * 350 * 4;
   Module.kyPage.present(HEAPU8.slice(shown, shown + size), hidden ? HEAPU8.slice(hidden, hidden + size) : null);
@@ -35,6 +38,7 @@ EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hid
 EM_JS(void, ky_page_tone, (int freq_hz, double sound_ms, double silence_ms),
       { Module.kyPage.tone(freq_hz, sound_ms, silence_ms); });
 EM_ASYNC_JS(void, ky_page_sleep, (double ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
+EM_JS(void, ky_page_say, (const char* utf8), { Module.kyPage.say(UTF8ToString(utf8)); });
 EM_JS(void, ky_page_event, (const char* line), { Module.kyPage.event(UTF8ToString(line)); });
 EM_JS(void, ky_page_ended, (int status), { Module.kyPage.ended(status); });
 
@@ -48,6 +52,7 @@ class WebDevice final : public Device {
 
   void present(const VideoMemory& vm) override {
     if (!presented_.is_new(vm)) return;
+    for (const std::string& line : plain_.update(vm)) said_.push_back(utf8_from_cp437(line));
     // A screen with blinking text or the line input's cursor goes to the page in both of its
     // looks, as the display adapter shows them by turns: the blinking text and the cursor in
     // one, neither in the other. The page switches between them on its own clock.
@@ -67,8 +72,9 @@ class WebDevice final : public Device {
 
   std::string wait_key(const VideoMemory& vm) override {
     present(vm);
+    say(plain_.wait(vm));
     while (true) {
-      if (std::string key = decode(ky_page_wait_key()); !key.empty()) return key;
+      if (std::string key = decode(ky_page_wait_key(vm.cursor_shown ? 1 : 0)); !key.empty()) return key;
     }
   }
 
@@ -84,6 +90,7 @@ class WebDevice final : public Device {
 
   void before_exit(const VideoMemory& vm, int status) override {
     present(vm);
+    say({});
     ky_page_ended(status);
   }
 
@@ -98,6 +105,17 @@ class WebDevice final : public Device {
     if (code >= page_keys::k_extended_key)
       return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
     return std::string(1, static_cast<char>(code));
+  }
+
+  // The lines of the screens since the last key wait, and the prompt, as one text: one
+  // line a row.
+  void say(const std::string& prompt) {
+    if (!prompt.empty()) said_.push_back(utf8_from_cp437(prompt));
+    if (said_.empty()) return;
+    std::string text;
+    for (const std::string& line : said_) text += (text.empty() ? "" : "\n") + line;
+    said_.clear();
+    ky_page_say(text.c_str());
   }
 
   void to_rgba(const VideoMemory& vm, bool blink_visible, std::vector<std::uint8_t>& out) {
@@ -117,6 +135,8 @@ class WebDevice final : public Device {
   std::vector<std::uint8_t> hidden_;
   PresentedScreen presented_;
   MelodyClock melody_;
+  PlainText plain_;
+  std::vector<std::string> said_;
 };
 
 }  // namespace

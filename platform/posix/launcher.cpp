@@ -1,6 +1,7 @@
 #include "platform/posix/launcher.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,12 @@ std::string environment_variable(const char* name) {
 void set_environment_default(const char* name, const char* value) { ::setenv(name, value, 0); }
 
 bool standard_streams_are_terminal() { return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0; }
+
+bool standard_streams_are_a_script() {
+  struct stat in {};
+  if (::isatty(STDOUT_FILENO) != 0 || ::fstat(STDIN_FILENO, &in) != 0) return false;
+  return S_ISFIFO(in.st_mode) || S_ISREG(in.st_mode);
+}
 
 bool is_executable(const std::filesystem::path& file) { return ::access(file.c_str(), X_OK) == 0; }
 

@@ -16,6 +16,9 @@ std::string environment_variable(const char* name);
 void set_environment_default(const char* name, const char* value);
 // Whether standard input and output are both a terminal.
 bool standard_streams_are_terminal();
+// Whether something feeds standard input and takes standard output that is no person at a
+// terminal: input from a pipe or a file, output to no terminal.
+bool standard_streams_are_a_script();
 // Whether the file may be run by this user.
 bool is_executable(const std::filesystem::path& file);
 // Makes the directory this process's current one: 0, or the errno of why not.

@@ -350,3 +350,112 @@ test('a browser that refuses storage says so on the page, and the game plays on'
   await player.play('7k21{SHOT menu}', shots);
   await player.page.context().close();
 });
+
+// What a screen reader finds on the page: the accessibility tree as the browser gives it to
+// one (an ARIA snapshot), the keyboard's way through the page, and the live region that says
+// each screen as the plain front end writes it for the same game.
+test('a screen reader meets the page: landmarks, labels, the Tab order and a live region that says what the plain front end writes', async () => {
+  // Maantieto, one player: a right answer, a wrong one, 0 to leave the game, 0 to leave.
+  const lines = ['1', '1', 'Montevideo', '', 'Afrikassa', '', '0', '0'];
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-'));
+  const plain = spawnSync(launcher, ['--plain', '--dir', path.join(work, 'game'), '--date', k_date], {
+    input: lines.map((l) => `${l}\n`).join(''), encoding: 'utf8',
+    env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: '', DISPLAY: '', WAYLAND_DISPLAY: '' },
+  });
+  assert.equal(plain.status, 0, plain.stderr);
+  // The transcript without what it echoes of the lines read: a line on its own at a menu,
+  // the answer behind its prompt.
+  const expected = [];
+  let k = 0;
+  for (const line of plain.stdout.split('\n').slice(0, -1)) {
+    if (k < lines.length && line === lines[k]) {
+      k++;
+    } else if (k < lines.length && lines[k] !== '' && line.endsWith(`: ${lines[k]}`)) {
+      expected.push(line.slice(0, -lines[k].length - 1));
+      k++;
+    } else {
+      expected.push(line);
+    }
+  }
+  assert.equal(k, lines.length, `every line read is in the transcript:\n${plain.stdout}`);
+
+  const player = await Player.open(browser, server.url);
+  const page = player.page;
+  const region = page.locator('#said');
+  const tree = () => page.locator('body').ariaSnapshot();
+  const type = async (keys) => {
+    for (const ch of keys) {
+      const waits = await page.evaluate(() => kysymora.waits);
+      await player.press(ch);
+      await player.idle(waits);
+    }
+  };
+
+  // The main menu: the page's headings and controls, and the menu in the live region.
+  assert.equal(await region.getAttribute('aria-live'), 'polite');
+  let snapshot = await tree();
+  for (const want of [/heading "Kysymora" \[level=1\]/, /button "Tallenna kuva \(F12\)"/, /img "Pelin ruutu"/,
+    /textbox "Vastaus tai valinta"/, /heading "Ruudun teksti" \[level=2\]/, /link "Siirry ruudun tekstiin"/,
+    /paragraph: KYSYMORA/, /paragraph: "?1\. Maantieto"?/, /paragraph: "?Valintasi:"?/]) {
+    assert.match(snapshot, want);
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
+  assert.equal(await page.locator('#keys').getAttribute('aria-hidden'), null);
+
+  // At a menu, Tab and Shift+Tab go through the page's controls, not into the game.
+  const waits = await page.evaluate(() => kysymora.waits);
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'save');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'skip');
+  await page.keyboard.press('Enter');
+  assert.equal(await focused(), 'said-heading');
+  await page.locator('#keys').focus();
+  assert.equal(await page.evaluate(() => kysymora.waits), waits, 'the program took no key');
+
+  // The first question, its prompt last.
+  await type('11');
+  snapshot = await tree();
+  assert.match(snapshot, /paragraph: M A A N T I E T O/);
+  assert.match(snapshot, /paragraph: Mikä on Uruguayn pääkaupunki\?/);
+  assert.match(snapshot, /paragraph: "?Vastaus:"?$/);
+  // The banners: their words and what follows them.
+  await type('Montevideo\n');
+  assert.deepEqual(await region.locator('p').allTextContents(), ['OIKEIN', 'Näpäytä nappia..']);
+  await type(' Afrikassa\n');
+  assert.deepEqual(await region.locator('p').allTextContents(), ['VÄÄRIN', 'Oikea vastaus: Saimaa', 'Näpäytä nappia..']);
+  // What the player has scored when leaving.
+  await type(' 0\n');
+  snapshot = await tree();
+  assert.match(snapshot, /paragraph: Sait tähän mennessä 1\s+pistettä\./);
+  await player.press('0');
+  await page.locator('#note').waitFor({ state: 'visible' });
+
+  // Screen by screen, the page said what the plain front end wrote.
+  const said = (await page.evaluate(() => kysymora.said)).flatMap((text) => text.split('\n'));
+  assert.deepEqual(said, expected);
+
+  // The page's own texts stand out from their backgrounds as WCAG 2.1 AA asks (4.5:1).
+  const contrasts = await page.evaluate(() => {
+    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => {
+      const lin = (v) => { const s = v / 255; return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; };
+      return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    };
+    const background = (el) => {
+      for (let e = el; e; e = e.parentElement) {
+        const c = rgb(getComputedStyle(e).backgroundColor);
+        if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    document.getElementById('skip').focus();
+    return [...document.querySelectorAll('h1, header span, button, #note, #skip')].map((el) => {
+      const [a, b] = [luminance(rgb(getComputedStyle(el).color)), luminance(background(el))];
+      return { el: el.id || el.tagName, ratio: (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05) };
+    });
+  });
+  for (const { el, ratio } of contrasts) assert.ok(ratio >= 4.5, `${el}: contrast ${ratio.toFixed(2)}:1`);
+  await page.context().close();
+});

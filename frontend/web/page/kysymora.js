@@ -30,6 +30,7 @@
   const picture = canvas.getContext('2d', { alpha: false });
   const note = document.getElementById('note');
   const textKeys = document.getElementById('keys');
+  const said = document.getElementById('said');
 
   const state = {
     keys: [],
@@ -45,12 +46,25 @@
     ended: false,
     firstWait: null,
     storageNotes: [],
+    said: [],
+    readingLine: false,
   };
 
   // Notes on the page: storage that fails, a program that cannot be loaded, the game's end.
   function say(text) {
     note.textContent = text;
     note.hidden = text === '';
+  }
+
+  // What the screen says, as the plain front end writes it: each text replaces the one
+  // before in the live region, one paragraph a line, for a screen reader to speak.
+  function sayScreen(text) {
+    state.said.push(text);
+    said.replaceChildren(...text.split('\n').map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
+    }));
   }
 
   // Screen.
@@ -124,6 +138,12 @@
   }
 
   document.addEventListener('keydown', (e) => {
+    // Tab and Shift+Tab are the game's while it reads a line, where Tab types a blank; at
+    // every other wait they move the focus through the page's buttons and links, as on any
+    // page, so that the keyboard reaches them. Enter and Space work the button or link that
+    // has the focus.
+    if (e.key === 'Tab' && !state.readingLine) return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target !== textKeys && e.target.closest('a, button')) return;
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
@@ -279,13 +299,15 @@
 
   const page = {
     pollKey: () => (state.keys.length > 0 ? state.keys.shift() : -1),
-    waitKey: () => {
+    waitKey: (readingLine) => {
+      state.readingLine = readingLine;
       if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
       if (state.firstWait === null) state.firstWait = performance.now();
       state.waits++;
       return new Promise((resolve) => { state.waiter = resolve; });
     },
     present,
+    say: sayScreen,
     tone,
     playWav,
     event: (line) => { state.events.push(line); },
@@ -337,6 +359,7 @@
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
+    get said() { return state.said.slice(); },
   };
 
   focusKeys();

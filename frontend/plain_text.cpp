@@ -1,0 +1,174 @@
+#include "frontend/plain_text.hpp"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "console/draw.hpp"
+#include "shared/feedback.hpp"
+#include "shared/logo.hpp"
+
+namespace ky {
+
+namespace {
+
+using Grid = std::array<std::array<char, k_cols>, k_rows>;
+
+// Code page 437's shades, lines and blocks.
+bool is_drawing(unsigned char ch) { return ch >= 0xB0 && ch <= 0xDF; }
+
+std::string_view trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+void put_word(Grid& grid, int row, int col, std::string_view word) {
+  for (std::size_t i = 0; i < word.size() && col - 1 + static_cast<int>(i) < k_cols; ++i)
+    grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1) + i] = word[i];
+}
+
+// The logo as drawing it on a cleared screen leaves it: the cells it draws into, and their
+// pixels.
+struct LogoPicture {
+  VideoMemory vm;
+  std::array<bool, static_cast<std::size_t>(k_rows* k_cols)> covers{};
+};
+
+const LogoPicture& logo_picture() {
+  static const LogoPicture* const picture = [] {
+    auto* p = new LogoPicture;
+    Pen pen;
+    draw_logo_commands(p->vm, pen);
+    for (int y = 0; y < k_height; ++y) {
+      for (int x = 0; x < k_width; ++x) {
+        if (p->vm.pixel(x, y) != 0) p->covers[static_cast<std::size_t>(y / k_cell_h * k_cols + x / k_cell_w)] = true;
+      }
+    }
+    return p;
+  }();
+  return *picture;
+}
+
+bool cell_pixels_equal(const VideoMemory& a, const VideoMemory& b, int row, int col) {
+  for (int y = (row - 1) * k_cell_h; y < row * k_cell_h; ++y) {
+    const auto start = static_cast<std::size_t>(y * k_width + (col - 1) * k_cell_w);
+    if (!std::equal(a.pixels.begin() + static_cast<std::ptrdiff_t>(start),
+                    a.pixels.begin() + static_cast<std::ptrdiff_t>(start + k_cell_w),
+                    b.pixels.begin() + static_cast<std::ptrdiff_t>(start)))
+      return false;
+  }
+  return true;
+}
+
+// In the graphics mode: the logo, where every cell it covers shows exactly its pixels,
+// becomes its word where its first row starts.
+void name_logo(const VideoMemory& vm, Grid& grid) {
+  const LogoPicture& logo = logo_picture();
+  int first_row = 0;
+  int first_col = 0;
+  for (int row = 1; row <= k_rows; ++row) {
+    for (int col = 1; col <= k_cols; ++col) {
+      if (!logo.covers[static_cast<std::size_t>((row - 1) * k_cols + col - 1)]) continue;
+      if (!cell_pixels_equal(vm, logo.vm, row, col)) return;
+      if (first_row == 0) {
+        first_row = row;
+        first_col = col;
+      }
+    }
+  }
+  if (first_row == 0) return;
+  for (int row = 1; row <= k_rows; ++row) {
+    for (int col = 1; col <= k_cols; ++col) {
+      if (logo.covers[static_cast<std::size_t>((row - 1) * k_cols + col - 1)])
+        grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] = ' ';
+    }
+  }
+  put_word(grid, first_row, first_col, k_logo_word);
+}
+
+// In the text mode: a banner whose rows all stand where it prints them becomes its word.
+void name_banner(Grid& grid, const Banner& banner) {
+  const auto last_row = banner.first_row + static_cast<int>(banner.rows.size()) - 1;
+  if (last_row > k_rows) return;
+  for (std::size_t i = 0; i < banner.rows.size(); ++i) {
+    const std::array<char, k_cols>& cells = grid[static_cast<std::size_t>(banner.first_row - 1) + i];
+    const std::string_view row(cells.data(), cells.size());
+    const std::string_view want = banner.rows[i];
+    if (want.size() > row.size() || row.substr(0, want.size()) != want) return;
+    if (row.find_first_not_of(' ', want.size()) != std::string_view::npos) return;
+  }
+  for (std::size_t i = 0; i < banner.rows.size(); ++i)
+    grid[static_cast<std::size_t>(banner.first_row - 1) + i].fill(' ');
+  const auto col = static_cast<int>(banner.rows[0].find_first_not_of(' ')) + 1;
+  put_word(grid, banner.first_row, col, banner.word);
+}
+
+}  // namespace
+
+PlainRows plain_rows(const VideoMemory& vm) {
+  Grid grid;
+  for (int row = 1; row <= k_rows; ++row) {
+    for (int col = 1; col <= k_cols; ++col)
+      grid[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)] =
+          static_cast<char>(vm.cell(row, col).ch);
+  }
+  if (vm.mode == Mode::graphics) {
+    name_logo(vm, grid);
+  } else {
+    name_banner(grid, right_banner());
+    name_banner(grid, wrong_banner());
+  }
+  PlainRows rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::string_view text = trimmed(std::string_view(grid[r].data(), grid[r].size()));
+    const bool drawing = std::all_of(text.begin(), text.end(),
+                                     [](char c) { return c == ' ' || is_drawing(static_cast<unsigned char>(c)); });
+    if (!drawing) rows[r] = std::string(text);
+  }
+  return rows;
+}
+
+void PlainText::follow_reading(const VideoMemory& vm) {
+  // A cursor off the screen (a frame from a program gone wrong) reads no line.
+  if (!vm.cursor_shown || vm.cursor_row < 1 || vm.cursor_row > k_rows) {
+    reading_row_ = 0;
+    return;
+  }
+  if (reading_row_ == vm.cursor_row) return;
+  reading_row_ = vm.cursor_row;
+  std::string upto;
+  for (int col = 1; col < std::min(vm.cursor_col, k_cols + 1); ++col)
+    upto += static_cast<char>(vm.cell(reading_row_, col).ch);
+  prompt_ = std::string(trimmed(upto));
+  prompt_said_ = false;
+}
+
+std::vector<std::string> PlainText::update(const VideoMemory& vm) {
+  follow_reading(vm);
+  PlainRows rows = plain_rows(vm);
+  const auto typed_into = static_cast<std::size_t>(reading_row_ - 1);
+  if (reading_row_ != 0) rows[typed_into] = prompt_;
+  bool gained_only = any_shown_;
+  for (std::size_t r = 0; r < rows.size() && gained_only; ++r) {
+    const std::string& was = shown_[r];
+    gained_only = was.empty() || rows[r].compare(0, was.size(), was) == 0;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].empty() || (reading_row_ != 0 && r == typed_into)) continue;
+    if (!gained_only || rows[r] != shown_[r]) lines.push_back(rows[r]);
+  }
+  shown_ = rows;
+  any_shown_ = true;
+  return lines;
+}
+
+std::string PlainText::wait(const VideoMemory& vm) {
+  follow_reading(vm);
+  if (reading_row_ == 0 || prompt_said_) return {};
+  prompt_said_ = true;
+  return prompt_;
+}
+
+}  // namespace ky

@@ -1,0 +1,206 @@
+// The plain front end as a script or a screen reader's user meets it: the launcher started
+// with standard input from a file or pipe, what it writes on standard output read back.
+#include <spawn.h>
+
+#include "tests/terminal_driver.hpp"
+
+namespace ky::test {
+namespace {
+
+struct PlainRun {
+  int status = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// The launcher with these arguments in the environment with these changes, its standard
+// input from the file (the input text written into one when input_file is empty).
+PlainRun run_plain(const std::vector<std::string>& args, std::string_view input, const EnvChanges& env,
+                   fs::path input_file = {}) {
+  const TempDir temp;
+  if (input_file.empty()) {
+    input_file = temp.path() / "input.txt";
+    write_bytes(input_file, input);
+  }
+  std::vector<std::string> argv = {launcher_path().string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envs = environment_with(env);
+  std::vector<char*> cenv;
+  for (std::string& e : envs) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  const fs::path out = temp.path() / "out.txt";
+  const fs::path err = temp.path() / "err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  PlainRun run;
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start the launcher";
+    return run;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_bytes(out);
+  run.err = read_bytes(err);
+  return run;
+}
+
+// Without a display or a terminal type, in a UTF-8 locale.
+const EnvChanges k_plain_env = {{"DISPLAY", ""},     {"WAYLAND_DISPLAY", ""}, {"TERM", "xterm"},
+                                {"LANG", "C.UTF-8"}, {"LC_ALL", ""},          {"LC_CTYPE", ""}};
+
+EnvChanges with(EnvChanges env, const EnvChanges& changes) {
+  for (const auto& change : changes) {
+    std::erase_if(env, [&](const auto& e) { return e.first == change.first; });
+    env.push_back(change);
+  }
+  return env;
+}
+
+// A game of Maantieto: three answers right, one wrong, then 0 to leave it and 0 to leave the
+// game, every line as a player types it (an empty line for "Näpäytä nappia..").
+constexpr std::string_view k_maantieto_game = "1\n1\nMontevideo\n\nSaimaa\n\nAfrikassa\n\nVenäjä\n\n0\n0\n";
+
+// The whole transcript, held against the stored one (tests/plain/maantieto.txt), which
+// KY_UPDATE_GOLDEN=1 writes anew.
+TEST(PlainFrontEnd, AGameReadsAsItsStoredTranscript) {
+  GameDir game;
+  const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
+                                 k_maantieto_game, k_plain_env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const fs::path stored = fs::path(KY_SOURCE_DIR) / "tests/plain/maantieto.txt";
+  if (std::getenv("KY_UPDATE_GOLDEN") != nullptr) write_bytes(stored, run.out);
+  EXPECT_EQ(run.out, read_bytes(stored));
+  // Text and nothing else: no escape sequence, no colour, no bell without --bell.
+  EXPECT_EQ(run.out.find_first_of("\x1b\a\r"), std::string::npos);
+}
+
+// Plain text where it is the only sensible way: a dumb terminal, or a script that feeds the
+// game and reads what it says, even with a display; else the terminal's refusal stands.
+TEST(PlainFrontEnd, ChosenByItselfWhereTERMIsDumbOrAScriptFeedsTheGame) {
+  const struct {
+    const char* what;
+    EnvChanges env;
+    bool from_null;  // standard input /dev/null, a device, instead of a file
+    bool plain;
+  } cases[] = {
+      {"input from a file", {}, false, true},
+      {"input from a file, with a display", {{"DISPLAY", ":99"}}, false, true},
+      {"TERM=dumb", {{"TERM", "dumb"}}, true, true},
+      {"neither", {}, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir game;
+    const PlainRun run = run_plain({"--dir", game.dir().string(), "--date", std::string(k_default_date)}, "0\n",
+                                   with(k_plain_env, c.env), c.from_null ? fs::path("/dev/null") : fs::path());
+    if (c.plain) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(run.out.starts_with("Tänään on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+// The end of the input ends the game as closing the window does: at once, status 0, nothing
+// of the game left running; a line cut short by it still counts.
+TEST(PlainFrontEnd, TheEndOfTheInputEndsTheGame) {
+  GameDir game;
+  const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
+                                 "1\n1\nMontevid", k_plain_env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("Vastaus: Montevid\nVÄÄRIN\nOikea vastaus: Montevideo\nNäpäytä nappia..\n")) << run.out;
+}
+
+// A line at a menu is its characters as keys, one for each key the game waits for: "11"
+// picks Maantieto and one player. --bell rings at the wrong answer, and only there.
+TEST(PlainFrontEnd, ALineAtAMenuIsItsKeysAndTheBellRingsAtAWrongAnswer) {
+  for (const bool bell : {false, true}) {
+    SCOPED_TRACE(bell ? "--bell" : "no --bell");
+    GameDir game;
+    std::vector<std::string> args = {"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)};
+    if (bell) args.emplace_back("--bell");
+    const PlainRun run = run_plain(args, "11\nMontevideo\n\nx\n", k_plain_env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.out.find("Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\nM A A N T I E T O\n"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Vastaus: Montevideo\nOIKEIN\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(bell ? "Vastaus: x\nVÄÄRIN\n\a" : "Vastaus: x\nVÄÄRIN\nOikea"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), bell ? 1 : 0);
+  }
+}
+
+// In a locale of one byte a character (ISO-8859-1) the text comes in its bytes, and the
+// lines read are read in them: the answer "Venäjä" typed so is right.
+TEST(PlainFrontEnd, TextGoesAndComesInTheLocalesCharacterSet) {
+  if (!find_tool("localedef")) GTEST_SKIP() << "the test needs localedef";
+  const TempDir scratch;
+  const fs::path locales = scratch.path() / "locales";
+  fs::create_directories(locales);
+  const ToolRun made =
+      run_tool({"localedef", "-i", "fi_FI", "-f", "ISO-8859-1", (locales / "fi_FI.ISO-8859-1").string()},
+               environment_with({}), scratch.path());
+  if (!fs::exists(locales / "fi_FI.ISO-8859-1")) GTEST_SKIP() << "cannot make the locale: " << made.output;
+  GameDir game;
+  const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
+                                 "1\n1\nMontevideo\n\nSaimaa\n\nAasiassa\n\nVen\xe4j\xe4\n\n0\n0\n",
+                                 with(k_plain_env, {{"LOCPATH", locales.string()}, {"LANG", "fi_FI.ISO-8859-1"}}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("T\xe4n\xe4\xe4n on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
+  EXPECT_EQ(run.out.find("\xc3"), std::string::npos) << "no UTF-8";
+  EXPECT_NE(run.out.find("Vastaus: Ven\xe4j\xe4\nOIKEIN\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sait t\xe4h\xe4n menness\xe4 4  pistett\xe4."), std::string::npos) << run.out;
+}
+
+// In a terminal, as a screen reader's user plays it: the terminal echoes what is typed
+// behind the prompt, the text only ever grows at the bottom (no escape sequence, no cursor
+// moves), Ctrl+D ends the game, and the terminal's modes are as they were.
+class PlainInTerminal : public testing::Test, protected TerminalDriver {
+ protected:
+  void SetUp() override { set_up(); }
+  void TearDown() override { tear_down(); }
+};
+
+TEST_F(PlainInTerminal, TheTypingIsEchoedBehindThePromptAndTheTextOnlyGrows) {
+  GameDir game;
+  start_recorded(game, {"--plain"}, "xterm-256color");
+  const auto shows = [&](std::string_view text) {
+    return eventually([&] { return pane_text().find(text) != std::string::npos; });
+  };
+  ASSERT_TRUE(shows("Valintasi:\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  ASSERT_TRUE(shows("0 palaa päämenuun.\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  // The pane keeps no blanks at the ends of rows: the prompt's own is not seen.
+  ASSERT_TRUE(shows("Paina 0, jos haluat poistua.\nVastaus:")) << pane_text();
+  send_text("Montevideo");
+  send({"Enter"});
+  ASSERT_TRUE(shows("Vastaus: Montevideo\nOIKEIN\n")) << pane_text();
+  send({"Enter"});
+  ASSERT_TRUE(shows("Mikä on Suomen suurin järvi?\nPaina 0, jos haluat poistua.\nVastaus:")) << pane_text();
+  send({"C-d"});
+  expect_ended_and_restored(0);
+  EXPECT_EQ(recorded().find('\x1b'), std::string::npos) << recorded();
+  const std::string text = pane_text();
+  EXPECT_EQ(text.find("Montevideo"), text.rfind("Montevideo")) << "the answer once, as typed:\n" << text;
+}
+
+}  // namespace
+}  // namespace ky::test
