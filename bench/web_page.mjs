@@ -18,7 +18,7 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 // The download: what the first visit fetches (the page, the main program, the shipped files),
 // and each two-player program when it is started.
-const page = ['index.html', 'shipped.js', 'kysymora.js'];
+const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
 const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
 const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];
@@ -28,6 +28,9 @@ console.log(`first visit: ${kib(sum(first))} gzipped (${kib(raw(first))} raw):` 
   ` wasm ${kib(gzipped('kysf30.wasm'))}, js ${kib(sum(['kysf30.js', ...page]))}, data ${kib(sum(data))}`);
 const duels = Object.values(shipped.programs).filter((p) => p !== 'kysf30');
 for (const p of duels) console.log(`  ${p}: ${kib(sum([`${p}.js`, `${p}.wasm`]))} gzipped when started`);
+// What the service worker fetches after the menu shows, to keep the whole folder offline.
+const folder = fs.readdirSync(siteDir).filter((f) => fs.statSync(path.join(siteDir, f)).isFile());
+console.log(`the whole folder the service worker keeps: ${kib(sum(folder))} gzipped (${folder.length} files)`);
 
 const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],
   { stdio: ['ignore', 'pipe', 'ignore'] });
@@ -62,34 +65,60 @@ const p = await context.newPage();
 await p.goto(url);
 await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
-// Idle: the main thread's busy time while the main menu waits for a key.
-const cdp = await context.newCDPSession(p);
-await cdp.send('Performance.enable');
-const busy = async (session) => {
-  const { metrics } = await session.send('Performance.getMetrics');
-  const get = (name) => metrics.find((m) => m.name === name).value;
-  return { task: get('TaskDuration'), script: get('ScriptDuration'), at: get('Timestamp') };
+// Idle: the processor time of the whole browser (every process of it, from /proc) while the
+// page waits for a key: at the main menu before any key, at the main menu after a key, and at
+// a question, whose line input shows a blinking cursor, after a key.
+const k_clock_ticks = 100;  // USER_HZ
+function browserTicks() {
+  const children = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      children.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch (e) { /* gone */ }
+  }
+  // The browser is this process's child, as is the little server, which is left out.
+  const root = String(process.pid);
+  let ticks = 0;
+  for (const [pid, p] of children) {
+    if (pid === String(server.pid) || pid === root) continue;
+    for (let q = pid, hops = 0; q && hops < 10; q = children.get(q) ? children.get(q).parent : null, hops++) {
+      if (q === root) {
+        ticks += p.ticks;
+        break;
+      }
+    }
+  }
+  return ticks;
+}
+const idle = async (what) => {
+  await new Promise((r) => setTimeout(r, 2000));
+  const before = browserTicks();
+  const start = performance.now();
+  await new Promise((r) => setTimeout(r, 20000));
+  const ticks = browserTicks() - before;
+  const seconds = (performance.now() - start) / 1000;
+  console.log(`${what}: ${(ticks / k_clock_ticks / seconds * 100).toFixed(2)} % of one core, whole browser (${ticks} ticks in ${seconds.toFixed(0)} s)`);
 };
-const idle = async (cdpSession, what) => {
-  const before = await busy(cdpSession);
-  await new Promise((r) => setTimeout(r, 10000));
-  const after = await busy(cdpSession);
-  const wall = after.at - before.at;
-  console.log(`${what}: ${((after.task - before.task) / wall * 100).toFixed(3)} % of one core ` +
-    `(${((after.task - before.task) * 1000).toFixed(1)} ms of tasks, ${((after.script - before.script) * 1000).toFixed(1)} ms of script in ${wall.toFixed(1)} s)`);
-};
-await idle(cdp, 'idle at the main menu');
-// Without the focus in the hidden text field that takes composed text: its caret's blink timer
-// is most of the above.
-await p.evaluate(() => document.getElementById('keys').blur());
-await idle(cdp, 'idle at the main menu, the text field unfocused');
-await p.evaluate(() => document.getElementById('keys').focus());
-// The same measurement of an empty page: what the browser itself takes.
-const blank = await context.newPage();
-const blankCdp = await context.newCDPSession(blank);
-await blankCdp.send('Performance.enable');
-await idle(blankCdp, 'an empty page, for comparison');
-await blank.close();
+await idle('idle at the main menu, no key yet');
+for (const key of ['7', 'e']) {
+  const waits = await p.evaluate(() => kysymora.waits);
+  await p.keyboard.press(key);
+  await p.waitForFunction((n) => kysymora.waiting && kysymora.waits > n, waits);
+}
+await idle('idle at the main menu after a key');
+for (const key of ['2', '1']) {
+  const waits = await p.evaluate(() => kysymora.waits);
+  await p.keyboard.press(key);
+  await p.waitForFunction((n) => kysymora.waiting && kysymora.waits > n, waits);
+}
+await idle('idle at a question (blinking cursor) after a key');
+// The same browser showing an empty page, for comparison: what it takes of its own.
+await p.goto('about:blank');
+await idle('an empty page, for comparison');
+await p.goto(url);
+await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
 // Key to frame: from the key's event to the animation frame that first shows the new screen,
 // for the main menu's "7" (settings screen) and the settings screen's "e" (main menu again).

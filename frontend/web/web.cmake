@@ -14,14 +14,18 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 # The programs' waits suspend them (ASYNCIFY); exceptions work as on the desktop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Each program module is a download of its own, and the game asks little of the processor:
+# optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['*toml*']"
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -lidbfs.js -sFORCE_FILESYSTEM
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
     --pre-js ${KY_WEB_DIR}/program_pre.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KY_WEB_DIR}/program_pre.js)
   add_dependencies(ky_site ${target})
@@ -68,7 +72,7 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html kysymora.js)
+foreach(file index.html page.css kysymora.js kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
@@ -85,5 +89,23 @@ foreach(file IN LISTS KY_SHIPPED_DATA)
     DEPENDS ${KY_NATIVE_BUILD_DIR}/game/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The game's icon, as the favicon and the installed page's.
+foreach(icon "48x48.png:icon-48.png" "128x128.png:icon-128.png" "256x256.png:icon-256.png" "kysymora.svg:icon.svg")
+  string(REPLACE ":" ";" icon ${icon})
+  list(GET icon 0 from)
+  list(GET icon 1 to)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/${to}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/icons/${from} ${KY_SITE_DIR}/${to}
+    DEPENDS ${KY_NATIVE_BUILD_DIR}/icons/${from} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${to})
+endforeach()
 add_custom_target(ky_site_files DEPENDS ${KY_SITE_FILES})
 add_dependencies(ky_site ky_site_files)
+
+# Last, once every file of the folder is there: the service worker and site.js, with the
+# folder's files and a version made of their contents (frontend/web/site_index.cmake).
+add_custom_target(ky_site_index ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
+    -P ${KY_WEB_DIR}/site_index.cmake
+  VERBATIM)
+add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS})

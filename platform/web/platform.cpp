@@ -2,14 +2,16 @@
 // program started in place of another begins with fresh state, as a new process does; the
 // page keeps what outlives them (canvas, keys typed ahead, audio, storage). A program that
 // hands over to the next one, or ends, stays suspended until the page drops it, so neither
-// returns, as on the desktop. The game directory is the browser's persistent storage,
-// mounted by program_pre.js.
+// returns, as on the desktop. The game directory is a folder in memory that the page fills
+// before the program runs (frontend/web/program_pre.js).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "console/cp437.hpp"
 #include "console/device.hpp"
@@ -26,9 +28,13 @@ EM_ASYNC_JS(void, ky_page_park, (), { await new Promise(() => {}); });
 // Plays a WAV file's bytes and returns when it has sounded: 0, or -1 when it is no WAV.
 EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
             { return await Module.kyPage.playWav(HEAPU8.slice(bytes, bytes + size)); });
-// Writes the game directory to the browser's storage: 0, or -1 when the storage refused,
-// which the page then tells the player.
+// Hands the player's files to the page, which keeps them for the visit and in the browser's
+// storage: 0, or -1 when the storage refused, which the page then tells the player.
 EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
+// The teacher's packs the page put in the program's file system, one path a line: first its
+// length in bytes, then the text into a buffer of that many and one more.
+EM_JS(int, ky_page_pack_paths_size, (), { return lengthBytesUTF8(Module.kyPage.packPaths().join('\n')); });
+EM_JS(void, ky_page_pack_paths, (char* out, int size), { stringToUTF8(Module.kyPage.packPaths().join('\n'), out, size); });
 
 namespace {
 
@@ -56,11 +62,20 @@ std::string kyplay(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-// The page is the session: no launcher options reach it, and the date is the browser's.
+// The page is the session: no launcher options reach it, and the date is the browser's. The
+// packs are those of the page's address (?pack=) and those the player opened.
 const Session& ProgramServices::session() {
   static const Session s = [] {
     Session out;
     out.device = DeviceKind::page;
+    std::string paths(static_cast<std::size_t>(ky_page_pack_paths_size()) + 1, '\0');
+    ky_page_pack_paths(paths.data(), static_cast<int>(paths.size()));
+    paths.resize(paths.size() - 1);
+    for (std::size_t start = 0; start < paths.size();) {
+      const std::size_t end = std::min(paths.find('\n', start), paths.size());
+      out.pack_files.push_back(paths.substr(start, end - start));
+      start = end + 1;
+    }
     return out;
   }();
   return s;

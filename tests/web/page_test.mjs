@@ -63,14 +63,17 @@ function parseScript(script) {
 }
 
 // A headless run of the game with the script: its shots directory.
-function headlessRun(script, status = 3) {
+function headlessRun(script, status = 3, args = []) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-'));
   const keys = path.join(work, 'keys.txt');
   const shots = path.join(work, 'shots');
   fs.mkdirSync(shots);
   fs.writeFileSync(keys, script);
+  // The sound card's files play on SDL's disk driver: silent, in their time, whatever audio
+  // the machine has.
+  const env = { ...process.env, SDL_AUDIODRIVER: 'disk', SDL_DISKAUDIOFILE: path.join(work, 'audio.raw') };
   const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--keys', keys, '--shots', shots,
-    '--date', k_date], { encoding: 'utf8' });
+    '--date', k_date, ...args], { encoding: 'utf8', env });
   assert.equal(run.status, status, `the headless run's end: ${run.stderr}`);
   return shots;
 }
@@ -115,6 +118,15 @@ async function finnishKey(page, ch) {
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch, code: codes[ch] });
   await cdp.detach();
+}
+
+// A browser context as the tests' players have it: the page's clock at the test's date, its
+// sounds recorded.
+async function newContext(options = {}) {
+  const context = await browser.newContext(options);
+  await context.clock.setFixedTime(k_page_clock);
+  await context.addInitScript(instrumentAudio);
+  return context;
 }
 
 class Player {
@@ -180,7 +192,7 @@ class Player {
     if (waiting) await this.idle();
     const want = fs.readFileSync(png).toString('base64');
     const result = await this.page.evaluate(async (b64) => {
-      const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+      const blob = new Blob([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], { type: 'image/png' });
       const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const scratch = new OffscreenCanvas(640, 350).getContext('2d');
       scratch.drawImage(bitmap, 0, 0);
@@ -190,7 +202,7 @@ class Player {
       let differing = 0;
       let first = null;
       for (let tries = 0; tries < 12; tries++) {
-        const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+        const got = kysymora.look();
         differing = 0;
         first = null;
         for (let i = 0; i < expected.length; i += 4) {
@@ -248,9 +260,10 @@ test('a whole single-player game, screen by screen as on the headless device, it
 });
 
 test('the special keys reach the line input as the headless device types them', async () => {
-  // The page's key table comes from the C++ one: editing keys, function keys and the cursor
-  // block, F5 among them, which the page keeps from the browser.
-  const script = '{SHOT menu}1{SHOT count}1{SHOT question}äöåx{BS}abc{ESC}ÄÖx{BS}{F1}{F5}{HOME}{UP}{DEL}Å{LEFT}' +
+  // The page's key table comes from the C++ one: editing keys, the cursor block and Tab,
+  // which is the game's while it reads a line. The function keys stay the browser's (the test
+  // of the browser's own keys below).
+  const script = '{SHOT menu}1{SHOT count}1{SHOT question}äöåx{BS}abc{ESC}ÄÖx{BS}{HOME}{UP}{DEL}Å{LEFT}' +
     '{TAB}{END}y{SHOT typed}';
   const shots = headlessRun(script);
   const player = await Player.open(browser, server.url);
@@ -311,10 +324,12 @@ test('F12 saves the screen as a PNG without reaching the game, and says so when 
   assert.match(download.suggestedFilename(), /^kysymora-\d{8}-\d{6}\.png$/);
   const png = fs.readFileSync(await download.path());
   assert.equal(png.subarray(1, 4).toString(), 'PNG');
-  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 350]);
+  // In the 4:3 shape the player sees, at least 640x480.
+  const [width, height] = [png.readUInt32BE(16), png.readUInt32BE(20)];
+  assert.ok(width >= 640 && width * 3 === height * 4, `${width}x${height}`);
   assert.equal(await player.page.evaluate(() => kysymora.waits), waits, 'the program took no key');
   // A browser that gives no picture of the canvas: the note above the screen tells it.
-  await player.page.evaluate(() => { document.getElementById('screen').toBlob = (done) => done(null); });
+  await player.page.evaluate(() => { HTMLCanvasElement.prototype.toBlob = (done) => done(null); });
   const note = player.page.locator('#note');
   assert.ok(await note.isHidden());
   await player.page.keyboard.press('F12');
@@ -349,6 +364,337 @@ test('a browser that refuses storage says so on the page, and the game plays on'
   const shots = headlessRun('7k21{SHOT menu}');
   await player.play('7k21{SHOT menu}', shots);
   await player.page.context().close();
+});
+
+// A phone: a touch screen and no keyboard.
+async function openPhone(url, viewport = { width: 390, height: 844 }) {
+  const context = await newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  const player = new Player(page);
+  await player.load(url);
+  return player;
+}
+
+test('a phone plays a whole game with taps and the soft keyboard, the field keeping the focus', async () => {
+  // Yleistieto, one player: the menu's digits and every Enter from the row of keys on the
+  // page, the answers' letters as a soft keyboard brings them, one wrong answer corrected
+  // with the row's Backspace.
+  const shots = headlessRun('{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
+  const player = await openPhone(server.url);
+  const page = player.page;
+  await page.tap('#screen');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'a tap on the picture focuses the field');
+  const softKey = async (label) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.locator('#softkeys button', { hasText: label }).first().tap();
+    await player.idle(waits);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `the field keeps the focus after ${label}`);
+  };
+  await player.compare(path.join(shots, 'menu.png'), 'menu');
+  await softKey('4');
+  await player.compare(path.join(shots, 'players.png'), 'players');
+  await softKey('1');
+  await player.compare(path.join(shots, 'q1.png'), 'q1');
+  for (let i = 0; i < 10; i++) {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.keyboard.insertText('xy');
+    await player.idle(waits);
+    await softKey('⌫');
+    await softKey('Enter');
+    await page.tap('#screen');  // "Näpäytä nappia.."
+    await player.idle();
+    if (i === 0) await player.compare(path.join(shots, 'a1.png'), 'a1');
+  }
+  await player.compare(path.join(shots, 'results.png'), 'results');
+  await page.context().close();
+});
+
+// The picture's box and the boxes of everything else the page shows.
+function boxes(page) {
+  return page.evaluate(() => {
+    const box = (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; };
+    const others = [...document.querySelectorAll('header > *, #softkeys')].filter((e) => !e.hidden && e.offsetParent !== null);
+    return { picture: box(document.getElementById('picture')), others: others.map((e) => ({ id: e.id || e.tagName, ...box(e) })),
+      layout: document.body.className };
+  });
+}
+
+test('at every size the picture is a 4:3 box in the window that nothing covers, a note included', async () => {
+  const sizes = [
+    { viewport: { width: 800, height: 600 }, phone: false },
+    { viewport: { width: 844, height: 390 }, phone: true },
+    { viewport: { width: 390, height: 844 }, phone: true },
+    { viewport: { width: 1920, height: 1080 }, phone: false },
+  ];
+  // A note shows: the browser refuses storage.
+  const refuse = () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };
+  };
+  for (const { viewport, phone } of sizes) {
+    const context = await newContext({ viewport, hasTouch: phone, isMobile: phone });
+    await context.addInitScript(refuse);
+    const page = await context.newPage();
+    await new Player(page).load(server.url);
+    assert.ok(await page.locator('#note').isVisible());
+    const { picture: p, others, layout } = await boxes(page);
+    const name = `${viewport.width}x${viewport.height}`;
+    console.log(`${name}: header ${layout === 'top' ? 'above' : 'beside'} the picture, picture ${p.w.toFixed(0)}x${p.h.toFixed(0)} at ` +
+      `${p.x.toFixed(0)},${p.y.toFixed(0)}; ${others.map((o) => `${o.id} ${o.w.toFixed(0)}x${o.h.toFixed(0)} at ${o.x.toFixed(0)},${o.y.toFixed(0)}`).join(', ')}`);
+    assert.ok(Math.abs(p.w * 3 - p.h * 4) < 4, `${name}: 4:3, not ${p.w}x${p.h}`);
+    assert.ok(p.x >= 0 && p.y >= 0 && p.x + p.w <= viewport.width + 0.5 && p.y + p.h <= viewport.height + 0.5, `${name}: in the window`);
+    const apart = (a, b) => a.x + a.w <= b.x + 0.5 || b.x + b.w <= a.x + 0.5 || a.y + a.h <= b.y + 0.5 || b.y + b.h <= a.y + 0.5;
+    for (const o of others) {
+      assert.ok(apart(o, p), `${name}: ${o.id} covers the picture`);
+      assert.ok(o.x >= 0 && o.y >= 0 && o.x + o.w <= viewport.width + 0.5 && o.y + o.h <= viewport.height + 0.5, `${name}: ${o.id} in the window`);
+      for (const other of others) assert.ok(o === other || o.w * o.h === 0 || other.w * other.h === 0 || apart(o, other), `${name}: ${o.id} and ${other.id} overlap`);
+    }
+    // As large as the room beside the header allows: it fills the room's width or height.
+    const room = await page.evaluate(() => { const m = document.querySelector('main'); return { w: m.clientWidth, h: m.clientHeight }; });
+    assert.ok(Math.abs(p.w - room.w) < 1 || Math.abs(p.h - room.h) < 1, `${name}: the picture fills its room`);
+    await context.close();
+  }
+});
+
+// Writes the player's settings file into the page's storage, as a broken save might leave it.
+async function storeSettings(page, text) {
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const r = indexedDB.open('kysymora', 1);
+    r.onupgradeneeded = () => r.result.createObjectStore('files');
+    r.onsuccess = () => {
+      const t = r.result.transaction('files', 'readwrite');
+      t.objectStore('files').put(new Uint8Array(bytes), 'kyasetus.30');
+      t.oncomplete = () => { r.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }), [...Buffer.from(text)]);
+}
+
+test('a broken stored settings file gives the fatal screen, then one button puts back the shipped one', async () => {
+  const broken = headlessRun('', 3);
+  const player = await Player.open(browser, server.url);
+  for (const [text, what] of [['', 'empty'], ['x\r\n"","PC"\r\n', 'short']]) {
+    await storeSettings(player.page, text);
+    await player.page.reload();
+    await player.page.waitForFunction(() => kysymora.waiting);
+    await player.page.keyboard.press('2');  // the game reads the file at a question's feedback
+    await player.page.keyboard.press('1');
+    await player.idle();
+    await player.page.keyboard.type('x');
+    await player.page.keyboard.press('Enter');
+    await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
+    assert.ok(await player.page.locator('#reset').isHidden(), `${what}: no button before the fatal screen is left`);
+    await player.page.keyboard.press('x');
+    const reset = player.page.locator('#reset');
+    await reset.waitFor({ state: 'visible' });
+    assert.equal(await reset.textContent(), 'Palauta alkuperäiset asetukset');
+    await reset.click();
+    await player.compare(path.join(broken, 'end.png'), `${what}: the menu again`);
+    assert.ok(await reset.isHidden());
+  }
+  // The shipped file holds after a reload too.
+  await player.load(server.url);
+  await player.play('21x\n{SHOT wrong}', headlessRun('21x\n{SHOT wrong}'));
+  await player.page.context().close();
+});
+
+test("a setting an earlier version of the page stored in emscripten's file system comes over", async () => {
+  const shots = headlessRun('7k21{SHOT menu}7{SHOT settings}');
+  const player = await Player.open(browser, server.url);
+  // The speaker's settings file where that version kept it, the shipped one's codes changed.
+  const shipped = fs.readFileSync(path.join(siteDir, 'kyasetus.30'), 'latin1');
+  await player.page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const r = indexedDB.open('EM_FS_/game', 21);
+    r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA');
+    r.onsuccess = () => {
+      const t = r.result.transaction('FILE_DATA', 'readwrite');
+      t.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, '/game/kyasetus.30');
+      t.oncomplete = () => { r.result.close(); resolve(); };
+      t.onerror = () => reject(t.error);
+    };
+  }), [...Buffer.from(shipped.replace(/SB/g, 'PC'), 'latin1')]);
+  await player.load(server.url);
+  await player.play('7{SHOT settings}', shots);
+  const left = await player.page.evaluate(async () => (await indexedDB.databases()).map((d) => d.name));
+  assert.deepEqual(left, ['kysymora']);
+  await player.page.context().close();
+});
+
+test('a browser that refuses storage keeps a setting for the whole visit, across programs', async () => {
+  const refuse = () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('storage refused', 'SecurityError'); };
+  };
+  const shots = headlessRun('7k21{SHOT menu}7{SHOT settings}');
+  const player = await Player.open(browser, server.url, { init: [refuse] });
+  await player.play('7k21{SHOT menu}', shots);
+  // Ends the main program, and a key starts a new one.
+  await player.page.keyboard.press('0');
+  await player.page.locator('#note', { hasText: 'päättyi' }).waitFor();
+  await player.page.keyboard.press('x');
+  await player.play('{SHOT menu}7{SHOT settings}', shots);
+  await player.page.context().close();
+});
+
+test('a setting saved in one tab is what another tab shows next', async () => {
+  const shots = headlessRun('7{SHOT before}k21{SHOT menu}7{SHOT after}');
+  const context = await newContext();
+  const tabs = [];
+  for (let i = 0; i < 2; i++) {
+    const page = await context.newPage();
+    const player = new Player(page);
+    await player.load(server.url);
+    tabs.push(player);
+  }
+  await tabs[1].play('7{SHOT before}', shots);
+  await tabs[0].play('7k21{SHOT menu}', shots);
+  await tabs[1].play('e7{SHOT after}', shots);
+  await context.close();
+});
+
+test('files that cannot be fetched: a Finnish line and a reload button, a silent sound in its time, a page from a file', async () => {
+  // The main program's WebAssembly missing.
+  {
+    const context = await newContext();
+    await context.route(/kysf30\.wasm$/, (route) => route.fulfill({ status: 404, body: '' }));
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.locator('#reload').waitFor({ state: 'visible' });
+    assert.equal(await page.locator('#reload').textContent(), 'Lataa uudelleen');
+    assert.match(await page.locator('#note').textContent(), /^Peliä ei saatu ladattua/);
+    assert.doesNotMatch(await page.locator('header').textContent(), /ASSERTIONS|Build with/);
+    await context.close();
+  }
+  // The wrong answer's sound missing: the game starts, and the sound is silent for as long as
+  // it would have sounded.
+  {
+    const shots = headlessRun('21x\n{SHOT wrong} {SHOT q2}');
+    const context = await newContext();
+    await context.route(/%C3%A4rin\.wav$/, (route) => route.fulfill({ status: 404, body: '' }));
+    const page = await context.newPage();
+    const player = new Player(page);
+    await player.load(server.url);
+    await player.play('21x\n{SHOT wrong} {SHOT q2}', shots);
+    const sounds = (await player.audioLog()).sounds;
+    assert.equal(sounds.length, 1);
+    const b = fs.readFileSync(path.join(siteDir, 'väärin.wav'));
+    assert.ok(Math.abs(sounds[0] - b.readUInt32LE(40) / b.readUInt32LE(28)) < 0.01, `a silence of ${sounds[0]} s`);
+    await context.close();
+  }
+  // index.html opened as a file.
+  {
+    const context = await newContext();
+    const page = await context.newPage();
+    await page.goto(`file://${path.resolve(siteDir, 'index.html')}`);
+    assert.match(await page.locator('#note').textContent(), /verkkopalvelimen.*sh tools\/build\.sh serve/);
+    await context.close();
+  }
+});
+
+test('after the first visit the page reloads and plays offline, a two-player game included', async () => {
+  const shots = headlessRun('1{SHOT players}2{SHOT q1}');
+  const context = await newContext();
+  const page = await context.newPage();
+  const player = new Player(page);
+  await player.load(server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await player.load(server.url);
+  await player.play('1{SHOT players}2{SHOT q1}', shots);
+  await context.close();
+});
+
+test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio closes between sounds', async () => {
+  const player = await Player.open(browser, server.url);
+  const page = player.page;
+  await page.evaluate(() => {
+    window.kyCancelled = [];
+    document.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.kyCancelled.push(e.key); });
+  });
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Shift+Tab reaches a button');
+  await page.evaluate(() => document.getElementById('keys').focus());
+  for (const key of ['F3', 'F5', 'F6', 'Alt+ArrowLeft', 'Control+f']) await page.keyboard.press(key);
+  assert.deepEqual(await page.evaluate(() => window.kyCancelled), []);
+  assert.equal(await page.evaluate(() => kysymora.queued), 0, 'the game took none of them');
+  // A key that the game takes opens the audio, which is closed once nothing sounds.
+  const waits = await page.evaluate(() => kysymora.waits);
+  await page.keyboard.press('7');
+  await player.idle(waits);
+  assert.deepEqual(await page.evaluate(() => window.kyCancelled), ['7']);
+  await page.waitForFunction(() => kysymora.audioState === 'closed');
+  await page.context().close();
+});
+
+test('the page plays under a strict Content-Security-Policy', async () => {
+  const context = await newContext();
+  const k_policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': k_policy } });
+  });
+  await context.addInitScript(() => {
+    window.kyViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.kyViolations.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const page = await context.newPage();
+  const player = new Player(page);
+  await player.load(server.url);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}'));
+  assert.deepEqual(await page.evaluate(() => window.kyViolations), []);
+  await context.close();
+});
+
+test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with faults is listed, not played", async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
+  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"');
+  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
+  const goodFile = path.join(work, 'kartat.toml');
+  const badFile = path.join(work, 'virheet.toml');
+  fs.writeFileSync(goodFile, good);
+  fs.writeFileSync(badFile, bad);
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  const shots = headlessRun(script, 3, ['--pack', goodFile]);
+  const serving = async (context) => {
+    await context.route(/\/packs\/(kartat|virheet)\.toml$/, (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: route.request().url().includes('kartat') ? good : bad }));
+  };
+  // From packs/ beside the page, by name.
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    await serving(context);
+    const player = new Player(await context.newPage());
+    await player.load(`${server.url}?pack=kartat`);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // Opened from the player's machine: the game starts again with it.
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(goodFile);
+    await player.idle(waits);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // With faults: the page lists them as the desktop's checker does, and the game is not played.
+  {
+    const checked = spawnSync(launcher, ['--check-pack', badFile], { encoding: 'utf8' });
+    assert.equal(checked.status, 1, checked.stderr);
+    const faultsOf = (text, file) => text.trim().split('\n').map((l) => (l.startsWith(`${file}:`) ? l.slice(file.length) : l));
+    const context = await newContext({ serviceWorkers: 'block' });
+    await serving(context);
+    const page = await context.newPage();
+    await page.goto(`${server.url}?pack=virheet`);
+    const listed = page.locator('#faults');
+    await listed.waitFor({ state: 'visible' });
+    assert.deepEqual(faultsOf(await listed.textContent(), '/packs/virheet.toml'), faultsOf(checked.stdout, badFile));
+    assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
+    await context.close();
+  }
 });
 
 // What a screen reader finds on the page: the accessibility tree as the browser gives it to
@@ -406,6 +752,8 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
   const waits = await page.evaluate(() => kysymora.waits);
   const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
   await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'open-pack');
+  await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'save');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'skip');
@@ -451,7 +799,7 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
       return [255, 255, 255];
     };
     document.getElementById('skip').focus();
-    return [...document.querySelectorAll('h1, header span, button, #note, #skip')].map((el) => {
+    return [...document.querySelectorAll('h1, header p, button, #note, #skip')].map((el) => {
       const [a, b] = [luminance(rgb(getComputedStyle(el).color)), luminance(background(el))];
       return { el: el.id || el.tagName, ratio: (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05) };
     });

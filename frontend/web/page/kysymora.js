@@ -1,15 +1,27 @@
 // The page around the game: what outlives the programs that replace each other in it, as
 // the front-end process does on the desktop. It shows their frames on the canvas, collects the
 // keys (typed ahead ones wait here for the next program), sounds the speaker and the WAV
-// files through Web Audio, and starts each program as a module of its own, with fresh state.
+// files through Web Audio, keeps the player's settings file, and starts each program as a
+// module of its own, with fresh state.
 'use strict';
 
 (() => {
+  // Opened from a file, the page could fetch none of its programs.
+  if (window.location.protocol === 'file:') {
+    const line = document.getElementById('note');
+    line.textContent = 'Tämä sivu tarvitsee verkkopalvelimen: käynnistä se komennolla ' +
+      'sh tools/build.sh serve ja avaa sen kertoma osoite.';
+    line.hidden = false;
+    return;
+  }
+
   // The shipped files of the game directory (shipped.js, written by the build from its table
   // of them): the program files and the modules that are those programs, and the data files.
   // A settings file is the player's once it is there (keep).
   const k_programs = window.kysymoraShipped.programs;
   const k_shipped = window.kysymoraShipped.files;
+  // What the build knows of the site (site.js): its version and the sounds' lengths.
+  const k_site = window.kysymoraSite || { version: '', sounds: {} };
   // What the page shares with the C++ (page_constants.js, written by the build from it): the
   // blink of the text mode and of the cursor, the speaker's sound as on the desktop, the
   // melody's slack and the keys.
@@ -24,11 +36,19 @@
   // note before it a tone starts a new melody.
   const k_audio_lead_s = 0.02;
   const k_melody_slack_s = k_constants.melodySlackMs / 1000;
-  const k_queue_limit = 256;
+  // Keys typed ahead of the game wait up to this many, as on the desktop.
+  const k_queue_limit = 4096;
+  // The audio output is closed this long after the last sound has ended: an open
+  // AudioContext keeps the browser's audio thread busy even in silence.
+  const k_audio_idle_ms = 1000;
 
   const canvas = document.getElementById('screen');
-  const picture = canvas.getContext('2d', { alpha: false });
+  const blinkCanvas = document.getElementById('blink');
+  const pictureBox = document.getElementById('picture');
+  const main = document.querySelector('main');
   const note = document.getElementById('note');
+  const progress = document.getElementById('progress');
+  const faults = document.getElementById('faults');
   const textKeys = document.getElementById('keys');
   const said = document.getElementById('said');
 
@@ -40,12 +60,18 @@
     events: [],
     shown: null,
     hidden: null,
+    program: null,
+    module: null,
+    ended: false,
+    fatal: false,
+    generation: 0,
+    errors: '',
     blinkVisible: true,
     blinkTimer: null,
-    program: null,
-    ended: false,
+    part: null,
     firstWait: null,
     storageNotes: [],
+    dropped: 0,
     said: [],
     readingLine: false,
   };
@@ -54,8 +80,14 @@
   function say(text) {
     note.textContent = text;
     note.hidden = text === '';
+    arrange();
   }
 
+  // The buttons that put things right after a failure: each shown only when it can help.
+  function offer(id, shown) {
+    document.getElementById(id).hidden = !shown;
+    arrange();
+  }
   // What the screen says, as the plain front end writes it: each text replaces the one
   // before in the live region, one paragraph a line, for a screen reader to speak.
   function sayScreen(text) {
@@ -69,8 +101,121 @@
 
   // Screen.
 
-  function draw(rgba) {
-    picture.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
+  // Layout: the header above the picture or beside it, whichever leaves the larger 4:3
+  // picture; the page's height follows the visible part of the window, so that the picture
+  // stays above a soft keyboard.
+
+  function arrange() {
+    const view = window.visualViewport;
+    if (view) {
+      document.documentElement.style.setProperty('--page-height', `${view.height}px`);
+      document.documentElement.style.setProperty('--page-top', `${view.offsetTop}px`);
+    }
+    let best = null;
+    for (const mode of ['top', 'side']) {
+      document.body.className = mode;
+      const size = Math.min(main.clientWidth, main.clientHeight * 4 / 3);
+      if (best === null || size > best.size + 0.5) best = { mode, size };
+    }
+    document.body.className = best.mode;
+    resizePicture();
+  }
+
+  // Screen. The 640x350 picture is shown in 4:3 with sharp bilinear scaling, as in the
+  // window: each pixel multiplied by the next whole number at or above the scale, then the
+  // whole scaled down smoothly, so that one-pixel strokes come out even.
+
+  const looks = [canvas.getContext('2d', { alpha: false }), blinkCanvas.getContext('2d', { alpha: false })];
+  const source = document.createElement('canvas');
+  source.width = k_width;
+  source.height = k_height;
+  const sourceCtx = source.getContext('2d', { alpha: false });
+  const step = document.createElement('canvas');
+  const stepCtx = step.getContext('2d', { alpha: false });
+
+  function scaleInto(ctx, rgba, width, height) {
+    sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
+    const stepWidth = k_width * Math.max(1, Math.ceil(width / k_width));
+    const stepHeight = k_height * Math.max(1, Math.ceil(height / k_height));
+    if (step.width !== stepWidth || step.height !== stepHeight) {
+      step.width = stepWidth;
+      step.height = stepHeight;
+    }
+    stepCtx.imageSmoothingEnabled = false;
+    stepCtx.drawImage(source, 0, 0, stepWidth, stepHeight);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = 'low';  // bilinear
+    ctx.drawImage(step, 0, 0, width, height);
+  }
+
+  // The full-size second look, from which the blinking part is cut.
+  const whole = document.createElement('canvas');
+  const wholeCtx = whole.getContext('2d', { alpha: false });
+
+  // Where the two looks differ, in source pixels: the cursor, the blinking text.
+  function differing(shown, hidden) {
+    const a = new Uint32Array(shown.buffer, shown.byteOffset, k_width * k_height);
+    const b = new Uint32Array(hidden.buffer, hidden.byteOffset, k_width * k_height);
+    let left = k_width;
+    let right = -1;
+    let top = k_height;
+    let bottom = -1;
+    for (let y = 0; y < k_height; y++) {
+      for (let x = 0, i = y * k_width; x < k_width; x++, i++) {
+        if (a[i] === b[i]) continue;
+        if (x < left) left = x;
+        if (x > right) right = x;
+        if (y < top) top = y;
+        bottom = y;
+      }
+    }
+    return right < 0 ? null : { left, top, right: right + 1, bottom: bottom + 1 };
+  }
+
+  function paint() {
+    if (state.shown === null) return;
+    scaleInto(looks[0], state.shown, canvas.width, canvas.height);
+    const part = state.hidden !== null ? differing(state.shown, state.hidden) : null;
+    state.part = part;
+    if (part === null) return;
+    // The part in the picture's pixels, a pixel wider on each side for the smooth scaling.
+    const w = canvas.width;
+    const h = canvas.height;
+    const x0 = Math.max(0, Math.floor(part.left * w / k_width) - 1);
+    const y0 = Math.max(0, Math.floor(part.top * h / k_height) - 1);
+    const x1 = Math.min(w, Math.ceil(part.right * w / k_width) + 1);
+    const y1 = Math.min(h, Math.ceil(part.bottom * h / k_height) + 1);
+    if (whole.width !== w || whole.height !== h) {
+      whole.width = w;
+      whole.height = h;
+    }
+    scaleInto(wholeCtx, state.hidden, w, h);
+    blinkCanvas.width = x1 - x0;
+    blinkCanvas.height = y1 - y0;
+    looks[1].drawImage(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
+    const ratio = window.devicePixelRatio || 1;
+    const at = blinkCanvas.style;
+    at.left = `${x0 / ratio}px`;
+    at.top = `${y0 / ratio}px`;
+    at.width = `${(x1 - x0) / ratio}px`;
+    at.height = `${(y1 - y0) / ratio}px`;
+  }
+
+  function resizePicture() {
+    const box = pictureBox.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(box.width * ratio));
+    const height = Math.max(1, Math.round(box.height * ratio));
+    if (canvas.width === width && canvas.height === height) return;
+    canvas.width = width;
+    canvas.height = height;
+    paint();
+  }
+
+  // The second look's part lies over the first and is shown by turns: the blink changes one
+  // small layer's visibility and draws nothing.
+  function showBlink() {
+    blinkCanvas.classList.toggle('on', !state.blinkVisible && state.part !== null);
   }
 
   function present(shown, hidden) {
@@ -84,19 +229,27 @@
     if (hidden !== null && state.blinkTimer === null) {
       state.blinkTimer = setInterval(() => {
         state.blinkVisible = !state.blinkVisible;
-        draw(state.blinkVisible ? state.shown : state.hidden);
+        showBlink();
       }, k_blink_half_period_ms);
     }
     if (hidden === null) state.blinkVisible = true;
-    draw(state.blinkVisible || hidden === null ? shown : hidden);
+    paint();
+    showBlink();
   }
 
+  // The picture as the player sees it, in 4:3, at least 640x480, and always in the look with
+  // the blinking text and the cursor shown.
   function saveScreenshot() {
+    if (state.shown === null) return;
     const now = new Date();
     const two = (n) => String(n).padStart(2, '0');
     const name = `kysymora-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
-    canvas.toBlob((blob) => {
+    const shot = document.createElement('canvas');
+    shot.width = Math.max(640, Math.round(canvas.width / 4) * 4);
+    shot.height = shot.width * 3 / 4;
+    scaleInto(shot.getContext('2d', { alpha: false }), state.shown, shot.width, shot.height);
+    shot.toBlob((blob) => {
       if (!blob) {
         say('Kuvaa ei saatu tallennettua: selain ei antanut ruudusta PNG-kuvaa.');
         return;
@@ -114,14 +267,15 @@
   // bring no text come by their names from the C++ key table.
 
   const k_special = k_constants.keys;
+  // Keys the game has no use for, left to the browser: its find, reload, address bar and
+  // full screen.
+  const k_browser_keys = new Set(['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', 'F11']);
 
   function pushKey(code) {
     startAudio();
     if (state.ended) {
       // After the game has ended, a key starts it again.
-      state.ended = false;
-      say('');
-      start('kysf30');
+      restart();
       return;
     }
     if (state.waiter) {
@@ -130,11 +284,16 @@
       wake(code);
     } else if (state.keys.length < k_queue_limit) {
       state.keys.push(code);
+    } else if (state.dropped++ === 0) {
+      say(`Yli ${k_queue_limit} näppäilyä odotti peliä: niiden jälkeen tulleet jäivät pois.`);
     }
   }
 
   function pushText(text) {
-    for (const ch of text) pushKey(k_constants.typedKey + ch.codePointAt(0));
+    for (const ch of text) {
+      if (ch === '\n') pushKey(k_special.Enter);
+      else if (ch !== '\r') pushKey(k_constants.typedKey + ch.codePointAt(0));
+    }
   }
 
   document.addEventListener('keydown', (e) => {
@@ -143,16 +302,18 @@
     // page, so that the keyboard reaches them. Enter and Space work the button or link that
     // has the focus.
     if (e.key === 'Tab' && !state.readingLine) return;
-    if ((e.key === 'Enter' || e.key === ' ') && e.target !== textKeys && e.target.closest('a, button')) return;
+    if ((e.key === 'Enter' || e.key === ' ') && e.target !== textKeys && e.target.closest('a, button, input')) return;
     if (e.key === 'F12') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
       return;
     }
+    if (k_browser_keys.has(e.key)) return;
     // Composed characters (dead keys, input methods) arrive as text input instead.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
     if ((e.ctrlKey || e.metaKey) && !altGraph) return;  // the browser's own shortcuts
+    if (e.altKey && !altGraph) return;  // the browser's too: Alt+Left goes back
     if (e.key === 'Tab' && e.shiftKey) {
       e.preventDefault();
       pushKey(k_constants.shiftTab);
@@ -163,38 +324,111 @@
       pushKey(k_special[e.key]);
       return;
     }
-    if ([...e.key].length === 1 && (!e.altKey || altGraph)) {
+    if ([...e.key].length === 1) {
       e.preventDefault();
       pushText(e.key);
     }
   });
-  // Text that comes without a key of its own: an input method, a composed letter.
+  // Text that comes without a key of its own: a soft keyboard, an input method, a composed
+  // letter, a paste.
   textKeys.addEventListener('input', (e) => {
     // What an input method composes comes once, at the composition's end.
     if (e.isComposing || e.inputType === 'insertCompositionText') return;
-    if (e.data) pushText(e.data);
+    if (e.inputType === 'insertLineBreak') pushKey(k_special.Enter);
+    else if (e.inputType === 'deleteContentBackward') pushKey(k_special.Backspace);
+    else pushText(e.data || textKeys.value);
     textKeys.value = '';
   });
   textKeys.addEventListener('compositionend', (e) => {
     if (e.data) pushText(e.data);
     textKeys.value = '';
   });
+
+  // The hidden field keeps the focus through taps and clicks, so that a soft keyboard can come
+  // and stay, and composed or pasted text reaches it.
   const focusKeys = () => textKeys.focus({ preventScroll: true });
-  canvas.addEventListener('pointerdown', focusKeys);
+  document.addEventListener('mousedown', (e) => {
+    if (!e.target.closest('button, input, a')) e.preventDefault();
+  });
+  main.addEventListener('pointerdown', focusKeys);
+  main.addEventListener('click', focusKeys);
   window.addEventListener('focus', focusKeys);
   document.getElementById('save').addEventListener('click', () => {
     saveScreenshot();
     focusKeys();
   });
+  document.getElementById('reload').addEventListener('click', () => window.location.reload());
+
+  // On a touch screen, a row of the keys that a soft keyboard lacks or hides.
+  const k_soft_keys = [
+    { label: 'Enter', code: k_special.Enter },
+    { label: '⌫', name: 'Askelpalautin', code: k_special.Backspace },
+    { label: 'Esc', code: k_special.Escape },
+    ...'1234567890abc'.split('').map((ch) => ({ label: ch, text: ch })),
+  ];
+
+  function makeSoftKeys() {
+    const row = document.getElementById('softkeys');
+    for (const key of k_soft_keys) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = key.label;
+      if (key.name) button.setAttribute('aria-label', key.name);
+      // A tap must not take the focus from the field, or the soft keyboard goes.
+      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => {
+        if (key.text) pushText(key.text);
+        else pushKey(key.code);
+        focusKeys();
+      });
+      row.append(button);
+    }
+    const touch = window.matchMedia('(pointer: coarse)');
+    const show = () => {
+      row.hidden = !touch.matches;
+      arrange();
+    };
+    touch.addEventListener('change', show);
+    show();
+  }
 
   // Sound. Browsers let a page sound only after a gesture: until the first key, tones and
   // WAV files are skipped while the program keeps their time.
 
-  const audio = { context: null, output: null, cursor: 0 };
+  const audio = { allowed: false, context: null, output: null, cursor: 0, idleTimer: null };
 
   function startAudio() {
-    try {
-      if (!audio.context) {
+    if (audio.allowed) return;
+    audio.allowed = true;
+    output();
+  }
+
+  // Even a suspended AudioContext keeps the browser's audio service awake: once nothing has
+  // sounded for a while, the context is closed, and the next sound opens a new one, which the
+  // page may, the player having pressed a key.
+  function closeAudioLater() {
+    clearTimeout(audio.idleTimer);
+    const c = audio.context;
+    const left_ms = Math.max(0, audio.cursor - c.currentTime) * 1000 + k_audio_idle_ms;
+    audio.idleTimer = setTimeout(() => {
+      if (c !== audio.context) return;
+      if (c.currentTime < audio.cursor) {
+        closeAudioLater();
+        return;
+      }
+      audio.context = null;
+      audio.cursor = 0;
+      c.close();
+    }, left_ms);
+  }
+
+  // The output, opened if need be; null before the first gesture and in a browser without
+  // audio, where the game plays silent.
+  function output() {
+    if (!audio.allowed) return null;
+    if (audio.context === null) {
+      try {
         audio.context = new AudioContext();
         const lowPass = audio.context.createBiquadFilter();
         lowPass.type = 'lowpass';
@@ -202,14 +436,16 @@
         lowPass.Q.value = Math.SQRT1_2;
         lowPass.connect(audio.context.destination);
         audio.output = lowPass;
+        audio.cursor = 0;
+      } catch (e) {
+        audio.context = null;
+        return null;
       }
-      if (audio.context.state === 'suspended') audio.context.resume();
-    } catch (e) {
-      audio.context = null;  // no audio in this browser: the game plays silent
     }
+    if (audio.context.state === 'suspended') audio.context.resume();
+    closeAudioLater();
+    return audio.context;
   }
-
-  const sounding = () => audio.context !== null && audio.context.state === 'running';
 
   // The start time of a sound of the given length on the audio clock, behind the melody
   // under way.
@@ -218,14 +454,15 @@
     if (audio.cursor + k_melody_slack_s < now) audio.cursor = now + k_audio_lead_s;
     const start = audio.cursor;
     audio.cursor += seconds;
+    closeAudioLater();
     return start;
   }
 
   function tone(freqHz, soundMs, silenceMs) {
-    if (!sounding()) return;
+    const c = output();
+    if (c === null) return;
     const start = schedule((soundMs + silenceMs) / 1000);
     if (freqHz <= 0 || soundMs <= 0) return;
-    const c = audio.context;
     const end = start + soundMs / 1000;
     const osc = c.createOscillator();
     osc.type = 'square';
@@ -253,48 +490,331 @@
       return -1;
     }
     let seconds = buffer.duration;
-    if (sounding()) {
-      const source = audio.context.createBufferSource();
-      source.buffer = buffer;
-      source.connect(audio.context.destination);
+    const c = output();
+    if (c !== null) {
+      const player = c.createBufferSource();
+      player.buffer = buffer;
+      player.connect(c.destination);
       const start = schedule(buffer.duration);
-      source.start(start);
-      seconds = start + buffer.duration - audio.context.currentTime;
+      player.start(start);
+      seconds = start + buffer.duration - c.currentTime;
     }
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, seconds * 1000)));
     return 0;
   }
 
-  // Programs.
+  // A silent WAV file of the given length: what the program plays in place of a sound that
+  // could not be fetched, so that the game keeps its time, as on a desktop without sound.
+  function silentWav(lengthMs) {
+    const rate = 8000;
+    const samples = Math.max(1, Math.round(rate * lengthMs / 1000));
+    const bytes = new Uint8Array(44 + samples);
+    const view = new DataView(bytes.buffer);
+    const text = (at, s) => [...s].forEach((ch, i) => view.setUint8(at + i, ch.charCodeAt(0)));
+    text(0, 'RIFF');
+    view.setUint32(4, 36 + samples, true);
+    text(8, 'WAVEfmt ');
+    view.setUint32(16, 16, true);
+    view.setUint16(20, 1, true);  // PCM
+    view.setUint16(22, 1, true);  // mono
+    view.setUint32(24, rate, true);
+    view.setUint32(28, rate, true);  // bytes a second
+    view.setUint16(32, 1, true);
+    view.setUint16(34, 8, true);
+    text(36, 'data');
+    view.setUint32(40, samples, true);
+    bytes.fill(128, 44);  // the middle of unsigned 8-bit samples
+    return bytes;
+  }
 
-  const factories = {};
+  // Storage. The page keeps the player's files (the settings file) for the whole visit, and
+  // in IndexedDB, when the browser allows, for the next one; the program modules get them at
+  // their start and hand back what they saved. A save in another tab reaches this one at once.
 
-  function loadModule(name) {
-    if (!factories[name]) {
-      factories[name] = new Promise((resolve, reject) => {
+  const k_kept = k_shipped.filter((f) => f.keep).map((f) => f.name);
+  const store = { db: null, files: new Map(), channel: null, tookOld: false };
+
+  function storageFailed(what, error) {
+    state.storageNotes.push(`${what}: ${error}`);
+    say(what === 'load'
+      ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
+      : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
+  }
+
+  function request(make) {
+    return new Promise((resolve, reject) => {
+      const r = make();
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+  }
+
+  function openStore() {
+    if (store.db === null) {
+      store.db = new Promise((resolve) => {
+        try {
+          const r = indexedDB.open('kysymora', 1);
+          r.onupgradeneeded = () => r.result.createObjectStore('files');
+          r.onsuccess = () => resolve(r.result);
+          r.onerror = () => {
+            storageFailed('load', r.error);
+            resolve(null);
+          };
+        } catch (e) {
+          storageFailed('load', e);
+          resolve(null);
+        }
+      });
+    }
+    return store.db;
+  }
+
+  // Earlier versions of the page kept the whole game directory in emscripten's IDBFS: a
+  // player's file from there comes over once, and the old database goes.
+  const k_old_store = 'EM_FS_/game';
+
+  async function takeOldFiles(db) {
+    if (!indexedDB.databases || !(await indexedDB.databases()).some((d) => d.name === k_old_store)) return;
+    const old = await request(() => indexedDB.open(k_old_store));
+    try {
+      if (old.objectStoreNames.contains('FILE_DATA')) {
+        for (const name of k_kept) {
+          const entry = await request(() => old.transaction('FILE_DATA').objectStore('FILE_DATA').get(`/game/${name}`));
+          const had = await request(() => db.transaction('files').objectStore('files').get(name));
+          if (entry && entry.contents && had === undefined) {
+            await request(() => db.transaction('files', 'readwrite').objectStore('files').put(new Uint8Array(entry.contents), name));
+          }
+        }
+      }
+    } finally {
+      old.close();
+    }
+    indexedDB.deleteDatabase(k_old_store);
+  }
+
+  // Reads the player's files again, so that a program starts with what any tab saved last.
+  async function readStored() {
+    const db = await openStore();
+    if (db === null) return;
+    try {
+      if (!store.tookOld) {
+        store.tookOld = true;
+        await takeOldFiles(db);
+      }
+      for (const name of k_kept) {
+        const bytes = await request(() => db.transaction('files').objectStore('files').get(name));
+        if (bytes instanceof Uint8Array) store.files.set(name, bytes);
+      }
+    } catch (e) {
+      storageFailed('load', e);
+    }
+  }
+
+  // Keeps a file the program saved: 0, or -1 when the browser's storage refused it (it is
+  // kept for the visit all the same).
+  async function saveFile(name, bytes) {
+    store.files.set(name, bytes);
+    if (store.channel) store.channel.postMessage({ name, bytes });
+    const db = await openStore();
+    if (db === null) return -1;
+    try {
+      await request(() => db.transaction('files', 'readwrite').objectStore('files').put(bytes, name));
+      return 0;
+    } catch (e) {
+      storageFailed('save', e);
+      return -1;
+    }
+  }
+
+  if (typeof BroadcastChannel === 'function') {
+    store.channel = new BroadcastChannel('kysymora-files');
+    store.channel.onmessage = (e) => {
+      const { name, bytes } = e.data;
+      if (!k_kept.includes(name)) return;
+      store.files.set(name, bytes);
+      if (state.module && state.module.kyReplaceFile) state.module.kyReplaceFile(name, bytes);
+    };
+  }
+
+  // Files fetched from the site. The settings file comes before the first program; the
+  // sounds after the main menu shows.
+
+  const shippedBytes = new Map();
+  const k_sounds = k_shipped.filter((f) => /\.wav$/i.test(f.name)).map((f) => f.name);
+
+  async function fetchBytes(name, onProgress) {
+    const response = await fetch(encodeURIComponent(name));
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    if (!onProgress || !response.body || total === 0) return new Uint8Array(await response.arrayBuffer());
+    const reader = response.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      onProgress(got, total);
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  async function fetchSounds() {
+    await Promise.all(k_sounds.map(async (name) => {
+      let bytes;
+      try {
+        bytes = await fetchBytes(name);
+      } catch (e) {
+        bytes = silentWav(k_site.sounds[name] || 0);
+      }
+      shippedBytes.set(name, bytes);
+      if (state.module && state.module.kyReplaceFile) state.module.kyReplaceFile(name, bytes);
+    }));
+  }
+
+  // The files of the game directory a program starts with.
+  function gameFiles() {
+    const files = [];
+    for (const file of k_shipped) {
+      const bytes = (file.keep && store.files.get(file.name)) || shippedBytes.get(file.name);
+      if (bytes) files.push({ name: file.name, bytes });
+    }
+    // The program files themselves only need to be there; the page knows their modules.
+    for (const [file, name] of Object.entries(k_programs)) {
+      files.push({ name: file, bytes: new TextEncoder().encode(`${name}\n`) });
+    }
+    return files;
+  }
+
+  // A teacher's packs: NAME.toml from packs/ beside the page or any address the browser may
+  // fetch, as the page's address names them (?pack=NAME, several may be given), and files the
+  // player opens or drops on the page, which stay for the visit. Each program reads and checks
+  // them at its start with the desktop's reader; a pack with faults is not played, and the
+  // page lists the faults as the desktop's checker does.
+
+  const packs = [];
+
+  function addPack(file, bytes) {
+    const path = `/packs/${file.replace(/[/\\]/g, '_')}`;
+    const known = packs.find((p) => p.path === path);
+    if (known) known.bytes = bytes;
+    else packs.push({ path, bytes });
+  }
+
+  async function fetchPacks() {
+    const missing = [];
+    for (const asked of new URLSearchParams(window.location.search).getAll('pack')) {
+      const address = /[/:]/.test(asked);
+      const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
+      let bytes = null;
+      for (const at of tries) {
+        try {
+          const response = await fetch(at);
+          if (response.ok) {
+            bytes = new Uint8Array(await response.arrayBuffer());
+            break;
+          }
+        } catch (e) { /* the next, else missing */ }
+      }
+      const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
+      if (bytes) addPack(file || 'paketti.toml', bytes);
+      else missing.push(asked);
+    }
+    return missing;
+  }
+
+  async function openPacks(files) {
+    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()));
+    restart();
+    focusKeys();
+  }
+
+  const packInput = document.getElementById('pack-file');
+  document.getElementById('open-pack').addEventListener('click', () => packInput.click());
+  packInput.addEventListener('change', () => {
+    if (packInput.files.length > 0) openPacks([...packInput.files]);
+    packInput.value = '';
+  });
+  document.addEventListener('dragover', (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+  });
+  document.addEventListener('drop', (e) => {
+    if (!e.dataTransfer || e.dataTransfer.files.length === 0) return;
+    e.preventDefault();
+    openPacks([...e.dataTransfer.files]);
+  });
+
+  // What the program writes on its standard error since it started: a pack's faults.
+  function showFaults(text) {
+    faults.textContent = text;
+    faults.hidden = text === '';
+    arrange();
+  }
+
+  // Programs. A module's script and its WebAssembly are fetched by the page, the latter with
+  // a progress bar; a program that cannot be fetched leaves one line and a reload button.
+
+  const scripts = {};
+  const binaries = {};
+  const loading = new Map();
+
+  function showProgress() {
+    let got = 0;
+    let total = 0;
+    for (const [, p] of loading) {
+      got += p.got;
+      total += p.total;
+    }
+    progress.hidden = loading.size === 0;
+    if (total > 0) progress.value = got / total;
+    else progress.removeAttribute('value');
+  }
+
+  function loadScript(name) {
+    if (!scripts[name]) {
+      scripts[name] = new Promise((resolve, reject) => {
         const script = document.createElement('script');
         script.src = `${name}.js`;
         script.onload = () => resolve(window[`kysymora_${name}`]);
-        script.onerror = () => reject(new Error(`${name}.js could not be loaded`));
+        script.onerror = () => {
+          delete scripts[name];
+          reject(new Error(`${name}.js`));
+        };
         document.head.append(script);
       });
     }
-    return factories[name];
+    return scripts[name];
   }
 
-  let shippedFiles = null;
-
-  async function fetchShipped() {
-    const files = await Promise.all(k_shipped.map(async (file) => {
-      const response = await fetch(encodeURIComponent(file.name));
-      if (!response.ok) throw new Error(`${file.name}: ${response.status}`);
-      return { name: file.name, keep: file.keep, bytes: new Uint8Array(await response.arrayBuffer()) };
-    }));
-    // The program files themselves only need to be there; the page knows their modules.
-    for (const [file, name] of Object.entries(k_programs)) {
-      files.push({ name: file, keep: false, bytes: new TextEncoder().encode(`${name}\n`) });
+  function loadBinary(name) {
+    if (!binaries[name]) {
+      const entry = { got: 0, total: 0 };
+      loading.set(name, entry);
+      showProgress();
+      binaries[name] = fetchBytes(`${name}.wasm`, (got, total) => {
+        entry.got = got;
+        entry.total = total;
+        showProgress();
+      }).finally(() => {
+        loading.delete(name);
+        showProgress();
+      });
+      binaries[name].catch(() => { delete binaries[name]; });
     }
-    return files;
+    return binaries[name];
+  }
+
+  function loadFailed(name, error) {
+    console.warn(`${name}: ${error && error.message ? error.message : error}`);
+    say('Peliä ei saatu ladattua: yhteys palvelimeen katkesi tai tiedosto puuttuu.');
+    offer('reload', true);
   }
 
   const page = {
@@ -302,7 +822,10 @@
     waitKey: (readingLine) => {
       state.readingLine = readingLine;
       if (state.keys.length > 0) return Promise.resolve(state.keys.shift());
-      if (state.firstWait === null) state.firstWait = performance.now();
+      if (state.firstWait === null) {
+        state.firstWait = performance.now();
+        afterMenu();
+      }
       state.waits++;
       return new Promise((resolve) => { state.waiter = resolve; });
     },
@@ -310,11 +833,18 @@
     say: sayScreen,
     tone,
     playWav,
-    event: (line) => { state.events.push(line); },
+    event: (line) => {
+      state.events.push(line);
+      if (line.startsWith('fatal ')) state.fatal = true;
+      if (line === 'fatal Bad question pack') showFaults(state.errors);
+    },
     ended: () => {
       state.ended = true;
       state.waiter = null;
       say('Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.');
+      // A fatal error that a changed settings file may have caused: one button puts back
+      // the shipped file.
+      if (state.fatal && k_kept.some((name) => store.files.has(name))) offer('reset', true);
     },
     startProgram: (file) => {
       const name = k_programs[file.toLowerCase()];
@@ -323,28 +853,90 @@
       setTimeout(() => start(name), 0);
       return true;
     },
-    storageFailed: (what, error) => {
-      state.storageNotes.push(`${what}: ${error}`);
-      say(what === 'load'
-        ? 'Selain ei anna tallentaa: asetukset pysyvät vain, kunnes sivu suljetaan.'
-        : 'Asetusta ei saatu tallennettua selaimen muistiin: se pysyy vain, kunnes sivu suljetaan.');
-    },
-    get shippedFiles() { return shippedFiles; },
+    storageFailed,
+    gameFiles,
+    keptNames: () => k_kept,
+    saveFile,
+    packFiles: () => packs.slice(),
+    packPaths: () => packs.map((p) => p.path),
   };
 
+  // The page as one module sees it. A module the page has dropped (the player restarted the
+  // game with a pack) may still wake from a timer: it gets no keys and shows nothing.
+  function pageFor(generation) {
+    const never = () => new Promise(() => {});
+    const dropped = { pollKey: () => -1, waitKey: never, playWav: never, saveFile: never, startProgram: () => true };
+    const own = {};
+    for (const [key, value] of Object.entries(page)) {
+      own[key] = (...args) => (generation === state.generation ? value(...args) : (dropped[key] || (() => undefined))(...args));
+    }
+    return own;
+  }
+
+  function restart() {
+    state.ended = false;
+    state.fatal = false;
+    say('');
+    showFaults('');
+    offer('reset', false);
+    start('kysf30');
+  }
+
+  document.getElementById('reset').addEventListener('click', async () => {
+    for (const name of k_kept) await saveFile(name, shippedBytes.get(name));
+    restart();
+    focusKeys();
+  });
+
   async function start(name) {
+    const generation = ++state.generation;
     state.program = name;
     state.waiter = null;
+    state.module = null;
+    state.errors = '';
+    let factory;
+    let binary;
     try {
-      const factory = await loadModule(name);
-      await factory({
-        kyPage: page,
-        print: (text) => console.log(text),
-        printErr: (text) => console.warn(text),
-        onAbort: (what) => say(`Ohjelma ${name} pysähtyi virheeseen: ${what}`),
-      });
+      [factory, binary] = await Promise.all([loadScript(name), loadBinary(name), readStored()]);
     } catch (e) {
-      say(`Ohjelmaa ${name} ei saatu käyntiin: ${e.message || e}`);
+      loadFailed(name, e);
+      return;
+    }
+    if (generation !== state.generation) return;
+    const module = {
+      kyPage: pageFor(generation),
+      print: (text) => console.log(text),
+      printErr: (text) => {
+        if (generation === state.generation) state.errors += `${text}\n`;
+        console.warn(text);
+      },
+      instantiateWasm: (imports, receive) => {
+        WebAssembly.instantiate(binary, imports).then((r) => receive(r.instance, r.module), (e) => loadFailed(name, e));
+        return {};
+      },
+      onAbort: (what) => {
+        console.warn(`${name}: ${what}`);
+        say(`Ohjelma ${name} pysähtyi virheeseen.`);
+        offer('reload', true);
+      },
+    };
+    state.module = module;
+    try {
+      await factory(module);
+    } catch (e) {
+      console.warn(`${name}: ${e}`);
+    }
+  }
+
+  // What comes once the main menu shows: the sounds, the service worker that keeps the site
+  // for offline visits.
+  let menuShown = false;
+  function afterMenu() {
+    if (menuShown) return;
+    menuShown = true;
+    fetchSounds();
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`service worker: ${e}`));
     }
   }
 
@@ -359,13 +951,29 @@
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
+    get audioState() { return audio.context ? audio.context.state : 'closed'; },
+    // The 640x350 look the player sees now, as RGBA.
+    look: () => (state.blinkVisible || state.hidden === null ? state.shown : state.hidden),
     get said() { return state.said.slice(); },
   };
 
+  makeSoftKeys();
+  window.addEventListener('resize', arrange);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', arrange);
+    window.visualViewport.addEventListener('scroll', arrange);
+  }
+  arrange();
   focusKeys();
-  loadModule('kysf30').catch(() => {});
-  fetchShipped().then((files) => {
-    shippedFiles = files;
-    start('kysf30');
-  }, (e) => say(`Pelin tiedostoja ei saatu ladattua: ${e.message}`));
+  loadScript('kysf30').catch(() => {});
+  loadBinary('kysf30').catch(() => {});
+  Promise.all(k_shipped.filter((f) => !k_sounds.includes(f.name)).map(async (file) => {
+    shippedBytes.set(file.name, await fetchBytes(file.name));
+  })).then(fetchPacks).then((missing) => {
+    if (missing.length === 0) {
+      start('kysf30');
+    } else {
+      say(`Kysymyspakettia ${missing.join(', ')} ei löytynyt (packs/NIMI.toml sivun vieressä tai osoite): peliä ei aloitettu.`);
+    }
+  }, (e) => loadFailed('kysf30', e));
 })();
