@@ -27,8 +27,9 @@ std::unique_ptr<Device> open_device() {
   KeyScript script;
   if (!s.keys_path.empty()) {
     // A regular file only: a directory or FIFO in its place is refused.
-    const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script);
-    if (!text) fail("cannot read the key script " + s.keys_path);
+    int error = 0;
+    const std::optional<std::string> text = read_regular_file(s.keys_path, k_largest_key_script, &error);
+    if (!text) fail("cannot read the key script " + s.keys_path + ": " + key_script_read_error(error));
     script = parse_key_script(*text);
     if (!script.error.empty()) fail(script.error);
   }

@@ -68,6 +68,10 @@ struct Session {
   std::vector<std::string> pack_files;
   // A window or terminal run: read by the front end, handed on unchanged by the programs.
   FrontEndOptions front_end;
+  // The programs of the installation whose launcher started the session. The game directory's
+  // links may be pointed at another installation's meanwhile (its launcher mends them); the
+  // session keeps to its own.
+  std::string programs_dir;
 };
 
 // On the desktop the session travels in these environment variables: the platform file
@@ -82,6 +86,7 @@ inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
 inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
 inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";
 inline constexpr const char* k_packs = "KYSYMORA_PACKS";  // the pack files, one a line
+inline constexpr const char* k_programs = "KYSYMORA_PROGRAMS";
 // The front end's options: its name, a number, or "1" for a switch that is on.
 inline constexpr const char* k_front_end = "KYSYMORA_FRONT_END";
 inline constexpr const char* k_fullscreen = "KYSYMORA_FULLSCREEN";

@@ -73,10 +73,15 @@ class ProgramLink {
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
   int wait();
+  // After wait(): how the program died, naming it ("the program vastaus.dat died of signal
+  // 11 (Segmentation fault)"), when a signal ended it; else empty.
+  [[nodiscard]] const std::string& death() const { return death_; }
 
  private:
   int fd_ = -1;
   pid_t pid_ = -1;
+  std::string program_;  // the file started, until the chain's own name is known
+  std::string death_;
   std::deque<std::string> waiting_;  // key packets for which the socket had no room
   remote::ScreenReceiver receiver_;
   std::vector<char> packet_;

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   front.reset();
   switch (end) {
     case ky::RunEnd::program_ended:
+      // A program that died by a signal said nothing: the terminal is back, so say it here.
+      if (!program.death().empty()) std::fprintf(stderr, "kysymora: %s\n", program.death().c_str());
       return status;
     case ky::RunEnd::closed:
       return 0;

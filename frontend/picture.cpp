@@ -61,7 +61,7 @@ Picture sharp_bilinear(const std::uint8_t* indices, Size size) {
   return out;
 }
 
-bool write_picture_png(const std::string& path, const Picture& picture) {
+std::vector<std::uint8_t> encode_picture_png(const Picture& picture) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(picture.rgb.size() * 3);
   for (const std::uint32_t c : picture.rgb) {
@@ -74,9 +74,16 @@ bool write_picture_png(const std::string& path, const Picture& picture) {
   image.width = static_cast<png_uint_32>(picture.size.w);
   image.height = static_cast<png_uint_32>(picture.size.h);
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr);
+  // Asked first for the size, then written into a buffer of that size.
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> png;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0 && size > 0) {
+    png.resize(size);
+    if (png_image_write_to_memory(&image, png.data(), &size, 0, bytes.data(), 0, nullptr) == 0) png.clear();
+    png.resize(std::min<std::size_t>(png.size(), size));
+  }
   png_image_free(&image);
-  return ok != 0;
+  return png;
 }
 
 }  // namespace ky

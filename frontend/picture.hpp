@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "frontend/window_layout.hpp"
@@ -21,7 +20,7 @@ struct Picture {
 // where two source pixels meet are blended; every other pixel keeps its EGA colour.
 Picture sharp_bilinear(const std::uint8_t* indices, Size size);
 
-// Writes the picture as an RGB PNG; false when it cannot be written (errno tells why).
-bool write_picture_png(const std::string& path, const Picture& picture);
+// The picture as the bytes of an RGB PNG file; empty when it cannot be encoded.
+std::vector<std::uint8_t> encode_picture_png(const Picture& picture);
 
 }  // namespace ky

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "frontend/picture.hpp"
 #include "frontend/speaker.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/write_all.hpp"
 
 extern char** environ;
 
@@ -112,6 +114,7 @@ std::string ProgramLink::start(const std::string& program) {
   }
   fd_ = sv[0];
   pid_ = pid;
+  program_ = program;
   g_program_group = pid;
   return {};
 }
@@ -184,6 +187,17 @@ void ProgramLink::kill() const {
 
 int ProgramLink::wait() {
   if (pid_ <= 0) return 0;
+  // Which program of the chain it was is known only while the ended process is not yet
+  // reaped: each program replaced the one before it in the same process.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::string name = program_;
+  if (std::FILE* comm = std::fopen(("/proc/" + std::to_string(pid_) + "/comm").c_str(), "re")) {
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, comm) != nullptr) name = std::string(buf, std::strcspn(buf, "\n"));
+    std::fclose(comm);
+  }
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return 0;
@@ -191,7 +205,13 @@ int ProgramLink::wait() {
   pid_ = -1;
   g_program_group = 0;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+  if (!WIFSIGNALED(status)) return 0;
+  const int sig = WTERMSIG(status);
+  const char* what = ::sigdescr_np(sig);
+  death_ = filled(WCOREDUMP(status) ? tr("the program %s died of signal %d (%s, core dumped)")
+                                     : tr("the program %s died of signal %d (%s)"),
+                  name, sig, std::string(what ? what : "?"));
+  return 128 + sig;
 }
 
 void install_end_handlers(void (*restore)()) {
@@ -212,19 +232,29 @@ SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("kysymora-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n)
-    name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  errno = 0;
-  if (write_picture_png(name, sharp_bilinear(indices.data(), picture_size(aspect)))) return {name, {}};
-  const int err = errno;
-  std::error_code ignored;
-  std::filesystem::remove(name, ignored);  // what a failed write left of the file
+  const std::vector<std::uint8_t> png = encode_picture_png(sharp_bilinear(indices.data(), picture_size(aspect)));
   // Without the file's name, so that the same fault, met at every press, is told once.
-  return {name,
-          tr("F12 could not save the screen in the game directory") + (err != 0 ? ": " + error_text(err) : std::string())};
+  const std::string failed = tr("F12 could not save the screen in the game directory");
+  std::string name = std::string("kysymora-") + stamp + ".png";
+  if (png.empty()) return {name, failed};
+  // A name where nothing stands, not even a dangling link: O_EXCL never follows one.
+  for (int n = 1; n < 1000; ++n) {
+    name = std::string("kysymora-") + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return {name, failed + ": " + error_text(errno)};
+    }
+    const bool written = write_all(fd, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    int err = written ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return {name, {}};
+    ::unlink(name.c_str());  // what a failed write left of the file
+    return {name, failed + ": " + error_text(err)};
+  }
+  return {name, failed + ": " + tr("every name of this second is taken")};
 }
 
 }  // namespace ky

@@ -87,6 +87,7 @@ ky::KeyScript checked_key_script(const std::string& path) {
   if (!text) {
     const std::string why = error == EISDIR   ? tr("a directory, not a file")
                             : error == ENODEV ? tr("not a regular file")
+                            : error == EFBIG  ? tr("larger than a key script can be (16 MiB)")
                                               : std::strerror(error);
     fail(filled(tr("cannot read the key script %s: %s"), path, why));
   }
@@ -133,10 +134,13 @@ int run(int argc, char** argv) {
     o.shots = absolute_or_fail(o.shots, tr("cannot find the shots directory %s from here: %s"));
     fs::create_directories(o.shots, ec);
     if (ec) fail(filled(tr("cannot create the shots directory %s: %s"), o.shots, ec.message()));
-    const std::string probe = o.shots + "/events.log";
-    std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
-    if (!f) fail(filled(tr("cannot write into the shots directory %s"), o.shots));
-    std::fclose(f);
+    // Only a look whether files can be made there: the last run's log stays until this run
+    // is sure to start.
+    const std::string probe = o.shots + "/.kysymora-probe";
+    if (const int err = ky::create_file_whole(probe, ""); err != 0) {
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
+    }
+    fs::remove(probe, ec);
   }
   // A program file named with a path is found from here, before the change of directory.
   const std::string run_path =
@@ -156,6 +160,7 @@ int run(int argc, char** argv) {
   session.date = o.date;
   session.seed = o.seed;
   session.pack_files = packs;
+  if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
 
   if (const int err = ky::enter_directory(dir); err != 0) {
@@ -174,6 +179,12 @@ int run(int argc, char** argv) {
       if (file != name) missing += (missing.empty() ? "" : ", ") + file;
     }
     fail(filled(tr("the game directory %s lacks %s: %s"), dir.string(), missing, mend_hint(o, game)));
+  }
+  // A new run starts a new log, made anew so that nothing planted at its name is written through.
+  if (!o.shots.empty()) {
+    if (const int err = ky::create_file_whole(o.shots + "/events.log", ""); err != 0) {
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
+    }
   }
   if (o.headless) {
     const int err = ky::program_services().replace_program(*program, session);

@@ -13,7 +13,10 @@ namespace {
 
 std::vector<std::string> keys_of(const KeyScript& s) {
   std::vector<std::string> out;
-  for (const auto& item : s.items) out.push_back(item.kind == ScriptItem::Kind::key ? item.key : "[" + item.shot + "]");
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    out.push_back(s.items[i].kind == ScriptItem::Kind::key ? std::string(s.items[i].key())
+                                                           : "[" + std::string(s.shot_name(i)) + "]");
+  }
   return out;
 }
 
@@ -150,6 +153,40 @@ TEST(KeyRecord, ARecordedGameReplaysKeyForKey) {
       ASSERT_TRUE(shot) << name;
       EXPECT_EQ(shot->row(1), row_1) << name;
     }
+  }
+}
+
+// Each refusal names the place by its byte offset and shows what cannot be shown as its code:
+// a NUL byte, a control character, a byte that is not UTF-8.
+TEST(KeyScript, RefusalsSayWhereAndShowBytesByTheirCodes) {
+  const struct {
+    std::string script;
+    const char* error;
+  } cases[] = {
+      {std::string("12\0" "3", 4), "the character U+0000 at byte offset 2 of the key script has no key"},
+      {"ab\xFFz", "the byte 0xFF at byte offset 2 of the key script is not UTF-8"},
+      {"a\xC3", "the byte 0xC3 at byte offset 1 of the key script is not UTF-8"},
+      {"x\xC2\x9B", "the character U+009B at byte offset 1 of the key script has no key"},
+      {"5 €", "the character \"€\" U+20AC at byte offset 2 of the key script has no key"},
+      {"1{NOPE}", "unknown key {NOPE} at byte offset 1 of the key script"},
+      {"12{ENTER", "an unclosed { at byte offset 2 of the key script"},
+      {"{SHOT a/b}", "a shot name may hold only letters, digits, '-', '_' and '.': {SHOT a/b} at byte offset 0 of the key script"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_key_script(c.script).error, c.error) << c.script;
+}
+
+// A script written out again reads back to the same keys, shots and keys typed ahead.
+TEST(KeyScript, PrintedAndReadAgainItIsTheSame) {
+  for (const char* text : {"aä\n{ENTER}{{{F1}{F12}{UP}{DEL}{SHOT menu}{ESC}{BS}{TAB}\r\n", "1{AHEAD}x{AHEAD}{F10}2",
+                           "☺♪◘ {PGUP}{PGDN}{HOME}{END}{INS}{LEFT}{RIGHT}{DOWN}{SHOT a.b_c-1}",
+                           "{DATE 02-29-1996}1{SHIFT+TAB}"}) {
+    const KeyScript first = parse_key_script(text);
+    ASSERT_EQ(first.error, "") << text;
+    const KeyScript again = parse_key_script(print_key_script(first));
+    ASSERT_EQ(again.error, "") << print_key_script(first);
+    EXPECT_EQ(keys_of(again), keys_of(first)) << text;
+    EXPECT_EQ(again.date, first.date) << text;
+    for (std::size_t i = 0; i < first.items.size(); ++i) EXPECT_EQ(again.items[i].ahead, first.items[i].ahead) << text;
   }
 }
 
