@@ -2,6 +2,7 @@
 // case, as the old file system did.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,6 +40,16 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file, 
 // the file is missing or not a regular file); nothing is left behind on a failure, but for
 // a rename that the directory's flush could not make last.
 int replace_file_whole(const std::filesystem::path& file, std::string_view bytes);
+// Writes a file of the run's own (a shot, a picture) whole: under a temporary name beside it,
+// renamed into place. Whatever stood at the name, a link planted by somebody else among it,
+// is replaced and never written through; a name that another user's entry holds in a sticky
+// folder is refused by the rename. Gives 0, or the errno of what failed; nothing is left
+// behind on a failure.
+int create_file_whole(const std::filesystem::path& file, std::string_view bytes);
+// A file of the run's own opened to add to its end (events.log), created when missing. A link
+// at its name is not followed, and anything but a regular file of this user's is refused
+// (EACCES, ENODEV). Nothing, with *error, when it cannot be opened.
+std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error);
 // Makes a directory's entries (a rename in it) last: flushed to the disk, or to whatever
 // storage the platform keeps its files in. Gives 0, or the errno of what failed.
 int sync_directory(const std::filesystem::path& dir);

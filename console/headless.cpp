@@ -1,11 +1,13 @@
 #include "console/headless.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "console/files.hpp"
 #include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
-#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -17,7 +19,11 @@ HeadlessDevice::HeadlessDevice(KeyScript script, std::string shots_dir, std::siz
     waiting_.push_back(waiting.substr(i, n));
     i += n;
   }
-  if (!shots_dir_.empty()) log_ = std::fopen((shots_dir_ + "/events.log").c_str(), "ae");
+  if (!shots_dir_.empty()) {
+    int error = 0;
+    log_ = open_own_file_for_append(shots_dir_ + "/events.log", &error);
+    if (!log_) fail_to_write("events.log", error);
+  }
   if (pos_ == 0) type_ahead();
 }
 
@@ -28,7 +34,7 @@ HeadlessDevice::~HeadlessDevice() {
 // A key marked ahead is typed as soon as the key before it has been taken.
 void HeadlessDevice::type_ahead() {
   if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key && script_.items[pos_].ahead) {
-    waiting_.push_back(script_.items[pos_].key);
+    waiting_.emplace_back(script_.items[pos_].key());
     ++pos_;
   }
 }
@@ -48,7 +54,7 @@ std::string HeadlessDevice::poll_key(const VideoMemory&) {
 std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
   if (!waiting_.empty()) return take_waiting();
   while (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::shot) {
-    shot(vm, script_.items[pos_].shot);
+    shot(vm, std::string(script_.shot_name(pos_)));
     ++pos_;
   }
   if (pos_ >= script_.items.size()) {
@@ -58,7 +64,7 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     std::fflush(nullptr);
     program_services().end_program(3);
   }
-  std::string key = script_.items[pos_++].key;
+  std::string key(script_.items[pos_++].key());
   type_ahead();
   return key;
 }
@@ -75,9 +81,19 @@ void HeadlessDevice::play(const Note& note) {
 
 void HeadlessDevice::event(std::string_view line) {
   if (!log_) return;
-  std::fwrite(line.data(), 1, line.size(), log_);
-  std::fputc('\n', log_);
-  std::fflush(log_);
+  const bool wrote = std::fwrite(line.data(), 1, line.size(), log_) == line.size() && std::fputc('\n', log_) != EOF;
+  if (std::fflush(log_) != 0 || !wrote) fail_to_write("events.log", errno);
+}
+
+// A record that cannot be written makes the run worthless: it ends at once, with one line.
+void HeadlessDevice::fail_to_write(const std::string& what, int error) {
+  const std::string dir = shots_dir_;
+  shots_dir_.clear();
+  if (log_) std::fclose(log_);
+  log_ = nullptr;
+  std::fprintf(stderr, "kysymora: cannot write %s in %s: %s\n", what.c_str(), dir.c_str(), std::strerror(error));
+  std::fflush(nullptr);
+  program_services().end_program(2);
 }
 
 std::string HeadlessDevice::waiting_hex() const {
@@ -111,9 +127,8 @@ void HeadlessDevice::before_exit(const VideoMemory& vm, int) { shot(vm, "exit");
 
 void HeadlessDevice::shot(const VideoMemory& vm, const std::string& name) {
   if (shots_dir_.empty()) return;
-  if (!write_shot(shots_dir_, name, vm)) {
-    std::fprintf(stderr, tr("kysymora: cannot write the shot %s in %s\n"), name.c_str(), shots_dir_.c_str());
-  }
+  int error = 0;
+  if (!write_shot(shots_dir_, name, vm, &error)) fail_to_write("the shot " + name, error);
 }
 
 }  // namespace ky

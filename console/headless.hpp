@@ -35,6 +35,7 @@ class HeadlessDevice final : public Device {
   std::string take_waiting();
   void type_ahead();
   void shot(const VideoMemory& vm, const std::string& name);
+  [[noreturn]] void fail_to_write(const std::string& what, int error);
 
   KeyScript script_;
   std::string shots_dir_;

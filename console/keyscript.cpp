@@ -1,10 +1,13 @@
 #include "console/keyscript.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "console/cp437.hpp"
+#include "console/dos_date.hpp"
 #include "console/keys.hpp"
-#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -34,6 +37,7 @@ const std::vector<Named>& named_keys() {
         {"PGDN", keys::extended(keys::k_pgdn)},
         {"INS", keys::extended(keys::k_ins)},
         {"DEL", keys::extended(keys::k_del)},
+        {"SHIFT+TAB", keys::extended(keys::k_shift_tab)},
     };
     static const char* f[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
     for (int i = 0; i < 10; ++i) t.push_back({f[i], keys::extended(static_cast<unsigned char>(keys::k_f1 + i))});
@@ -54,11 +58,41 @@ bool valid_shot_name(std::string_view name) {
 
 }  // namespace
 
+std::string_view KeyScript::shot_name(std::size_t index) const {
+  const auto it = std::lower_bound(shots.begin(), shots.end(), index,
+                                   [](const std::pair<std::size_t, std::string>& shot, std::size_t i) { return shot.first < i; });
+  return it != shots.end() && it->first == index ? std::string_view(it->second) : std::string_view();
+}
+
+namespace {
+
+std::string offset_text(std::size_t offset) { return " at byte offset " + std::to_string(offset) + " of the key script"; }
+
+// A character of the script that no key types, shown by its code as well: it may be a
+// control character or no character at all.
+std::string no_key_error(std::string_view s, std::size_t start, std::size_t end, char32_t u) {
+  char code[16];
+  if (u == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") {
+    std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
+    return "the byte " + std::string(code) + offset_text(start) + " is not UTF-8";
+  }
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
+  const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
+  return "the character " + (control ? std::string() : "\"" + std::string(s.substr(start, end - start)) + "\" ") +
+         code + offset_text(start) + " has no key";
+}
+
+}  // namespace
+
 KeyScript parse_key_script(std::string_view s) {
   KeyScript script;
   bool ahead = false;
-  auto add_key = [&](std::string key) {
-    script.items.push_back({ScriptItem::Kind::key, std::move(key), ahead, {}});
+  auto add_key = [&](std::string_view key) {
+    ScriptItem item;
+    item.ahead = ahead;
+    item.key_size = static_cast<std::uint8_t>(key.size());
+    for (std::size_t k = 0; k < key.size() && k < item.key_bytes.size(); ++k) item.key_bytes[k] = key[k];
+    script.items.push_back(item);
     ahead = false;
   };
   for (std::size_t i = 0; i < s.size();) {
@@ -78,13 +112,27 @@ KeyScript parse_key_script(std::string_view s) {
         i += 2;
         continue;
       }
+      const std::size_t open = i;
       const std::size_t close = s.find('}', i);
       if (close == std::string_view::npos) {
-        script.error = tr("an unclosed { in the key script");
+        script.error = "an unclosed {" + offset_text(open);
         return script;
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
       i = close + 1;
+      if (name.substr(0, 5) == "DATE ") {
+        const std::string_view date = name.substr(5);
+        if (!script.items.empty() || ahead || !script.date.empty()) {
+          script.error = "{" + std::string(name) + "} belongs once at the start of the key script";
+          return script;
+        }
+        if (!valid_dos_date(date)) {
+          script.error = "{DATE} wants a day from 1980 to 2099 as MM-DD-YYYY, not " + std::string(date);
+          return script;
+        }
+        script.date = date;
+        continue;
+      }
       if (name == "AHEAD") {
         ahead = true;
         continue;
@@ -92,14 +140,16 @@ KeyScript parse_key_script(std::string_view s) {
       if (name.substr(0, 5) == "SHOT ") {
         const std::string_view shot = name.substr(5);
         if (!valid_shot_name(shot)) {
-          script.error = filled(tr("a shot name may hold only letters, digits, '-', '_' and '.': {%s}"), std::string(name));
+          script.error = "a shot name may hold only letters, digits, '-', '_' and '.': {" + std::string(name) + "}" +
+                         offset_text(open);
           return script;
         }
         if (ahead) {
-          script.error = filled(tr("{AHEAD} must stand before a key, not before {%s}"), std::string(name));
+          script.error = "{AHEAD} must stand before a key, not before {" + std::string(name) + "}" + offset_text(open);
           return script;
         }
-        script.items.push_back({ScriptItem::Kind::shot, {}, false, std::string(shot)});
+        script.shots.emplace_back(script.items.size(), std::string(shot));
+        script.items.push_back(ScriptItem{ScriptItem::Kind::shot});
         continue;
       }
       bool known = false;
@@ -111,7 +161,7 @@ KeyScript parse_key_script(std::string_view s) {
         }
       }
       if (!known) {
-        script.error = filled(tr("unknown key {%s} in the key script"), std::string(name));
+        script.error = "unknown key {" + std::string(name) + "}" + offset_text(open);
         return script;
       }
       continue;
@@ -124,14 +174,51 @@ KeyScript parse_key_script(std::string_view s) {
     const std::size_t start = i;
     const char32_t u = next_utf8(s, i);
     const auto b = cp437_from_unicode(u);
-    if (!b || u < ' ') {
-      script.error = filled(tr("the character '%s' of the key script has no key"), std::string(s.substr(start, i - start)));
+    if (!b || u < ' ' || (u == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD")) {
+      script.error = no_key_error(s, start, i, u);
       return script;
     }
     add_key(std::string(1, static_cast<char>(*b)));
   }
-  if (ahead) script.error = tr("{AHEAD} at the end of the key script has no key after it");
+  if (ahead) script.error = "{AHEAD} at the end of the key script has no key after it";
   return script;
+}
+
+std::string key_script_text(std::string_view key) {
+  if (key == "\r") return "\n";
+  if (key == "{") return "{{";
+  for (const Named& n : named_keys()) {
+    if (key == n.key) return "{" + std::string(n.name) + "}";
+  }
+  // A lone 0 is no key: byte 0 only begins a two-byte one.
+  if (key.size() != 1 || key[0] == '\0') return {};
+  std::string out;
+  append_utf8(out, k_cp437_unicode[static_cast<unsigned char>(key[0])]);
+  return out;
+}
+
+std::string key_script_read_error(int error) {
+  switch (error) {
+    case EISDIR: return "a directory, not a file";
+    case ENODEV: return "not a regular file";
+    case EFBIG: return "larger than a key script can be (16 MiB)";
+    default: return std::strerror(error);
+  }
+}
+
+std::string print_key_script(const KeyScript& script) {
+  std::string out;
+  if (!script.date.empty()) out += "{DATE " + script.date + "}";
+  for (std::size_t i = 0; i < script.items.size(); ++i) {
+    const ScriptItem& item = script.items[i];
+    if (item.kind == ScriptItem::Kind::shot) {
+      out += "{SHOT " + std::string(script.shot_name(i)) + "}";
+      continue;
+    }
+    if (item.ahead) out += "{AHEAD}";
+    out += key_script_text(item.key());
+  }
+  return out;
 }
 
 }  // namespace ky

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "console/files.hpp"
 #include "console/video.hpp"
 
 namespace ky {
@@ -95,11 +96,7 @@ std::vector<std::uint8_t> encode_png(const std::uint8_t* indices) {
 bool write_png(const std::string& path_utf8, const std::uint8_t* indices) {
   const std::vector<std::uint8_t> data = encode_png(indices);
   if (data.empty()) return false;
-  std::FILE* f = std::fopen(path_utf8.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  const bool closed = std::fclose(f) == 0;
-  return written && closed;
+  return create_file_whole(path_utf8, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())) == 0;
 }
 
 }  // namespace ky

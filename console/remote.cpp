@@ -38,13 +38,21 @@ std::string RemoteDevice::receive_key(bool wait) {
   }
 }
 
-std::string RemoteDevice::poll_key(const VideoMemory&) { return receive_key(false); }
+std::string RemoteDevice::poll_key(const VideoMemory&) {
+  std::string key = receive_key(false);
+  if (!key.empty()) send(remote::key_taken_packet(key, true));
+  return key;
+}
 
 std::string RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
-  if (std::string key = receive_key(false); !key.empty()) return key;
-  send(remote::wait_packet());
-  return receive_key(true);
+  std::string key = receive_key(false);
+  if (key.empty()) {
+    send(remote::wait_packet());
+    key = receive_key(true);
+  }
+  send(remote::key_taken_packet(key, false));
+  return key;
 }
 
 // The front end queues the sound and returns at once; the note's time passes here, so that

@@ -164,4 +164,14 @@ std::optional<std::string> read_key(std::string_view packet) {
   return std::string(packet.substr(1));
 }
 
+std::string key_taken_packet(std::string_view key, bool polled) {
+  return std::string(1, k_key_taken) + (polled ? 'p' : 'w') + std::string(key);
+}
+
+std::optional<TakenKey> read_key_taken(std::string_view packet) {
+  if (packet.size() < 3 || packet.size() > 4 || packet[0] != k_key_taken) return std::nullopt;
+  if (packet[1] != 'p' && packet[1] != 'w') return std::nullopt;
+  return TakenKey{std::string(packet.substr(2)), packet[1] == 'p'};
+}
+
 }  // namespace ky::remote

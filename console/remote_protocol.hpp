@@ -7,12 +7,13 @@
 // their notes of what was drawn over, so that a front end reads the text from them, and the
 // hardware cursor among it; it completes a screen), the speaker's notes (a tone or a rest
 // each), the bell, a wait (the program has shown its screen and sleeps until a key comes: a
-// front end that hands keys over only when asked, as the plain one does, waits for it), and
-// log lines: lines for whoever debugs the game, which the front end writes on its standard
-// error (a command the program runs, such as the WAV player, shares the program's socket and
-// sends them too). Front end to program: keys, one per packet, so that a program never takes
-// more of the queue than the key it asked for and whatever it leaves waiting stays in the
-// socket for the next program of the chain.
+// front end that hands keys over only when asked, as the plain one does, waits for it), log
+// lines: lines for whoever debugs the game, which the front end writes on its standard error
+// (a command the program runs, such as the WAV player, shares the program's socket and sends
+// them too), and each key the program takes, so that the front end can record the game as a
+// key script. Front end to program: keys, one per packet, so that a program never takes more
+// of the queue than the key it asked for and whatever it leaves waiting stays in the socket
+// for the next program of the chain.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ inline constexpr char k_rest = 'R';
 inline constexpr char k_key = 'K';
 inline constexpr char k_bell = 'B';
 inline constexpr char k_log_line = 'N';
+inline constexpr char k_key_taken = 'k';
 inline constexpr char k_wait = 'W';
 
 // Pixel rows travel two pixels a byte, at most this many rows a packet (about 20 KB).
@@ -91,5 +93,14 @@ std::optional<std::string> read_log_line(std::string_view packet);
 std::string key_packet(std::string_view key);
 // The key of a key packet (one byte, or 0 and a scan code); nothing for any other packet.
 std::optional<std::string> read_key(std::string_view packet);
+
+// A key the program has taken: waited for, or found waiting when it only looked (polled),
+// as a key script's {AHEAD} key is.
+struct TakenKey {
+  std::string key;
+  bool polled = false;
+};
+std::string key_taken_packet(std::string_view key, bool polled);
+std::optional<TakenKey> read_key_taken(std::string_view packet);
 
 }  // namespace ky::remote

@@ -51,6 +51,7 @@ struct FrontEndOptions {
   bool integer_scale = false;
   bool no_aspect = false;  // square pixels; else the 350 lines at the height of 480, as the old monitors showed them
   bool bell = false;       // the terminal's bell rings at a wrong answer
+  std::string record;      // the file the game's keys are written into as a key script, or empty
 };
 
 struct Session {
@@ -67,6 +68,10 @@ struct Session {
   std::vector<std::string> pack_files;
   // A window or terminal run: read by the front end, handed on unchanged by the programs.
   FrontEndOptions front_end;
+  // The programs of the installation whose launcher started the session. The game directory's
+  // links may be pointed at another installation's meanwhile (its launcher mends them); the
+  // session keeps to its own.
+  std::string programs_dir;
 };
 
 // On the desktop the session travels in these environment variables: the platform file
@@ -81,6 +86,7 @@ inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
 inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
 inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";
 inline constexpr const char* k_packs = "KYSYMORA_PACKS";  // the pack files, one a line
+inline constexpr const char* k_programs = "KYSYMORA_PROGRAMS";
 // The front end's options: its name, a number, or "1" for a switch that is on.
 inline constexpr const char* k_front_end = "KYSYMORA_FRONT_END";
 inline constexpr const char* k_fullscreen = "KYSYMORA_FULLSCREEN";
@@ -88,6 +94,7 @@ inline constexpr const char* k_scale = "KYSYMORA_SCALE";
 inline constexpr const char* k_integer_scale = "KYSYMORA_INTEGER_SCALE";
 inline constexpr const char* k_no_aspect = "KYSYMORA_NO_ASPECT";
 inline constexpr const char* k_bell = "KYSYMORA_BELL";
+inline constexpr const char* k_record = "KYSYMORA_RECORD";
 }  // namespace session_env
 
 // Writes the session into this process's environment, for the programs it starts (desktop

@@ -1,9 +1,11 @@
 #include "console/shot.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/files.hpp"
 #include "console/png.hpp"
 #include "console/render.hpp"
 
@@ -39,16 +41,18 @@ std::string shot_text(const VideoMemory& vm) {
   return out;
 }
 
-bool write_shot(const std::string& dir, const std::string& name, const VideoMemory& vm) {
+bool write_shot(const std::string& dir, const std::string& name, const VideoMemory& vm, int* error) {
   const std::string base = dir + "/" + name;
-  const std::string text = shot_text(vm);
-  std::FILE* f = std::fopen((base + ".txt").c_str(), "wb");
-  if (!f) return false;
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  return wrote && closed && write_png(base + ".png", indices.data());
+  const std::vector<std::uint8_t> png = encode_png(indices.data());
+  int failure = png.empty() ? ENOMEM : create_file_whole(base + ".txt", shot_text(vm));
+  if (failure == 0) {
+    failure = create_file_whole(base + ".png",
+                                std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  }
+  if (failure != 0 && error) *error = failure;
+  return failure == 0;
 }
 
 }  // namespace ky

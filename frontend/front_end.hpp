@@ -14,6 +14,7 @@
 #include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
+#include "frontend/key_record.hpp"
 
 namespace ky {
 
@@ -55,7 +56,7 @@ class ProgramLink {
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
   // Takes every packet that has arrived (with wait, first waits for one) and hands each to
-  // sink, speaker or the log. False when the game is over, as receive tells it.
+  // sink, speaker, the log or the record. False when the game is over, as receive tells it.
   bool drain(ProgramSink& sink, Speaker& speaker, bool wait);
   // Hands a key to the program, after every key handed before it. Keys wait in the socket
   // until the program takes them, and where the socket is full here, up to k_keys_waiting
@@ -66,17 +67,25 @@ class ProgramLink {
   void flush_keys();
   [[nodiscard]] bool keys_waiting() const { return !waiting_.empty(); }
   static constexpr std::size_t k_keys_waiting = 4096;
+  // Where the keys the program takes are recorded (--record); writes nothing unless opened.
+  KeyRecord& record() { return record_; }
   // Ends the program and whatever it started at once, as a power switch would.
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
   int wait();
+  // After wait(): how the program died, naming it ("the program vastaus.dat died of signal
+  // 11 (Segmentation fault)"), when a signal ended it; else empty.
+  [[nodiscard]] const std::string& death() const { return death_; }
 
  private:
   int fd_ = -1;
   pid_t pid_ = -1;
+  std::string program_;  // the file started, until the chain's own name is known
+  std::string death_;
   std::deque<std::string> waiting_;  // key packets for which the socket had no room
   remote::ScreenReceiver receiver_;
   std::vector<char> packet_;
+  KeyRecord record_;
 };
 
 // On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()
@@ -84,10 +93,16 @@ class ProgramLink {
 // async-signal-safe.
 void install_end_handlers(void (*restore)());
 
-// F12: the screen as the headless device draws it, saved as kysymora-YYYYMMDD-HHMMSS.png
-// in the current directory (the game directory). Empty on success, else what went wrong, in
-// a line for the player, which the front end tells where its player looks.
-std::string save_screenshot(const VideoMemory& vm);
+// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
+// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
+// directory (the game directory).
+struct SavedPicture {
+  std::string file;  // the picture's name, also when it could not be written
+  // Empty on success, else what went wrong, in a line for the player, which the front end
+  // tells where its player looks.
+  std::string error;
+};
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
 
 // How a front end's run ended.
 enum class RunEnd {

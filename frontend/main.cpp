@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "console/platform.hpp"
@@ -29,6 +30,19 @@ constexpr Opener k_openers[] = {
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
 };
+
+// The date the programs of this run see as today: the launcher's --date, else the day the
+// game starts.
+std::string run_date() {
+  const std::string& fixed = ky::program_services().session().date;
+  if (!fixed.empty()) return fixed;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  return buf;
+}
 
 OpenFrontEnd opener(std::string_view name) {
   for (const Opener& o : k_openers) {
@@ -59,6 +73,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
+  if (!options.record.empty()) {
+    error = program.record().open(options.record, run_date());
+    if (!error.empty()) {
+      speaker.reset();
+      front.reset();
+      fail(error);
+    }
+  }
   error = program.start(file);
   if (!error.empty()) {
     speaker.reset();
@@ -72,6 +94,8 @@ int main(int argc, char** argv) {
   front.reset();
   switch (end) {
     case ky::RunEnd::program_ended:
+      // A program that died by a signal said nothing: the terminal is back, so say it here.
+      if (!program.death().empty()) std::fprintf(stderr, "kysymora: %s\n", program.death().c_str());
       return status;
     case ky::RunEnd::closed:
       return 0;

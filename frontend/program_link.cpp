@@ -9,20 +9,22 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "console/png.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
 #include "console/session.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/log_lines.hpp"
+#include "frontend/picture.hpp"
 #include "frontend/speaker.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/write_all.hpp"
 
 extern char** environ;
 
@@ -112,6 +114,7 @@ std::string ProgramLink::start(const std::string& program) {
   }
   fd_ = sv[0];
   pid_ = pid;
+  program_ = program;
   g_program_group = pid;
   return {};
 }
@@ -142,6 +145,8 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
       sink.waiting();
     } else if (const auto note = remote::read_note(p)) {
       speaker.queue(*note);
+    } else if (const auto taken = remote::read_key_taken(p)) {
+      record_.taken(*taken);
     } else if (receiver_.apply(p)) {
       sink.show(receiver_.screen());
     }
@@ -182,6 +187,17 @@ void ProgramLink::kill() const {
 
 int ProgramLink::wait() {
   if (pid_ <= 0) return 0;
+  // Which program of the chain it was is known only while the ended process is not yet
+  // reaped: each program replaced the one before it in the same process.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  std::string name = program_;
+  if (std::FILE* comm = std::fopen(("/proc/" + std::to_string(pid_) + "/comm").c_str(), "re")) {
+    char buf[64] = {};
+    if (std::fgets(buf, sizeof buf, comm) != nullptr) name = std::string(buf, std::strcspn(buf, "\n"));
+    std::fclose(comm);
+  }
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return 0;
@@ -189,7 +205,13 @@ int ProgramLink::wait() {
   pid_ = -1;
   g_program_group = 0;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 0;
+  if (!WIFSIGNALED(status)) return 0;
+  const int sig = WTERMSIG(status);
+  const char* what = ::sigdescr_np(sig);
+  death_ = filled(WCOREDUMP(status) ? tr("the program %s died of signal %d (%s, core dumped)")
+                                     : tr("the program %s died of signal %d (%s)"),
+                  name, sig, std::string(what ? what : "?"));
+  return 128 + sig;
 }
 
 void install_end_handlers(void (*restore)()) {
@@ -203,26 +225,36 @@ void install_end_handlers(void (*restore)()) {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-std::string save_screenshot(const VideoMemory& vm) {
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   const std::time_t now = std::time(nullptr);
   // localtime's result lives in one buffer for all threads; SDL's run beside this one.
   std::tm local{};
   ::localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("kysymora-") + stamp + ".png";
-  for (int n = 2; std::filesystem::exists(name); ++n)
-    name = std::string("kysymora-") + stamp + "-" + std::to_string(n) + ".png";
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(k_width * k_height));
   render_indices(vm, indices.data(), true);
-  errno = 0;
-  if (write_png(name, indices.data())) return {};
-  const int err = errno;
-  std::error_code ignored;
-  std::filesystem::remove(name, ignored);  // what a failed write left of the file
+  const std::vector<std::uint8_t> png = encode_picture_png(sharp_bilinear(indices.data(), picture_size(aspect)));
   // Without the file's name, so that the same fault, met at every press, is told once.
-  return err != 0 ? filled(tr("F12 could not save the screen in the game directory: %s"), error_text(err))
-                  : std::string(tr("F12 could not save the screen in the game directory"));
+  const std::string failed = tr("F12 could not save the screen in the game directory");
+  std::string name = std::string("kysymora-") + stamp + ".png";
+  if (png.empty()) return {name, failed};
+  // A name where nothing stands, not even a dangling link: O_EXCL never follows one.
+  for (int n = 1; n < 1000; ++n) {
+    name = std::string("kysymora-") + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return {name, failed + ": " + error_text(errno)};
+    }
+    const bool written = write_all(fd, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    int err = written ? 0 : errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0) return {name, {}};
+    ::unlink(name.c_str());  // what a failed write left of the file
+    return {name, failed + ": " + error_text(err)};
+  }
+  return {name, failed + ": " + tr("every name of this second is taken")};
 }
 
 }  // namespace ky

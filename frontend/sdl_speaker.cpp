@@ -8,9 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "frontend/log_lines.hpp"
 #include "frontend/sdl_audio.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -60,21 +64,29 @@ double blep(double t, double dt) {
   return 0;
 }
 
+// Without an audio device the melodies pass in silence, their time kept by the program. The
+// first tone says why, once, as the WAV player does for the sound card: in the terminal after
+// the game, and never where the game needs no speaker.
 class SilentSpeaker final : public Speaker {
  public:
   // Holding the audio subsystem that found no device: shutting it down waits for SDL's ALSA
   // device watcher, up to 100 ms, which is better spent at the end than at the start.
-  explicit SilentSpeaker(bool holds_audio) : holds_audio_(holds_audio) {}
+  SilentSpeaker(bool holds_audio, std::string why) : holds_audio_(holds_audio), why_(std::move(why)) {}
   SilentSpeaker(const SilentSpeaker&) = delete;
   SilentSpeaker& operator=(const SilentSpeaker&) = delete;
   ~SilentSpeaker() override {
     if (holds_audio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
-  void queue(const Note&) override {}
+  void queue(const Note& note) override {
+    if (!note.is_rest()) {
+      log_line_once(filled(tr("kysymora: no audio device, so the PC speaker's melodies stay silent (%s)"), why_));
+    }
+  }
   [[nodiscard]] bool audible() const override { return false; }
 
  private:
   bool holds_audio_;
+  std::string why_;
 };
 
 class AudioSpeaker final : public Speaker {
@@ -153,7 +165,7 @@ class AudioSpeaker final : public Speaker {
 }  // namespace
 
 std::unique_ptr<Speaker> SdlSpeaker::open() {
-  if (!init_sdl_audio()) return std::make_unique<SilentSpeaker>(false);
+  if (!init_sdl_audio()) return std::make_unique<SilentSpeaker>(false, SDL_GetError());
   SDL_AudioSpec want{};
   want.freq = k_rate_hz;
   want.format = AUDIO_F32SYS;
@@ -162,7 +174,7 @@ std::unique_ptr<Speaker> SdlSpeaker::open() {
   SDL_AudioSpec have{};
   const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
       nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) return std::make_unique<SilentSpeaker>(true);
+  if (device == 0) return std::make_unique<SilentSpeaker>(true, SDL_GetError());
   return std::make_unique<AudioSpeaker>(device, have.freq);
 }
 

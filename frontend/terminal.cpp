@@ -42,6 +42,7 @@ constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
 constexpr int k_esc_wait_ms = 50;
 constexpr char k_ctrl_c = 3;
+constexpr char k_ctrl_z = 26;
 // Keys typed while the terminal is too small wait for it to fit; beyond these many the
 // oldest are let go.
 constexpr std::size_t k_held_keys = 64;
@@ -49,9 +50,12 @@ constexpr std::size_t k_held_keys = 64;
 // What the restore needs, kept where a signal handler can reach it: the modes, and the
 // terminal's size where the game asked it for another (CSI 8 ; rows ; cols t).
 struct termios g_saved_termios;
+struct termios g_raw_termios;
 volatile sig_atomic_t g_terminal_taken = 0;
 char g_size_back[32];
 volatile sig_atomic_t g_size_back_length = 0;
+// Woken when everything must be drawn anew: the terminal's size changed, or it was given back
+// and taken again.
 int g_winch_pipe[2] = {-1, -1};
 
 // Async-signal-safe: writes and tcsetattr only.
@@ -81,6 +85,50 @@ void on_winch(int) {
   const char b = 1;
   [[maybe_unused]] const ssize_t n = ::write(g_winch_pipe[1], &b, 1);
   errno = saved_errno;
+}
+
+// Async-signal-safe: the modes the shell left the terminal in are kept for the restore.
+void take_terminal() {
+  if (g_terminal_taken != 0) return;
+  ::tcgetattr(STDIN_FILENO, &g_saved_termios);
+  g_terminal_taken = 1;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+  write_all(STDOUT_FILENO, k_enter_screen);
+}
+
+void on_cont(int) {
+  const int saved_errno = errno;
+  take_terminal();
+  on_winch(0);  // repaint everything
+  errno = saved_errno;
+}
+
+void install_suspend_handlers();
+
+// Suspended (Ctrl+Z, or SIGTSTP from outside): the shell gets its screen and modes back, and
+// the front end stops as the signal's default would have it; SIGCONT takes the terminal again.
+void on_tstp(int) {
+  const int saved_errno = errno;
+  restore_terminal();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  // Continued here, after on_cont has run.
+  install_suspend_handlers();
+  take_terminal();
+  errno = saved_errno;
+}
+
+void install_suspend_handlers() {
+  struct sigaction sa {};
+  sa.sa_handler = on_tstp;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &sa, nullptr);
+  sa.sa_handler = on_cont;
+  ::sigaction(SIGCONT, &sa, nullptr);
 }
 
 class TerminalFrontEnd final : public FrontEnd, ProgramSink {
@@ -115,6 +163,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    g_raw_termios = raw;
     install_end_handlers(restore_terminal);
     g_terminal_taken = 1;
     if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
@@ -137,6 +186,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     sa.sa_handler = on_winch;
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &sa, nullptr);
+    install_suspend_handlers();
     return {};
   }
 
@@ -186,12 +236,18 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       }
       for (const std::string& key : keys) {
         if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
+        // Raw mode takes Ctrl+Z as a key; it suspends the game as the shell's Ctrl+Z would.
+        if (key.size() == 1 && key[0] == k_ctrl_z) {
+          ::raise(SIGTSTP);
+          continue;
+        }
         if (key == keys::extended(keys::k_f12)) {
           // The terminal's screen is the game's: a failure is told after the game, with the
           // other log lines.
           static const VideoMemory k_blank;
-          if (const std::string error = save_screenshot(screen_ != nullptr ? *screen_ : k_blank); !error.empty())
-            log_line_once("kysymora: " + error);
+          const SavedPicture saved = save_screenshot(screen_ != nullptr ? *screen_ : k_blank, true);
+          if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
+          program.record().shot(saved.file.substr(0, saved.file.size() - 4));
         } else {
           held_.push_back(key);
         }
@@ -201,6 +257,8 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
         }
         measure();
+        // Taken again after a suspend, the terminal shows nothing of the game, cursor hidden.
+        cursor_shown_ = false;
         dirty_ = true;
       }
       if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
@@ -261,7 +319,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       if (told_too_small_) return;
       told_too_small_ = true;
       std::string out = "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
-      const std::vector<std::string> lines = too_small_message(cols_, rows_);
+      const std::vector<std::string> lines = too_small_message(cols_, rows_, rows_shown());
       for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\r\n") + lines[i];
       write_all(STDOUT_FILENO, out);
       cursor_shown_ = false;

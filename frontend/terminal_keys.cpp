@@ -83,8 +83,10 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
       return emit(ss3_key(buf_[2]), 3);
     }
     // Alt+Enter comes as Esc and Enter in one read; it toggles the window's full screen and
-    // does nothing here. An Esc whose Enter came in a later read was typed as two keys.
-    if ((buf_[1] == '\r' || buf_[1] == '\n') && read_start_ == 0) return emit({}, 2);
+    // does nothing here. An Esc whose Enter came in a later read (the Enter the first byte of
+    // the latest read) was typed as two keys. Held back behind the rest of a character, the
+    // two may be older than the latest read and still came together.
+    if ((buf_[1] == '\r' || buf_[1] == '\n') && read_start_ != 1) return emit({}, 2);
     if (buf_[1] != '[') return emit(std::string(1, keys::k_esc), 1);  // Esc, or Alt and a key
     // The Linux console's F1-F5: ESC [ [ A to E.
     if (buf_.size() >= 3 && buf_[2] == '[') {
@@ -104,10 +106,14 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
     return false;
   }
   if (b >= 0x80) {
+    // A character ends where its bytes stop continuing it: a broken one is let go at once,
+    // never waited for across what comes after it (an Esc and Enter, say).
     const std::size_t n = utf8_length(b);
-    if (buf_.size() < n) return false;
+    std::size_t have = 1;
+    while (have < n && have < buf_.size() && (static_cast<unsigned char>(buf_[have]) & 0xC0) == 0x80) ++have;
+    if (have < n && have == buf_.size()) return false;
     std::size_t i = 0;
-    const char32_t c = next_utf8(std::string_view(buf_).substr(0, n), i);
+    const char32_t c = next_utf8(std::string_view(buf_).substr(0, have), i);
     const auto cp = cp437_from_unicode(c);
     return emit(cp && *cp >= 0x80 ? std::string(1, static_cast<char>(*cp)) : std::string(), i);
   }
@@ -133,6 +139,7 @@ void TerminalKeys::flush(std::vector<std::string>& keys) {
       read_start_ = 0;
     } else {
       buf_.erase(0, 1);  // the rest of a character that never came
+      read_start_ = read_start_ > 1 ? read_start_ - 1 : 0;
     }
   }
 }

@@ -281,11 +281,11 @@ TermCell with_dark_background(const TermCell& c) {
   return out;
 }
 
-std::vector<std::string> too_small_message(int cols, int rows) {
+std::vector<std::string> too_small_message(int cols, int rows, int rows_needed) {
   // In the locale's characters, counted as bytes: a letter of two bytes only breaks a line early.
-  const std::string text = filled(tr("Kysymora needs a terminal of at least 80x25 characters; this one is %dx%d. "
+  const std::string text = filled(tr("Kysymora needs a terminal of at least %dx%d characters; this one is %dx%d. "
                                      "Make it larger and the game goes on: what you type now waits."),
-                                  cols, rows);
+                                  k_cols, rows_needed, cols, rows);
   const auto width = static_cast<std::size_t>(std::max(cols, 1));
   std::vector<std::string> lines;
   std::string line;

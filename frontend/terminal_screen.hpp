@@ -81,9 +81,10 @@ class TermCharset {
 // plain ASCII (box drawings as + - |), else '?'.
 TermCell shown_with(const TermCell& c, const TermCharset& charset);
 
-// The words of the message for a terminal smaller than 80x25, wrapped to its width and cut
-// to its height.
-std::vector<std::string> too_small_message(int cols, int rows);
+// The words of the message for a terminal smaller than the 80 columns and rows_needed rows
+// that the screen takes (24 where its last row is blank), wrapped to its width and cut to its
+// height.
+std::vector<std::string> too_small_message(int cols, int rows, int rows_needed);
 
 // Writes the cells to the terminal, rewriting only the cells that differ from what it
 // shows already.

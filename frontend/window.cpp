@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -35,6 +36,8 @@ namespace {
 
 constexpr std::chrono::milliseconds k_blink_half_period{k_blink_half_period_ms};
 constexpr const char* k_title = "Kysymora";
+// The title names the picture F12 saved for this long.
+constexpr std::chrono::seconds k_saved_title{2};
 // The pointer is hidden once it has rested this long over the window.
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
 // How soon keys that found the program's socket full are offered again.
@@ -245,6 +248,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       auto wake = Clock::time_point::max();
       if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
       if (pointer_shown) wake = std::min(wake, pointer_deadline);
+      if (title_until_) wake = std::min(wake, *title_until_);
       // Keys that found the socket full are offered again soon: the program is busy.
       program.flush_keys();
       if (program.keys_waiting()) wake = std::min(wake, now + k_key_retry);
@@ -281,6 +285,10 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
         got = SDL_PollEvent(&ev) != 0;
       }
       const auto after = Clock::now();
+      if (title_until_ && after >= *title_until_) {
+        SDL_SetWindowTitle(window_, k_title);
+        title_until_.reset();
+      }
       if (pointer_shown && after >= pointer_deadline) {
         SDL_ShowCursor(SDL_DISABLE);
         pointer_shown = false;
@@ -302,7 +310,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       return;
     }
     if (k.sym == SDLK_F12) {
-      if (e.repeat == 0) save_picture();
+      if (e.repeat == 0) save_picture(program);
       return;
     }
     if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
@@ -315,12 +323,19 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     }
   }
 
-  // F12. The window has no place for words but its title: a failure is told there until a
-  // picture is saved, and once in the log.
-  void save_picture() {
-    const std::string error = save_screenshot(shown_);
-    if (!error.empty()) log_line_once("kysymora: " + error);
-    SDL_SetWindowTitle(window_, error.empty() ? k_title : (std::string(k_title) + " - " + error).c_str());
+  // F12. The window has no place for words but its title: a saved picture is named there for
+  // a moment, a failure is told there until a picture is saved, and once in the log.
+  void save_picture(ProgramLink& program) {
+    const SavedPicture saved = save_screenshot(shown_, aspect_);
+    program.record().shot(saved.file.substr(0, saved.file.size() - 4));
+    if (!saved.error.empty()) {
+      log_line_once("kysymora: " + saved.error);
+      SDL_SetWindowTitle(window_, (std::string(k_title) + " - " + saved.error).c_str());
+      title_until_.reset();
+      return;
+    }
+    SDL_SetWindowTitle(window_, filled(tr("Kysymora - saved %s"), saved.file).c_str());
+    title_until_ = std::chrono::steady_clock::now() + k_saved_title;
   }
 
   // blink_visible: the blink's shown half, in which blinking text and the cursor show.
@@ -390,6 +405,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   std::atomic<bool> frame_pending_{false};
   VideoMemory shown_;  // the event loop's copy
   bool blinking_ = false;
+  std::optional<std::chrono::steady_clock::time_point> title_until_;  // when the title names a picture
 };
 
 }  // namespace

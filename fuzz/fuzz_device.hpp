@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,9 @@ class FuzzDevice final : public Device {
 // A check that holds for every input; a failure is a finding, reported as a crash.
 inline void expect(bool holds, const char* what) {
   if (!holds) {
-    __builtin_printf("fuzz check failed: %s\n", what);
+    // Written out before the trap, so that the log shows which check failed.
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::fflush(stderr);
     __builtin_trap();
   }
 }

@@ -1,16 +1,38 @@
 // The music strings: any string gives notes a speaker can play, or nothing, and a string
-// that is refused leaves the tempo and note length as they were.
+// that is refused leaves the tempo and note length as they were; every note sounds at the
+// pitch of equal temperament.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/music.hpp"
 #include "fuzz/fuzz_device.hpp"
 
+namespace {
+
+// Note n of the music strings (1-84, seven octaves from C) at the equal temperament of the
+// concert pitch: note 34 is the A of 440 Hz.
+double reference_hz(int n) { return 440.0 * std::pow(2.0, (n - 34) / 12.0); }
+
+// Each byte names a note; it sounds at its pitch, within the rounding of the speaker's whole hertz.
+void expect_pitches(std::string_view bytes) {
+  for (const char b : bytes.substr(0, 64)) {
+    const int n = 1 + static_cast<unsigned char>(b) % 84;
+    ky::MusicState state;
+    const auto notes = ky::parse_music(state, "N" + std::to_string(n));
+    ky::fuzz::expect(notes && notes->size() == 1, "a note number gives one note");
+    ky::fuzz::expect(std::abs((*notes)[0].freq_hz - reference_hz(n)) <= 1.0, "a note sounds at its pitch");
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  expect_pitches(std::string_view(reinterpret_cast<const char*>(data), size));
   ky::MusicState state;
   // Each line is one melody; tempo and length carry over.
   std::string_view rest(reinterpret_cast<const char*>(data), size);

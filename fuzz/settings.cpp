@@ -1,6 +1,7 @@
 // The settings file reader and its items: any file gives the two codes or the fatal error
 // a damaged file gives; the items are the same however the file's reads are cut, none is
-// longer than a line, and a reader that stopped stays stopped.
+// longer than a line, and a reader that stopped stays stopped. Settings written and read
+// again are the same two codes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -76,6 +77,23 @@ class PiecesSource : public ky::ByteSource {
   unsigned reads_ = 0;
 };
 
+// A code the settings screen could write: letters and digits, from the input's bytes.
+std::string code_from(std::string_view bytes) {
+  static constexpr char k_chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string code;
+  for (const char b : bytes.substr(0, 16)) code += k_chars[static_cast<unsigned char>(b) % (sizeof k_chars - 1)];
+  return code.empty() ? std::string("SB") : code;
+}
+
+// Settings written then read give the same two codes, in their places.
+void expect_round_trip(const std::string& output, const std::string& sound) {
+  ky::ItemReader in{ky::settings_file_bytes(output, sound)};
+  const ky::SettingsRead read = ky::read_settings_items(in);
+  ky::fuzz::expect(read.error.empty(), "written settings read back");
+  ky::fuzz::expect(read.settings.output == output && read.settings.sound == sound,
+                   "written settings read back as the same output and sound");
+}
+
 std::vector<std::string> all_items(ky::ItemReader& in) {
   std::vector<std::string> items;
   while (std::optional<std::string> item = in.next()) {
@@ -122,5 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> before = all_items(failing);
   ky::fuzz::expect(before.size() <= items.size() && std::equal(before.begin(), before.end(), items.begin()),
                    "the items before a failed read are the file's");
+
+  expect_round_trip("SB", "ON");
+  expect_round_trip("PC", "OFF");
+  const std::size_t half = file.size() / 2;
+  expect_round_trip(code_from(file.substr(0, half)), code_from(file.substr(half)));
   return 0;
 }

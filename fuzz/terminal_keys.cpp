@@ -1,13 +1,68 @@
 // The terminal's key decoder. The same bytes give the same keys however the reads cut
-// them: a terminal over SSH delivers a sequence in pieces.
+// them (a terminal over SSH delivers a sequence in pieces), Esc and Enter in one read being
+// Alt+Enter; and what terminals send for the keys gives those keys.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "fuzz/fuzz_device.hpp"
+
+namespace {
+
+namespace keys = ky::keys;
+
+// What xterm, tmux and the Linux console send for the keys, and the key each stands for.
+struct Sent {
+  const char* bytes;
+  std::string key;
+};
+const Sent k_reference[] = {
+    {"\x1b[A", keys::extended(keys::k_up)},      {"\x1b[B", keys::extended(keys::k_down)},
+    {"\x1b[C", keys::extended(keys::k_right)},   {"\x1b[D", keys::extended(keys::k_left)},
+    {"\x1bOA", keys::extended(keys::k_up)},      {"\x1bOB", keys::extended(keys::k_down)},
+    {"\x1bOC", keys::extended(keys::k_right)},   {"\x1bOD", keys::extended(keys::k_left)},
+    {"\x1b[1;5A", keys::extended(keys::k_up)},   {"\x1b[1;2B", keys::extended(keys::k_down)},
+    {"\x1b[H", keys::extended(keys::k_home)},    {"\x1b[F", keys::extended(keys::k_end)},
+    {"\x1b[1~", keys::extended(keys::k_home)},   {"\x1b[4~", keys::extended(keys::k_end)},
+    {"\x1b[2~", keys::extended(keys::k_ins)},    {"\x1b[3~", keys::extended(keys::k_del)},
+    {"\x1b[5~", keys::extended(keys::k_pgup)},   {"\x1b[6~", keys::extended(keys::k_pgdn)},
+    {"\x1bOP", keys::extended(keys::k_f1)},      {"\x1bOS", keys::extended(keys::k_f1 + 3)},
+    {"\x1b[15~", keys::extended(keys::k_f1 + 4)}, {"\x1b[21~", keys::extended(keys::k_f1 + 9)},
+    {"\x1b[23~", keys::extended(keys::k_f11)},   {"\x1b[24~", keys::extended(keys::k_f12)},
+    {"\r", std::string(1, keys::k_enter)},       {"\x7f", std::string(1, keys::k_backspace)},
+    {"\t", std::string(1, keys::k_tab)},
+};
+constexpr std::size_t k_reference_size = sizeof k_reference / sizeof k_reference[0];
+
+// The input read as a choice of keys to press, and letters between them: what the terminal
+// sends for them decodes to those keys.
+void expect_reference_keys(std::string_view choices) {
+  std::string sent;
+  std::vector<std::string> want;
+  for (const char c : choices) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < k_reference_size * 4) {
+      const Sent& s = k_reference[b % k_reference_size];
+      sent += s.bytes;
+      want.push_back(s.key);
+    } else {
+      const char letter = static_cast<char>('a' + b % 26);
+      sent += letter;
+      want.emplace_back(1, letter);
+    }
+  }
+  std::vector<std::string> got;
+  ky::TerminalKeys decoder;
+  decoder.feed(sent, got);
+  decoder.flush(got);
+  ky::fuzz::expect(got == want, "the terminal's sequences give their keys");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -25,7 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ky::TerminalKeys in_pieces;
   std::size_t at = 0;
   for (unsigned step = 0; at < bytes.size(); ++step) {
-    const std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    std::size_t n = 1 + ((cut >> (step % 8)) & 3);
+    // Esc and Enter in one read are Alt+Enter, which is no key: a cut between them would make
+    // them the two keys that a player typed one after the other.
+    if (at + n < bytes.size() && bytes[at + n - 1] == '\x1b' && (bytes[at + n] == '\r' || bytes[at + n] == '\n')) ++n;
     in_pieces.feed(bytes.substr(at, n), pieces);
     at += n;
   }
@@ -35,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& key : whole) {
     ky::fuzz::expect(key.size() == 1 || (key.size() == 2 && key[0] == '\0'), "key of one or two bytes");
   }
+  expect_reference_keys(bytes);
   return 0;
 }

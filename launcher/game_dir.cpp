@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <system_error>
+#include <utility>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
@@ -63,6 +65,62 @@ std::map<std::string, std::string> names_by_folded(const fs::path& dir) {
   return names;
 }
 
+// What a launcher ended halfway (killed, the machine stopped) leaves of its temporary names:
+// ".DIR.new-PID-XXXXXX" folders beside the game directory, ".NAME.PID-N" entries in it. The
+// next start removes those that are over a minute old and whose launcher is gone; a name
+// without a number (an older launcher's) counts as gone.
+constexpr auto k_leftover_age = std::chrono::minutes(1);
+
+bool is_leftover(const fs::path& entry, std::string_view pid_text) {
+  std::size_t digits = 0;
+  while (digits < pid_text.size() && pid_text[digits] >= '0' && pid_text[digits] <= '9') ++digits;
+  if (digits > 0 && digits < 10) {
+    const long pid = std::strtol(std::string(pid_text.substr(0, digits)).c_str(), nullptr, 10);
+    if (process_is_running(pid)) return false;
+  }
+  struct stat st {};
+  if (::lstat(entry.c_str(), &st) != 0) return false;
+  const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+  return std::chrono::system_clock::now() - modified > k_leftover_age;
+}
+
+void remove_leftovers(const fs::path& dir) {
+  std::error_code ec;
+  const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+  const std::string new_prefix = "." + dir.filename().string() + ".new-";
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(new_prefix, 0) != 0) continue;
+    if (is_leftover(it->path(), std::string_view(name).substr(new_prefix.size()))) fs::remove_all(it->path(), ec);
+  }
+  if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
+  for (const ShippedFile& file : k_shipped) {
+    const std::string prefix = "." + std::string(file.name) + ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.rfind(prefix, 0) != 0 || name.find('-', prefix.size()) == std::string::npos) continue;
+      std::error_code remove_ec;
+      if (is_leftover(it->path(), std::string_view(name).substr(prefix.size()))) fs::remove(it->path(), remove_ec);
+    }
+  }
+}
+
+// Set when the last failure was that every temporary name was taken, which errno cannot say.
+std::string g_names_taken;
+
+bool all_names_taken(const fs::path& path) {
+  g_names_taken = filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
+                         static_cast<int>(::getpid()));
+  errno = EEXIST;
+  return false;
+}
+
+// Why the last file operation failed.
+std::string why() {
+  std::string taken = std::exchange(g_names_taken, std::string());
+  return taken.empty() ? std::string(std::strerror(errno)) : taken;
+}
+
 // A unique name beside `path` for a file being made, hidden from the player.
 fs::path temporary_name(const fs::path& path, int attempt) {
   return path.parent_path() /
@@ -83,7 +141,7 @@ bool place_link(const fs::path& target, const fs::path& path) {
     errno = err;
     return false;
   }
-  return false;
+  return all_names_taken(path);
 }
 
 // Copies `source` to `path` unless something is there by then: an existing settings file is
@@ -100,7 +158,7 @@ bool place_copy(const fs::path& source, const fs::path& path) {
     errno = err;
     return placed;
   }
-  return false;
+  return all_names_taken(path);
 }
 
 // Fills `dir` with the shipped files; gives the name of the first that failed, with errno set.
@@ -132,7 +190,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) fail(filled(tr("cannot create the game directory %s: %s"), dir.string(), ec.message()));
-  std::string pattern = (parent / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+  std::string pattern =
+      (parent / ("." + dir.filename().string() + ".new-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     fail(filled(tr("cannot create the game directory %s: %s"), dir.string(), std::strerror(errno)));
   }
@@ -141,7 +200,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     // A link to an empty directory elsewhere stays a link: filled where it points.
     fs::remove(temp, ec);
     if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, std::strerror(errno)));
+      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
     }
     return;
   }
@@ -149,7 +208,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     fs::remove_all(temp, ec);
     fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), why));
   };
-  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + std::strerror(errno));
+  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + why());
   // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
   // of the empty directory it takes the place of.
   struct stat st {};
@@ -170,7 +229,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     // An empty directory that cannot be replaced (a mount point, a parent that the player may
     // not write): filled where it is.
     if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, std::strerror(errno)));
+      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
     }
     return;
   }
@@ -197,7 +256,7 @@ void mend_game_dir(const fs::path& dir, const Installation& game) {
       ok = place_link(source, path);
     }
     if (!ok) {
-      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, std::strerror(errno)));
+      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, why()));
     }
   }
 }
@@ -219,8 +278,9 @@ std::optional<Installation> find_installation() {
 
 fs::path default_game_dir() {
   if (const std::string xdg = environment_variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0) return fs::path(xdg) / "kysymora";
-  if (const std::string home = environment_variable("HOME"); !home.empty()) return fs::path(home) / ".local/share/kysymora";
-  fail(tr("neither XDG_DATA_HOME nor HOME is set; name the game directory with --dir"));
+  // A relative one would name a different directory from every working directory.
+  if (const std::string home = environment_variable("HOME"); home.rfind('/', 0) == 0) return fs::path(home) / ".local/share/kysymora";
+  fail(tr("neither XDG_DATA_HOME nor HOME is set to an absolute path; name the game directory with --dir"));
 }
 
 namespace {
@@ -256,6 +316,7 @@ void make_packs_dir(const fs::path& dir) {
 }  // namespace
 
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
+  remove_leftovers(dir);
   std::error_code ec;
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.

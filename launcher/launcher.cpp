@@ -81,17 +81,19 @@ std::string absolute_or_fail(const std::string& path, const char* cannot_find) {
 
 // The key script, read and checked whole before anything starts (the programs of the run read
 // it again, each from its start). A directory, FIFO or device is refused before it is read.
-void check_key_script(const std::string& path) {
+ky::KeyScript checked_key_script(const std::string& path) {
   int error = 0;
   const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
   if (!text) {
     const std::string why = error == EISDIR   ? tr("a directory, not a file")
                             : error == ENODEV ? tr("not a regular file")
+                            : error == EFBIG  ? tr("larger than a key script can be (16 MiB)")
                                               : std::strerror(error);
     fail(filled(tr("cannot read the key script %s: %s"), path, why));
   }
-  const ky::KeyScript script = ky::parse_key_script(*text);
+  ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);
+  return script;
 }
 
 // How to mend a game directory that lacks programs.
@@ -114,20 +116,31 @@ int run(int argc, char** argv) {
   if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
+  if (o.headless && !o.front_end.record.empty()) {
+    fail(tr("--record belongs to a game in the window or the terminal: a headless run's keys are its key script"));
+  }
   ky::FrontEndOptions front_end;
   if (!o.headless) front_end = front_end_options(o, game);
+  if (!front_end.record.empty()) {
+    front_end.record = absolute_or_fail(front_end.record, tr("cannot find the record file %s from here: %s"));
+  }
   if (!o.keys.empty()) {
-    check_key_script(o.keys);
+    // A recorded game replays on the day it was played, unless --date names another.
+    const std::string script_date = checked_key_script(o.keys).date;
+    if (o.date.empty()) o.date = script_date;
     o.keys = absolute_or_fail(o.keys, tr("cannot find the key script %s from here: %s"));
   }
   if (!o.shots.empty()) {
     o.shots = absolute_or_fail(o.shots, tr("cannot find the shots directory %s from here: %s"));
     fs::create_directories(o.shots, ec);
     if (ec) fail(filled(tr("cannot create the shots directory %s: %s"), o.shots, ec.message()));
-    const std::string probe = o.shots + "/events.log";
-    std::FILE* f = std::fopen(probe.c_str(), "w");  // a new run starts a new log
-    if (!f) fail(filled(tr("cannot write into the shots directory %s"), o.shots));
-    std::fclose(f);
+    // Only a look whether files can be made there: the last run's log stays until this run
+    // is sure to start.
+    const std::string probe = o.shots + "/.kysymora-probe";
+    if (const int err = ky::create_file_whole(probe, ""); err != 0) {
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
+    }
+    fs::remove(probe, ec);
   }
   // A program file named with a path is found from here, before the change of directory.
   const std::string run_path =
@@ -147,6 +160,7 @@ int run(int argc, char** argv) {
   session.date = o.date;
   session.seed = o.seed;
   session.pack_files = packs;
+  if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
 
   if (const int err = ky::enter_directory(dir); err != 0) {
@@ -166,9 +180,22 @@ int run(int argc, char** argv) {
     }
     fail(filled(tr("the game directory %s lacks %s: %s"), dir.string(), missing, mend_hint(o, game)));
   }
+  // A new run starts a new log, made anew so that nothing planted at its name is written through.
+  if (!o.shots.empty()) {
+    if (const int err = ky::create_file_whole(o.shots + "/events.log", ""); err != 0) {
+      fail(filled(tr("cannot write into the shots directory %s: %s"), o.shots, std::strerror(err)));
+    }
+  }
   if (o.headless) {
     const int err = ky::program_services().replace_program(*program, session);
     fail(filled(tr("cannot start %s: %s"), name, std::strerror(err)));
+  }
+  if (!front_end.record.empty()) {
+    // Made here, so that a file that cannot be written is told before the game starts; the
+    // front end writes it from the start again.
+    std::FILE* f = std::fopen(front_end.record.c_str(), "we");
+    if (f == nullptr) fail(filled(tr("cannot write the record file %s: %s"), front_end.record, std::strerror(errno)));
+    std::fclose(f);
   }
   ky::export_session(session);
   // The window's class and app id, by which the desktop matches it to kysymora.desktop; SDL

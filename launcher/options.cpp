@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos_date.hpp"
 #include "i18n/messages.hpp"
 #include "quiz/topics.hpp"
 
@@ -71,6 +72,10 @@ constexpr OptionRow k_rows[] = {
        }
        o.date = v;
      }},
+    {"record", 0, KY_N_("FILE"),
+     KY_N_("write the keys of this game in the window or the terminal into\n"
+           "FILE, as a key script that --headless --keys FILE replays"),
+     [](Options& o, const char* v) { o.front_end.record = v; }},
     {"seed", 0, "N",
      KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
            "same draws every run (for key scripts and tests)"),
@@ -156,25 +161,6 @@ std::string rows_beginning_with(std::string_view prefix, int& count) {
 }
 
 }  // namespace
-
-bool valid_dos_date(const std::string& date) {
-  if (date.size() != 10 || date[2] != '-' || date[5] != '-') return false;
-  for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9}) {
-    if (date[i] < '0' || date[i] > '9') return false;
-  }
-  auto number = [&](std::size_t at, std::size_t digits) {
-    int n = 0;
-    for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (date[i] - '0');
-    return n;
-  };
-  const int month = number(0, 2);
-  const int day = number(3, 2);
-  const int year = number(6, 4);
-  if (year < 1980 || year > 2099 || month < 1 || month > 12 || day < 1) return false;
-  constexpr int k_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= k_days[month - 1] + (month == 2 && leap ? 1 : 0);
-}
 
 Options parse_options(int argc, char** argv) {
   std::vector<option> long_options;

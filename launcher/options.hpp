@@ -36,7 +36,4 @@ Options parse_options(int argc, char** argv);
 // Prints "kysymora: MESSAGE" and exits with status 2.
 using ky::fail;
 
-// Whether a "mm-dd-yyyy" text names a real calendar day from 1980 to 2099.
-bool valid_dos_date(const std::string& date);
-
 }  // namespace ky::launcher

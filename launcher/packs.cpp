@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "console/cp437.hpp"
+#include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "launcher/options.hpp"
 #include "pack/pack.hpp"
@@ -25,12 +26,12 @@ const TopicBank& (*const k_two_player_banks[])() = {
 #undef KY_TOPIC
 };
 
-// A pack is the file named, when there is one; else a name without a path finds NAME.toml
-// (or NAME itself) in packs/ of the game directory.
+// A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
+// first, then NAME there; anything else, and a name not found there, is the file named.
 fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
-  if (fs::exists(given, ec) || file_or_name.find('/') != std::string::npos) return given;
+  if (file_or_name.find('/') != std::string::npos || file_or_name.ends_with(".toml")) return given;
   const fs::path packs = game_dir() / "packs";
   for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
     if (fs::exists(candidate, ec)) return candidate;
@@ -93,7 +94,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
                                     utf8_from_cp437(pack.single.name), pack.menu_key,
                                     std::string(topic_of(pack.menu_key).name));
     // The pool's words stand before the line's end.
-    std::fputs((good.substr(0, good.size() - 1) + pool + "\n").c_str(), stdout);
+    std::fputs(shown_safely(good.substr(0, good.size() - 1) + pool + "\n").c_str(), stdout);
   }
   return status;
 }

@@ -3,8 +3,8 @@
 #include "main/program.hpp"
 
 int main() {
-  // Only what the system says around the game (a pack's faults, a key script's) follows the
-  // player's language; the screens are the old program's.
+  // Only what the system says around the game (a pack's faults) follows the player's
+  // language; the screens are the old program's.
   ky::set_up_messages(KY_LOCALE_DIRS);
   ky::run_kysf30();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/files.hpp"
+#include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
@@ -33,9 +34,9 @@ PackReading read_pack_file(const std::filesystem::path& file) {
 std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults) {
   std::string out;
   for (const PackFault& f : faults) {
-    out += file_name;
-    if (f.line > 0) out += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
-    out += ": " + f.message + "\n";
+    std::string line(file_name);
+    if (f.line > 0) line += ":" + std::to_string(f.line) + ":" + std::to_string(f.column);
+    out += shown_safely(line + ": " + f.message + "\n");
   }
   return out;
 }

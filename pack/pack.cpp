@@ -11,6 +11,7 @@
 
 #include "console/cp437.hpp"
 #include "i18n/messages.hpp"
+#include "pack/nesting.hpp"
 #include "quiz/question_layout.hpp"
 #include "quiz/topics.hpp"
 
@@ -637,6 +638,18 @@ class Reader {
     if (answer.front() == ' ' || answer.back() == ' ') return tr("the game drops blanks around a typed answer");
     if (answer.find(',') != std::string_view::npos) return tr("the game ends a typed answer at a comma");
     if (answer.front() == '"') return tr("the game takes a typed answer that starts with \" as quoted");
+    // The code page's glyphs for codes 1-31 are keys of their own at the keyboard.
+    for (const char c : answer) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code >= 0x20) continue;
+      const char* key = code == 8    ? tr("the Backspace key, which takes back a letter")
+                        : code == 9  ? tr("the Tab key, which types a blank")
+                        : code == 13 ? tr("the Enter key, which ends the line")
+                        : code == 27 ? tr("the Esc key, which clears the line")
+                                     : tr("a control key, which the line input passes over");
+      return filled(tr("%s cannot be typed: its code %d is %s"), in_quotes(utf8_from_cp437(std::string_view(&c, 1))),
+                    static_cast<int>(code), key);
+    }
     return "";
   }
 
@@ -971,6 +984,10 @@ PackReading read_pack(std::string_view utf8) {
   std::string text;
   if (std::optional<PackFault> not_utf8 = as_pasted_text(utf8, text)) {
     out.faults.push_back(std::move(*not_utf8));
+    return out;
+  }
+  if (std::optional<PackFault> deep = nesting_fault(text)) {
+    out.faults.push_back(std::move(*deep));
     return out;
   }
   toml::parse_result parsed = toml::parse(text);

@@ -73,7 +73,7 @@ class TestKeyboard final : public Device {
 std::deque<std::string> keys_of(std::string_view script) {
   std::deque<std::string> out;
   for (const ScriptItem& item : parse_key_script(script).items) {
-    if (item.kind == ScriptItem::Kind::key) out.push_back(item.key);
+    if (item.kind == ScriptItem::Kind::key) out.emplace_back(item.key());
   }
   return out;
 }

@@ -97,12 +97,13 @@ TEST(KeyScript, AnythingButARegularFileIsRefused) {
   fs::create_directory(dir);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   const ScopedCurrentDir in_dir(game.dir());
-  for (const fs::path& keys : {dir, fifo, game.dir() / "missing.txt"}) {
+  for (const auto& [keys, why] : {std::pair{dir, "a directory, not a file"}, std::pair{fifo, "not a regular file"},
+                                   std::pair{game.dir() / "missing.txt", "No such file or directory"}}) {
     const fs::path out = game.dir().parent_path() / "out.txt";
     const int status = run_program({"/usr/bin/timeout", "60", "./kysf30.exe"}, out,
                                    {"KYSYMORA_DEVICE=headless", "KYSYMORA_KEYS=" + keys.string()});
     EXPECT_EQ(status, 2) << keys;
-    EXPECT_EQ(read_bytes(out), "kysymora: cannot read the key script " + keys.string() + "\n");
+    EXPECT_EQ(read_bytes(out), "kysymora: cannot read the key script " + keys.string() + ": " + why + "\n");
   }
 }
 

@@ -271,6 +271,37 @@ inline std::optional<Picture> read_png_file(const fs::path& file) {
   return p;
 }
 
+// Whether a picture 640 wide is the 640x350 shot scaled sharp bilinear to its height, as the
+// window scales it: every pixel lies between the shot's colours of its column within a row of
+// where it falls, and a column has no more blended pixels (none of the 16 colours) than
+// places where the shot's column changes colour: each edge softened by one pixel at most.
+inline void expect_sharp_bilinear_of(const Picture& picture, const Picture& shot) {
+  ASSERT_EQ(picture.width, shot.width);
+  ASSERT_EQ(shot.height, k_height);
+  const auto at = [](const Picture& p, int x, int y) { return p.rgb[static_cast<std::size_t>(y * p.width + x)]; };
+  for (int x = 0; x < picture.width; ++x) {
+    int edges = 0;
+    for (int y = 1; y < shot.height; ++y) edges += at(shot, x, y) != at(shot, x, y - 1) ? 1 : 0;
+    int blended = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      const int row = std::min(shot.height - 1, (2 * y + 1) * shot.height / (2 * picture.height));
+      const std::uint32_t c = at(picture, x, y);
+      for (const int shift : {16, 8, 0}) {
+        int low = 255;
+        int high = 0;
+        for (int r = std::max(0, row - 1); r <= std::min(shot.height - 1, row + 1); ++r) {
+          low = std::min(low, static_cast<int>((at(shot, x, r) >> shift) & 0xFF));
+          high = std::max(high, static_cast<int>((at(shot, x, r) >> shift) & 0xFF));
+        }
+        const int v = static_cast<int>((c >> shift) & 0xFF);
+        ASSERT_TRUE(v >= low && v <= high) << "pixel " << x << "," << y << " is not of the shot's rows near " << row;
+      }
+      blended += std::find(k_ega_rgb.begin(), k_ega_rgb.end(), c) == k_ega_rgb.end() ? 1 : 0;
+    }
+    ASSERT_LE(blended, edges) << "column " << x << " is blurred";
+  }
+}
+
 // Changes to the environment a front end's game is started in: NAME and VALUE, an empty value
 // removing it.
 using EnvChanges = std::vector<std::pair<std::string, std::string>>;
@@ -316,6 +347,9 @@ class FrontEndDriver {
   // The game still shows where the first program showed it: the same window, the terminal's
   // screen of its own.
   virtual void expect_same_screen_kept() = 0;
+  // The height of what F12 saves, 640 wide: the shape this driver's front end shows the
+  // screen in (480 for the old monitor's 4:3, 350 with square pixels).
+  [[nodiscard]] virtual int picture_height() const = 0;
   // The blinking text of the shown shot blinks.
   virtual void expect_blinking(const GameDir& headless, const std::string& shot) = 0;
   // The cursor shows where the shot has it.

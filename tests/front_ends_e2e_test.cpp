@@ -152,7 +152,61 @@ TEST_P(FrontEnds, F12SavesTheScreenIntoTheGameDirectory) {
   }));
   // Written whole before it shows: give the writer its moment.
   ASSERT_TRUE(eventually([&] { return read_png_file(saved).has_value(); }));
-  EXPECT_EQ(read_png_file(saved), read_png_file(headless.shots() / "menu.png"));
+  // In the shape of the picture the player sees, scaled as the window scales it.
+  const std::optional<Picture> picture = read_png_file(saved);
+  const std::optional<Picture> shot = read_png_file(headless.shots() / "menu.png");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(picture->width, 640);
+  EXPECT_EQ(picture->height, at().picture_height());
+  expect_sharp_bilinear_of(*picture, *shot);
+}
+
+// A live game recorded with --record, as a player sends it with a bug report: replayed
+// headless, it shows at every F12 the screen the front end showed, on the day it was played.
+TEST_P(FrontEnds, ARecordedGameReplaysToTheSameScreens) {
+  // The answer c, the key that closes its banner and one key more in one go: the next
+  // question's prompt discards the last, which the record types ahead.
+  GameDir headless;
+  headless.play("{SHOT menu}3{SHOT count}1{SHOT first}ca{AHEAD}b{SHOT second}0{SHOT left}1{SHOT menu2}0");
+  ASSERT_TRUE(headless.shot("exit"));
+  GameDir game;
+  const fs::path record = at().scratch() / "game.keys";
+  at().start_launcher(launcher_path(), {"--dir", game.dir().string(), "--date", std::string(k_default_date),
+                                        "--record", record.string()});
+  at().expect_screen(headless, "menu");
+  at().play("3");
+  at().expect_screen(headless, "count");
+  at().play("1");
+  at().expect_screen(headless, "first");
+  at().play_at_once("cab");
+  at().expect_screen(headless, "second");
+  at().play("{F12}0");
+  at().expect_screen(headless, "left");
+  at().play("1");
+  at().expect_screen(headless, "menu2");
+  at().play("{F12}0");
+  at().expect_ended(0);
+
+  const std::string keys = read_bytes(record);
+  std::printf("the record: %s\n", keys.c_str());
+  EXPECT_TRUE(keys.starts_with("{DATE 12-24-1996}3")) << keys;
+  EXPECT_NE(keys.find("ca{AHEAD}b{SHOT kysymora-"), std::string::npos) << keys;
+  std::vector<std::string> marks;
+  for (std::size_t at = keys.find("{SHOT "); at != std::string::npos; at = keys.find("{SHOT ", at + 1)) {
+    marks.push_back(keys.substr(at + 6, keys.find('}', at) - at - 6));
+  }
+  ASSERT_EQ(marks.size(), 2U) << keys;
+  for (const std::string& mark : marks) EXPECT_TRUE(game.has_file(mark + ".png")) << "F12 saved no " << mark;
+
+  GameDir replay;
+  EXPECT_EQ(replay.play(keys, ""), 0) << replay.output();
+  const std::pair<std::string, std::string> same[] = {{marks[0], "second"}, {marks[1], "menu2"}, {"exit", "exit"}};
+  for (const auto& [replayed, seen] : same) {
+    SCOPED_TRACE(seen);
+    EXPECT_EQ(read_bytes(replay.shots() / (replayed + ".txt")), read_bytes(headless.shots() / (seen + ".txt")));
+    EXPECT_EQ(read_bytes(replay.shots() / (replayed + ".png")), read_bytes(headless.shots() / (seen + ".png")));
+  }
+  EXPECT_EQ(replay.events(), headless.events());
 }
 
 // The front ends that show the screen and take keys. The plain one takes lines and writes

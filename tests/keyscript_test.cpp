@@ -3,7 +3,9 @@
 
 #include "console/console.hpp"
 #include "console/headless.hpp"
+#include "console/keys.hpp"
 #include "console/keyscript.hpp"
+#include "frontend/key_record.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {
@@ -11,7 +13,10 @@ namespace {
 
 std::vector<std::string> keys_of(const KeyScript& s) {
   std::vector<std::string> out;
-  for (const auto& item : s.items) out.push_back(item.kind == ScriptItem::Kind::key ? item.key : "[" + item.shot + "]");
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    out.push_back(s.items[i].kind == ScriptItem::Kind::key ? std::string(s.items[i].key())
+                                                           : "[" + std::string(s.shot_name(i)) + "]");
+  }
   return out;
 }
 
@@ -36,10 +41,153 @@ TEST(KeyScript, CharactersSpecialKeysAndShots) {
 }
 
 TEST(KeyScript, RefusesWhatItCannotType) {
-  for (const char* bad : {"{F13}", "{enter}", "{SHOT }", "{SHOT a/b}", "abc{", "{AHEAD}", "€", "{AHEAD}{SHOT x}a"}) {
+  for (const char* bad : {"{F13}", "{enter}", "{SHOT }", "{SHOT a/b}", "abc{", "{AHEAD}", "€", "{AHEAD}{SHOT x}a",
+                          "a{DATE 12-24-1996}", "{SHOT x}{DATE 12-24-1996}", "{DATE 12-24-1996}{DATE 12-24-1996}",
+                          "{AHEAD}{DATE 12-24-1996}a", "{DATE 02-30-1996}", "{DATE 12-24-1979}", "{DATE 1996-12-24}",
+                          "{DATE }"}) {
     EXPECT_NE(parse_key_script(bad).error, "") << bad;
   }
   EXPECT_NE(parse_key_script("{NOPE}").error.find("{NOPE}"), std::string::npos);
+}
+
+TEST(KeyScript, TheDateOfARecordedRunStandsFirst) {
+  const KeyScript s = parse_key_script("{DATE 02-29-1996}1{SHOT menu}");
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.date, "02-29-1996");
+  EXPECT_EQ(keys_of(s), (std::vector<std::string>{"1", "[menu]"}));
+  EXPECT_EQ(parse_key_script("1").date, "");
+}
+
+// What a record writes of every key a front end can hand a program is read back as that key.
+TEST(KeyScript, EveryKeyIsWrittenSoThatItReadsBackAsItself) {
+  std::vector<std::string> keys;
+  for (int b = 1; b < 256; ++b) keys.emplace_back(1, static_cast<char>(b));
+  for (const unsigned char scan : {keys::k_f1, static_cast<unsigned char>(keys::k_f1 + 9), keys::k_f11, keys::k_f12,
+                                   keys::k_home, keys::k_up, keys::k_pgup, keys::k_left, keys::k_right, keys::k_end,
+                                   keys::k_down, keys::k_pgdn, keys::k_ins, keys::k_del,
+                                   keys::k_shift_tab}) {
+    keys.push_back(keys::extended(scan));
+  }
+  for (const std::string& key : keys) {
+    const std::string text = key_script_text(key);
+    const KeyScript s = parse_key_script(text);
+    EXPECT_EQ(s.error, "") << text;
+    EXPECT_EQ(keys_of(s), std::vector<std::string>{key}) << text;
+  }
+  EXPECT_EQ(key_script_text("\r"), "\n");
+  EXPECT_EQ(key_script_text("{"), "{{");
+  EXPECT_EQ(key_script_text("\x84"), "ä");
+  EXPECT_EQ(key_script_text(std::string(1, '\0')), "");
+}
+
+// A game as the front end records it, replayed by the headless device: every key operation of
+// the program gets the key it got live, and each F12 becomes the shot of the screen at the
+// program's next wait.
+TEST(KeyRecord, ARecordedGameReplaysKeyForKey) {
+  enum class Op { wait, poll, f12 };
+  struct Step {
+    Op op;
+    std::string key;  // what the program got live ("" from a poll that found none)
+  };
+  const std::string f1 = keys::extended(keys::k_f1);
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    const char* written;  // after the date
+  } cases[] = {
+      {"a menu discards what was typed ahead",
+       {{Op::wait, "1"}, {Op::poll, "x"}, {Op::poll, "y"}, {Op::poll, ""}, {Op::wait, "2"}},
+       "1{AHEAD}x{AHEAD}y2"},
+      {"keys typed before the first screen", {{Op::poll, "x"}, {Op::poll, ""}, {Op::wait, "1"}}, "{AHEAD}x1"},
+      {"F12 at each wait", {{Op::wait, "1"}, {Op::f12, ""}, {Op::wait, "2"}, {Op::f12, ""}, {Op::wait, "\r"}},
+       "1{SHOT s1}2{SHOT s3}\n"},
+      {"F12 while the keys typed ahead were discarded",
+       {{Op::wait, "1"}, {Op::f12, ""}, {Op::poll, "x"}, {Op::f12, ""}, {Op::poll, "y"}, {Op::poll, ""},
+        {Op::wait, "2"}},
+       "1{AHEAD}x{AHEAD}y{SHOT s1}{SHOT s3}2"},
+      {"special keys", {{Op::wait, f1}, {Op::wait, "{"}, {Op::wait, "\x84"}, {Op::wait, "\x1b"}}, "{F1}{{ä{ESC}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "game.keys";
+    {
+      KeyRecord record;
+      ASSERT_EQ(record.open(file.string(), "12-24-1996"), "");
+      for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Step& step = c.steps[i];
+        if (step.op == Op::f12) {
+          record.shot("s" + std::to_string(i));
+        } else if (!step.key.empty()) {
+          record.taken({step.key, step.op == Op::poll});
+        }
+      }
+    }
+    const std::string text = test::read_bytes(file);
+    EXPECT_EQ(text, std::string("{DATE 12-24-1996}") + c.written);
+    const KeyScript script = parse_key_script(text);
+    ASSERT_EQ(script.error, "");
+    EXPECT_EQ(script.date, "12-24-1996");
+    const std::filesystem::path shots = dir.path() / "shots";
+    std::filesystem::create_directories(shots);
+    HeadlessDevice dev(script, shots.string());
+    VideoMemory vm;
+    std::vector<std::pair<std::string, std::string>> shots_want;  // the shot, the screen it shows
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      // Each step's screen shows its number.
+      vm.cell(1, 1).ch = static_cast<std::uint8_t>('a' + i);
+      if (step.op == Op::f12) {
+        for (std::size_t next = i + 1; next < c.steps.size(); ++next) {
+          if (c.steps[next].op == Op::wait) {
+            shots_want.emplace_back("s" + std::to_string(i), std::string(1, static_cast<char>('a' + next)));
+            break;
+          }
+        }
+      } else {
+        EXPECT_EQ(step.op == Op::wait ? dev.wait_key(vm) : dev.poll_key(vm), step.key) << "step " << i;
+      }
+    }
+    for (const auto& [name, row_1] : shots_want) {
+      const auto shot = test::read_shot(shots / (name + ".txt"));
+      ASSERT_TRUE(shot) << name;
+      EXPECT_EQ(shot->row(1), row_1) << name;
+    }
+  }
+}
+
+// Each refusal names the place by its byte offset and shows what cannot be shown as its code:
+// a NUL byte, a control character, a byte that is not UTF-8.
+TEST(KeyScript, RefusalsSayWhereAndShowBytesByTheirCodes) {
+  const struct {
+    std::string script;
+    const char* error;
+  } cases[] = {
+      {std::string("12\0" "3", 4), "the character U+0000 at byte offset 2 of the key script has no key"},
+      {"ab\xFFz", "the byte 0xFF at byte offset 2 of the key script is not UTF-8"},
+      {"a\xC3", "the byte 0xC3 at byte offset 1 of the key script is not UTF-8"},
+      {"x\xC2\x9B", "the character U+009B at byte offset 1 of the key script has no key"},
+      {"5 €", "the character \"€\" U+20AC at byte offset 2 of the key script has no key"},
+      {"1{NOPE}", "unknown key {NOPE} at byte offset 1 of the key script"},
+      {"12{ENTER", "an unclosed { at byte offset 2 of the key script"},
+      {"{SHOT a/b}", "a shot name may hold only letters, digits, '-', '_' and '.': {SHOT a/b} at byte offset 0 of the key script"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_key_script(c.script).error, c.error) << c.script;
+}
+
+// A script written out again reads back to the same keys, shots and keys typed ahead.
+TEST(KeyScript, PrintedAndReadAgainItIsTheSame) {
+  for (const char* text : {"aä\n{ENTER}{{{F1}{F12}{UP}{DEL}{SHOT menu}{ESC}{BS}{TAB}\r\n", "1{AHEAD}x{AHEAD}{F10}2",
+                           "☺♪◘ {PGUP}{PGDN}{HOME}{END}{INS}{LEFT}{RIGHT}{DOWN}{SHOT a.b_c-1}",
+                           "{DATE 02-29-1996}1{SHIFT+TAB}"}) {
+    const KeyScript first = parse_key_script(text);
+    ASSERT_EQ(first.error, "") << text;
+    const KeyScript again = parse_key_script(print_key_script(first));
+    ASSERT_EQ(again.error, "") << print_key_script(first);
+    EXPECT_EQ(keys_of(again), keys_of(first)) << text;
+    EXPECT_EQ(again.date, first.date) << text;
+    for (std::size_t i = 0; i < first.items.size(); ++i) EXPECT_EQ(again.items[i].ahead, first.items[i].ahead) << text;
+  }
 }
 
 TEST(HeadlessDevice, KeysAreTypedOnlyWhenTheProgramWaits) {

@@ -15,6 +15,8 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
   write_bytes(keys, "1{NOPE}0");
   const fs::path file = tmp.path() / "a-file";
   write_bytes(file, "x");
+  const fs::path bad_date = tmp.path() / "bad-date.txt";
+  write_bytes(bad_date, "{DATE 02-30-1996}0");
   const fs::path dir = tmp.path() / "game";
   const struct {
     std::vector<std::string> args;
@@ -34,6 +36,8 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"--headless", "--dir", dir.string(), "--date", "12-05-1979"}, "12-05-1979"},
       {{"--headless", "--dir", dir.string(), "--date", "01-01-2100"}, "01-01-2100"},
       {{"--headless", "--dir", dir.string(), "--keys", tmp.path().string()}, "key script"},
+      {{"--headless", "--dir", dir.string(), "--keys", bad_date.string()}, "02-30-1996"},
+      {{"--headless", "--dir", dir.string(), "--record", file.string()}, "--record"},
       {{"--headless", "--dir", dir.string(), "--scale", "0"}, "--scale"},
       {{"--headless", "--dir", dir.string(), "--scale=2x"}, "--scale"},
       {{"--no-such-option"}, "--no-such-option"},
@@ -53,6 +57,23 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
   }
   // Nothing was started, so no game directory was made either.
   EXPECT_FALSE(fs::exists(dir));
+}
+
+// A recorded game replays on the day it was played; --date still names another.
+TEST(Launcher, AKeyScriptsDateIsTheDayOfTheRun) {
+  GameDir game;
+  const struct {
+    const char* date_option;
+    const char* shown;
+  } cases[] = {{"", "Tänään on 29. Helmikuuta, 1996"}, {"12-24-1996", "Tänään on 24. Joulukuuta, 1996"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(game.play("{DATE 02-29-1996}{SHOT menu}0", c.date_option), 0) << game.output();
+    const auto menu = game.shot("menu");
+    ASSERT_TRUE(menu);
+    std::string rows;
+    for (int r = 1; r <= k_rows; ++r) rows += menu->row(r) + "\n";
+    EXPECT_NE(rows.find(c.shown), std::string::npos) << rows;
+  }
 }
 
 TEST(Launcher, HelpListsTheOptions) {

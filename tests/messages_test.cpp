@@ -86,8 +86,6 @@ TEST(Messages, InThePlayersLanguage) {
       // A pack that is not there is a wrong command line, whatever the language says.
       {"a pack that is not there", {"--check-pack", "./puuttuu.toml"}, false,
        "kysymora: ./puuttuu.toml: there is no such file\n", "kysymora: ./puuttuu.toml: tiedostoa ei löydy\n"},
-      {"a key script's fault", {"--headless", "--keys", "keys.txt"}, false,
-       "kysymora: unknown key {F13} in the key script\n", "kysymora: näppäinsarjassa on tuntematon näppäin {F13}\n"},
       // A warning of a good pack, its values in the translation's own order.
       {"a warning", {"--check-pack", "varoitus.toml"}, false,
        "varoitus.toml:7:13: warning: question 1: \"accepted\" 1: \"aasiassa\" is all in lower case, so a player "
@@ -112,7 +110,6 @@ TEST(Messages, InThePlayersLanguage) {
   write_bytes(dir.path() / "tyypit.toml", "menu_key = 1\nname = 5\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n"
                                           "[[questions]]\nlines = [\"Missä?\"]\naccepted = [\"Tässä\"]\n"
                                           "[questions.two_player]\nhint = [\"Yksi sana\"]\n");
-  write_bytes(dir.path() / "keys.txt", "1{F13}");
   std::string ten = pack + "[[questions]]\nlines = [\"Missä maanosassa Kiina on?\"]\naccepted = [\"aasiassa\"]\n";
   for (int i = 2; i <= 10; ++i) {
     ten += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n";
@@ -204,7 +201,7 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.

@@ -56,6 +56,12 @@ std::string choice_pack(std::string_view first_question = k_choice_question) {
   return out;
 }
 
+std::string repeat(std::string_view s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
 std::string faults_of(const std::string& text) { return describe_faults("p.toml", read_pack(text).faults); }
 
 TEST(Pack, ATypedPackGivesBothBanks) {
@@ -198,6 +204,20 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "p.toml:8:13: question 1: \"accepted\" 1: \"0\" is how a player leaves the game, never an answer\n"
        "p.toml:11:13: question 2: \"accepted\" 1: the game drops blanks around a typed answer\n"
        "p.toml:14:13: question 3: \"accepted\" 1: the game takes a typed answer that starts with \" as quoted\n"},
+      // The code page's glyphs for codes 1-31 are keys that edit or end the line.
+      {"answers in glyphs that the keyboard gives as keys",
+       typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"La♪\"]\n[[questions]]\nlines = [\"?\"]\naccepted = "
+                  "[\"◘x\"]\n[[questions]]\nlines = [\"?\"]\naccepted = [\"a○b\"]\n[[questions]]\nlines = [\"?\"]\n"
+                  "accepted = [\"ok\", \"☺\"]\n",
+                  7),
+       "p.toml:8:13: question 1: \"accepted\" 1: \"♪\" cannot be typed: its code 13 is the Enter key, which ends the "
+       "line\n"
+       "p.toml:11:13: question 2: \"accepted\" 1: \"◘\" cannot be typed: its code 8 is the Backspace key, which takes "
+       "back a letter\n"
+       "p.toml:14:13: question 3: \"accepted\" 1: \"○\" cannot be typed: its code 9 is the Tab key, which types a "
+       "blank\n"
+       "p.toml:17:19: question 4: \"accepted\" 2: \"☺\" cannot be typed: its code 1 is a control key, which the line "
+       "input passes over\n"},
       {"a missing answer list", typed_pack("[[questions]]\nlines = [\"Missä on Kiina?\"]\n"),
        "p.toml:6:1: question 1: \"accepted\" is missing: a typed question lists the answers that count as right\n"},
       {"a hint in a choice pack",
@@ -570,6 +590,44 @@ TEST(Pack, FilesThatAreNoPack) {
   const auto good = dir.path() / "good.toml";
   test::write_bytes(good, typed_pack());
   EXPECT_TRUE(read_pack_file(good).pack);
+}
+
+// The parser descends into dotted keys, headers and nested values by recursion: a text far
+// deeper than a pack is refused before it reaches it, at the place where it goes too deep,
+// while dots, brackets and braces inside strings and comments count for nothing.
+TEST(Pack, TextsNestedBeyondAnyPackAreRefusedBeforeTheParser) {
+  const std::string deep_fault = "tables, lists and the parts of dotted keys nest more than 64 deep here; a pack needs five";
+  std::string parts;
+  for (int i = 0; i < 140000; ++i) parts += i == 0 ? "a" : ".a";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string at;  // the fault's line and column
+  } deep[] = {
+      {"a dotted key of 140,000 parts", parts + " = 1\n", "1:128"},
+      {"a table header of 140,000 parts", "menu_key = 1\n[" + parts + "]\n", "2:129"},
+      {"an array of tables under a quoted dotted header", "[[\"q\"" + repeat(".'q'", 100) + "]]\n", "1:258"},
+      {"dotted keys in nested inline tables", "a = " + repeat("{b.b.b.b.b.b.b.b.b = ", 8) + "1" + std::string(8, '}') + "\n", "1:152"},
+      {"lists in lists", "a = " + std::string(300, '[') + std::string(300, ']') + "\n", "1:68"},
+      {"a key under a deep header", "[" + parts.substr(0, 119) + "]\n" + parts.substr(0, 9) + " = 1\n", "2:6"},
+  };
+  for (const auto& c : deep) {
+    const std::vector<PackFault> faults = read_pack(c.text).faults;
+    ASSERT_EQ(faults.size(), 1u) << c.what;
+    EXPECT_EQ(faults[0].message, deep_fault) << c.what;
+    EXPECT_EQ(std::to_string(faults[0].line) + ":" + std::to_string(faults[0].column), c.at) << c.what;
+  }
+  // Dots, brackets and braces where they nest nothing: a good pack.
+  const std::string dots(60, '.');
+  const std::string shallow = typed_pack(
+      "# " + std::string(200, '[') + parts.substr(0, 400) + "\n"
+      "[[questions]]\n"
+      "lines = [\"" + dots + "\", '" + std::string(60, '[') + "', \"\\\"" + std::string(60, '{') + "\"]\n"
+      "hint = \"\"\"\n" + parts.substr(0, 60) + "\"\"\"\n"
+      "accepted = [\'\'\'" + std::string(40, '.') + "\'\'\', \"3.14\"]\n"
+      "[questions.two_player]\n"
+      "lines = ['" + dots + "']\n");
+  EXPECT_EQ(faults_of(shallow), "");
 }
 
 // The checker's limits are the question screens' own: a pack whose every text is as long as

@@ -121,6 +121,14 @@ TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
   EXPECT_EQ(remote::read_log_line(remote::log_line_packet("kyplay: ääni")), "kyplay: ääni");
   EXPECT_EQ(remote::read_log_line(remote::log_line_packet(std::string(5000, 'x')))->size(), remote::k_max_log_line);
   EXPECT_FALSE(remote::read_log_line(remote::key_packet("a")));
+  for (const bool polled : {false, true}) {
+    const auto taken = remote::read_key_taken(remote::key_taken_packet(std::string("\0\x3b", 2), polled));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->key, std::string("\0\x3b", 2));
+    EXPECT_EQ(taken->polled, polled);
+  }
+  EXPECT_FALSE(remote::read_key_taken(remote::key_packet("a")));
+  EXPECT_FALSE(remote::read_key(remote::key_taken_packet("a", false)));
 }
 
 // A socket pair: the program's end (a RemoteDevice on it) and the front end's end.
@@ -216,6 +224,13 @@ TEST_F(RemoteLink, KeysAreTakenOneAtATimeAndTheRestWaitsForTheNextProgram) {
   EXPECT_EQ(next.poll_key(vm), "2");
   EXPECT_EQ(next.wait_key(vm), std::string("\0\x48", 2));
   EXPECT_EQ(next.poll_key(vm), "");
+  // Each key taken is told to the front end, for its record of the game, with how it was taken.
+  std::vector<std::pair<std::string, bool>> taken;
+  for (const std::string& p : arrived()) {
+    if (const auto t = remote::read_key_taken(p)) taken.emplace_back(t->key, t->polled);
+  }
+  const std::vector<std::pair<std::string, bool>> want = {{"1", true}, {"2", true}, {std::string("\0\x48", 2), false}};
+  EXPECT_EQ(taken, want);
 }
 
 TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {

@@ -368,6 +368,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
     std::string what;
     std::function<void(const fs::path&)> before;
     std::string message;  // empty where the failure also keeps the log from being written
+    int status = 1;       // 2 when the log cannot be written: the run ends there
   };
   const std::vector<Case> cases = {
       {"a read-only file",
@@ -391,7 +392,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
          const rlimit limit{10, 10};
          ::setrlimit(RLIMIT_FSIZE, &limit);
        },
-       ""},
+       "", 2},
   };
   for (const Case& c : cases) {
     InProcessGame game("x", GameDir::Contents::empty);
@@ -402,7 +403,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
           c.before(game.dir().file("kyasetus.30"));
           write_settings(game.con(), "PC", "OFF");
         },
-        testing::ExitedWithCode(1), "")
+        testing::ExitedWithCode(c.status), "")
         << c.what;
     if (!c.message.empty()) expect_fatal(game, c.message);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), old_bytes) << c.what;
@@ -441,6 +442,49 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
   EXPECT_NE(std::find(events.begin(), events.end(), "fatal Permission denied"), events.end()) << game.output();
   EXPECT_EQ(game.read_file("kyasetus.30"), old_bytes);
   for (const std::string& name : game.file_names()) EXPECT_EQ(name.find("kyasetus.30."), std::string::npos) << name;
+}
+
+// The superuser plays on a player's game directory, whose kyasetus.30 may be a link. The link
+// is followed where its owner is the caller or owns the file it leads to, as the kernel follows
+// links in shared folders; a player's link to somebody else's file is "Permission denied" on the
+// settings screen, and that file stays as it was.
+TEST(SettingsFileInTheGame, ALinkToAFileOfSomebodyElsesIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of two owners need the superuser to make them";
+  constexpr uid_t k_player = 65534;  // nobody
+  constexpr uid_t k_root = 0;
+  const struct {
+    const char* what;
+    uid_t link_owner;
+    uid_t target_owner;
+    bool followed;
+  } cases[] = {
+      {"the player's link to a file of root's", k_player, k_root, false},
+      {"the player's link to the player's own file", k_player, k_player, true},
+      {"root's own link to the player's file", k_root, k_player, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDir game;
+    // Settings that the screen reads, in a file that stands for one of the system's.
+    const fs::path target = game.temp().path() / "passwd";
+    const std::string target_bytes = settings_file_bytes("SB", "ON");
+    test::write_bytes(target, target_bytes);
+    ASSERT_EQ(::chown(target.c_str(), c.target_owner, c.target_owner == k_root ? 0 : 65534), 0);
+    game.remove_file("kyasetus.30");
+    fs::create_symlink(target, game.file("kyasetus.30"));
+    ASSERT_EQ(::lchown(game.file("kyasetus.30").c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
+    const int status = game.play("7k21x");
+    const auto events = game.events();
+    const bool refused = std::find(events.begin(), events.end(), "fatal Permission denied") != events.end();
+    EXPECT_EQ(refused, !c.followed) << game.output();
+    EXPECT_TRUE(fs::is_symlink(game.file("kyasetus.30")));
+    if (c.followed) {
+      EXPECT_EQ(test::read_bytes(target), settings_file_bytes("PC", "ON")) << status;
+    } else {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(test::read_bytes(target), target_bytes);
+    }
+  }
 }
 
 // As a player meets it: the settings screen and the feedback after an answer read the file.

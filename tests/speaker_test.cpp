@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -177,8 +179,9 @@ TEST(Speaker, ToneLevelSilenceAndTheSoftenedEdges) {
 }
 
 // With no sound device the speaker is silent, and the ALSA library, which otherwise prints
-// its complaints on standard error, leaves the terminal alone.
-TEST(Speaker, WithoutADeviceItIsSilentAndQuiet) {
+// its complaints on standard error, leaves the terminal alone: the one line there is the
+// speaker's own, once, at the first tone.
+TEST(Speaker, WithoutADeviceItIsSilentAndSaysSoOnce) {
   struct Case {
     const char* driver;
     const char* alsa_config;  // a configuration without any PCM device
@@ -199,14 +202,17 @@ TEST(Speaker, WithoutADeviceItIsSilentAndQuiet) {
     {
       auto speaker = SdlSpeaker::open();
       EXPECT_FALSE(speaker->audible());
-      speaker->queue(Note{440, 205, 30});
       speaker->queue(Note::rest(12.5));
+      speaker->queue(Note{440, 205, 30});
+      speaker->queue(Note{880, 205, 30});
     }
     std::fflush(stderr);
     ::dup2(saved_err, STDERR_FILENO);
     ::close(saved_err);
     std::fclose(err);
-    EXPECT_EQ(test::read_bytes(err_file), "");
+    const std::string said = test::read_bytes(err_file);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.starts_with("kysymora: no audio device, so the PC speaker's melodies stay silent (")) << said;
   }
 }
 

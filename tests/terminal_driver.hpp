@@ -74,6 +74,7 @@ class TerminalDriver : public FrontEndDriver {
     return kids.size() == 1 ? kids[0] : -1;
   }
   void expect_ended(int status) override { expect_ended_and_restored(status); }
+  [[nodiscard]] int picture_height() const override { return 480; }
   void expect_same_screen_kept() override { EXPECT_EQ(pane_format("#{alternate_on}"), "1"); }
   void expect_blinking(const GameDir& headless, const std::string& shot) override {
     expect_screen(headless, shot);

@@ -74,7 +74,8 @@ TEST_F(Terminal, TooSmallATerminalWaitsUntilItIsLargeEnough) {
   // The message wrapped to the width, word by word.
   ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
   const std::string message = pane_text();
-  EXPECT_NE(message.find("80x25 characters;"), std::string::npos) << message;
+  // Every screen leaves its last row blank: 24 rows are enough.
+  EXPECT_NE(message.find("80x24 characters;"), std::string::npos) << message;
   EXPECT_NE(message.find("waits."), std::string::npos) << message;
   // Behind the message the game has gone on: once the screen fits, the menu is there.
   EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
@@ -234,6 +235,31 @@ TEST_F(Terminal, WithoutAnAudioDeviceTheSoundsAreSilentAndKeepTheirTime) {
   EXPECT_EQ(notes, 1U) << after;
 }
 
+// The PC speaker setting on a machine without an audio device: the melodies pass in silence,
+// and the front end says why once, after the game, as kyplay does for the sound card.
+TEST_F(Terminal, WithoutAnAudioDeviceThePcSpeakerSaysSoOnceAfterTheGame) {
+  GameDir headless;
+  headless.set_settings("PC", "ON");
+  headless.play(k_to_first_question + "x\n{SHOT wrong} {SHOT second}y\n{SHOT wrong2}");
+  GameDir game;
+  game.set_settings("PC", "ON");
+  start_at_first_question(game, headless, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+  play("x\n");
+  expect_screen(headless, "wrong");
+  play(" ");
+  expect_screen(headless, "second");
+  play("y\n");
+  expect_screen(headless, "wrong2");
+  EXPECT_EQ(pane_text().find("PC speaker"), std::string::npos) << "said on the game's screen:\n" << pane_text();
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  const std::string line = "kysymora: no audio device, so the PC speaker's melodies stay silent (";
+  std::size_t said = 0;
+  for (std::size_t at = after.find(line); at != std::string::npos; at = after.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 1U) << after;
+}
+
 // A pack spoilt while the game runs: the two-player program that reads it again shows its
 // faults and ends the game, and the list is written again on the terminal once it is given
 // back, where it stays to be read.
@@ -291,6 +317,99 @@ TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir game;
   start("cd '" + game.dir().string() + "' && ./vastaus.dat");
   expect_screen(headless, "duel");
+}
+
+// A program of the chain that dies by a signal prints nothing itself: the front end names it
+// and the signal once the terminal is given back, and ends with the status a shell gives.
+TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  GameDir game;
+  game.add_program("vastaus.dat", "kill -SEGV $$");
+  start_game(game);
+  expect_screen(headless, "menu");
+  send({"1"});
+  send({"2"});
+  expect_ended_and_restored(128 + SIGSEGV);
+  EXPECT_TRUE(eventually([&] {
+    return pane_text().find("kysymora: the program vastaus.dat died of signal 11 (Segmentation fault)\n") !=
+           std::string::npos;
+  })) << pane_text();
+}
+
+// Suspended in a shell with job control, by Ctrl+Z or SIGTSTP from outside, the game gives the
+// terminal back as it was (the shell's screen, its modes); fg takes it again in raw mode and
+// draws the whole screen anew, and the game plays on.
+TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT information}");
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "Ctrl+Z" : "SIGTSTP");
+    GameDir game;
+    const fs::path suspended = game.temp().path() / "suspended.txt";
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+    const fs::path job = game.temp().path() / "job.sh";
+    write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+    start("bash --norc --noprofile '" + job.string() + "'");
+    expect_screen(headless, "menu");
+    if (by_key) {
+      send({"C-z"});
+    } else {
+      // The front end runs under the job's shell, itself the pane's one child.
+      const std::vector<pid_t> front_end = children_of(front_end_pid());
+      ASSERT_EQ(front_end.size(), 1U);
+      ::kill(front_end[0], SIGTSTP);
+    }
+    ASSERT_TRUE(eventually([&] { return !read_bytes(suspended).empty(); })) << pane_text();
+    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+    std::string modes = " " + read_bytes(suspended);
+    std::replace(modes.begin(), modes.end(), '\n', ' ');
+    for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+    }
+    send({"Enter"});
+    expect_screen(headless, "menu");
+    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "1 0");
+    send({"6"});
+    expect_screen(headless, "information");
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    new_server();
+  }
+}
+
+// Installation A sits at its menu in the player's own game directory when installation B
+// starts there and points the directory's links at its programs: A's next two-player game is
+// still A's. (B's two-player program here ends at once.)
+TEST_F(Terminal, ASecondInstallationLeavesARunningSessionItsOwnPrograms) {
+  GameDir headless;
+  headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
+  TempDir b;
+  fs::copy_file(launcher_path(), launcher_path(b.path()));
+  fs::copy_file(build_dir() / "kysymora-frontend", b.path() / "kysymora-frontend");
+  fs::copy(shipped_game_dir(), shipped_game_dir(b.path()), fs::copy_options::recursive);
+  fs::remove(shipped_game_dir(b.path()) / "vastaus.dat");
+  write_bytes(shipped_game_dir(b.path()) / "vastaus.dat", "#!/bin/sh\nexit 7\n");
+  fs::permissions(shipped_game_dir(b.path()) / "vastaus.dat", fs::perms::owner_all);
+  TempDir data;
+  start("'" + launcher_path().string() + "' --terminal --date " + std::string(k_default_date), 80, 25,
+        {{"XDG_DATA_HOME", data.path().string()}});
+  expect_screen(headless, "menu");
+
+  const fs::path keys = data.path() / "keys.txt";
+  write_bytes(keys, "0");
+  const ProgramRun second = run_and_read({launcher_path(b.path()).string(), "--headless", "--keys", keys.string()},
+                                         {"XDG_DATA_HOME=" + data.path().string()});
+  ASSERT_EQ(second.status, 0) << second.output;
+  ASSERT_EQ(fs::read_symlink(data.path() / "kysymora" / "vastaus.dat"), shipped_game_dir(b.path()) / "vastaus.dat");
+
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"2"});
+  expect_screen(headless, "duel");
+  send({"C-c"});
+  expect_ended_and_restored(130);
 }
 
 // The common 80x24 terminal: the screens, whose last row is blank, play in 24 rows, and what

@@ -85,6 +85,8 @@ TEST(TerminalKeys, AltEnterInOneReadIsNoKey) {
       {"Alt+Enter between letters", {"a\x1b\rb"}, {"a", "b"}},
       {"Esc, then Enter", {"\x1b", "\r"}, {"\x1b", "\r"}},
       {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, {"\x1b"}},
+      // A broken character is let go where it stops, not waited for across the next read.
+      {"Alt+Enter after a broken character", {"\xf5", "\x1b\r", "x"}, {"x"}},
   };
   for (const auto& c : cases) {
     TerminalKeys decoder;
@@ -390,7 +392,7 @@ TEST(TerminalScreen, LastRowIsBlankWhenNothingShowsThere) {
 
 TEST(TerminalScreen, TooSmallMessageFitsTheTerminal) {
   const std::string whole =
-      "Kysymora needs a terminal of at least 80x25 characters; this one is 70x20. Make it larger and the game goes "
+      "Kysymora needs a terminal of at least 80x24 characters; this one is 70x20. Make it larger and the game goes "
       "on: what you type now waits.";
   const struct {
     int cols;
@@ -398,7 +400,7 @@ TEST(TerminalScreen, TooSmallMessageFitsTheTerminal) {
   } cases[] = {{70, 20}, {40, 24}, {8, 25}, {79, 1}, {3, 30}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.cols) + "x" + std::to_string(c.rows));
-    const std::vector<std::string> lines = too_small_message(c.cols, c.rows);
+    const std::vector<std::string> lines = too_small_message(c.cols, c.rows, k_rows - 1);
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(lines.size(), static_cast<std::size_t>(c.rows));
     for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(c.cols)) << line;

@@ -147,6 +147,8 @@ class WindowDriver : public FrontEndDriver {
   }
   pid_t front_end_pid() override { return game_->pid(); }
   void expect_ended(int status) override { EXPECT_EQ(game_->wait(), status) << game_->output(); }
+  // Its windows show square pixels.
+  [[nodiscard]] int picture_height() const override { return k_height; }
   void expect_same_screen_kept() override {
     const ToolRun search = tool({"xdotool", "search", "--name", "^Kysymora$"});
     EXPECT_EQ(std::strtoul(search.output.c_str(), nullptr, 10), first_window_);

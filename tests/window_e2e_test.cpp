@@ -258,6 +258,40 @@ TEST_F(Window, AProgramStartedOnItsOwnOpensTheWindow) {
   EXPECT_EQ(game_->wait(), 0) << game_->output();
 }
 
+// F12 in a window of the old monitor's shape saves the picture in that shape, whatever the
+// window's size, and the title names the file for a moment.
+TEST_F(Window, F12SavesTheFourByThreePictureAndTheTitleNamesIt) {
+  GameDir headless;
+  headless.play("{SHOT menu}0");
+  const auto menu = read_png_file(headless.shots() / "menu.png");
+  ASSERT_TRUE(menu);
+  GameDir game;
+  start(launcher_args(game, {"--window", "--scale", "1"}));
+  // The main menu's blue background has come at the foot of the 640x480 window.
+  ASSERT_TRUE(eventually([&] {
+    const auto got = photograph();
+    return got && got->width == 640 && got->height == 480 && got->rgb[640U * 475U] == menu->rgb[640U * 346U];
+  }));
+  keys({"F12"});
+  std::string title;
+  ASSERT_TRUE(eventually([&] {
+    title = tool({"xdotool", "getwindowname", std::to_string(window_)}).output;
+    return title.starts_with("Kysymora - saved kysymora-");
+  })) << title;
+  const std::string name = title.substr(std::string("Kysymora - saved ").size(), title.find('\n') - 17);
+  ASSERT_TRUE(eventually([&] { return read_png_file(game.file(name)).has_value(); })) << name;
+  const auto picture = read_png_file(game.file(name));
+  EXPECT_EQ(picture->width, 640);
+  EXPECT_EQ(picture->height, 480);
+  expect_sharp_bilinear_of(*picture, *menu);
+  // And then the title is the game's again.
+  EXPECT_TRUE(eventually([&] {
+    return tool({"xdotool", "getwindowname", std::to_string(window_)}).output == "Kysymora\n";
+  }));
+  keys({"0"});
+  EXPECT_EQ(game_->wait(), 0) << game_->output();
+}
+
 // A 1920x1080 desktop with a 26-pixel panel at its foot, as the window manager tells it to
 // the windows (there is none under Xvfb to do it).
 class WideDesktop : public Window {

@@ -2,6 +2,10 @@
 // where the picture goes, whole-pixel scaling and the first step of sharp bilinear scaling.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "console/video.hpp"
+#include "frontend/picture.hpp"
 #include "frontend/window_layout.hpp"
 
 namespace ky {
@@ -120,6 +124,30 @@ TEST(WindowLayout, SharpStepIsTheNextWholeMultipleAtOrAbove) {
   EXPECT_EQ(sharp_step({1280, 960}), (Size{1280, 1050}));
   EXPECT_EQ(sharp_step({1405, 1054}), (Size{1920, 1400}));
   EXPECT_EQ(sharp_step({300, 200}), (Size{640, 350}));  // never below the source
+}
+
+// F12's picture at a whole multiple of the screen (the square pixels' 640x350 among them) is
+// the screen's pixels repeated, not one of them blended.
+TEST(Picture, WholeMultiplesRepeatEachPixelExactly) {
+  std::vector<std::uint8_t> screen(static_cast<std::size_t>(k_width * k_height));
+  for (int y = 0; y < k_height; ++y) {
+    for (int x = 0; x < k_width; ++x)
+      screen[static_cast<std::size_t>(y * k_width + x)] = static_cast<std::uint8_t>((x / 3 + y / 5 * 7) % 16);
+  }
+  for (const Size size : {Size{640, 350}, Size{1280, 700}, Size{640, 700}}) {
+    SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+    const Picture p = sharp_bilinear(screen.data(), size);
+    ASSERT_EQ(p.size, size);
+    int wrong = 0;
+    for (int y = 0; y < size.h; ++y) {
+      for (int x = 0; x < size.w; ++x) {
+        const std::uint8_t c =
+            screen[static_cast<std::size_t>((y * k_height / size.h) * k_width + x * k_width / size.w)];
+        wrong += p.rgb[static_cast<std::size_t>(y * size.w + x)] != k_ega_rgb[c] ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

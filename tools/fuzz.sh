@@ -10,9 +10,12 @@ log="$build/logs/$name.log"
 # A fuzzer may have a dictionary of its language's words, fuzz/NAME.dict.
 dict=""
 [ -f "fuzz/$name.dict" ] && dict="-dict=fuzz/$name.dict"
+# The pack reader is fed texts up to the largest pack it reads, where its bounds lie.
+max_len=""
+[ "$name" = pack ] && max_len="-max_len=1048576"
 status=0
 # shellcheck disable=SC2086
-"$build/fuzz/fuzz_$name" $dict -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+"$build/fuzz/fuzz_$name" $dict $max_len -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$name-" "$build/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
 stat() { sed -n "s/^stat::$1: *//p" "$log"; }
 inputs=$(ls "$build/corpus/$name" | wc -l)

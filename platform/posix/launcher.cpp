@@ -1,5 +1,6 @@
 #include "platform/posix/launcher.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ bool standard_streams_are_a_script() {
 }
 
 bool is_executable(const std::filesystem::path& file) { return ::access(file.c_str(), X_OK) == 0; }
+
+bool process_is_running(long pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 int enter_directory(const std::filesystem::path& dir) { return ::chdir(dir.c_str()) == 0 ? 0 : errno; }
 

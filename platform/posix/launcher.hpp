@@ -23,6 +23,8 @@ bool standard_streams_are_a_script();
 bool is_executable(const std::filesystem::path& file);
 // Makes the directory this process's current one: 0, or the errno of why not.
 int enter_directory(const std::filesystem::path& dir);
+// Whether a process of that number runs (also one of another user's).
+bool process_is_running(long pid);
 // Replaces this process by the program argv[0] with the arguments: returns only when it
 // could not be started, with the errno of why not.
 int become_program(const std::vector<std::string>& argv);

@@ -18,6 +18,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
+#include "console/message_text.hpp"
 #include "console/platform.hpp"
 #include "i18n/messages.hpp"
 #include "platform/posix/process.hpp"
@@ -27,6 +28,18 @@ extern char** environ;
 namespace ky {
 
 namespace {
+
+// A program file of the game directory that is a link into an installation is started from
+// the session's own installation, where that has the program: a second installation started
+// meanwhile has pointed the links at its programs, which this session never mixes with its own.
+// A program file of the player's own (no link) is started as it is.
+std::filesystem::path own_program(const std::filesystem::path& file, const Session& s) {
+  std::error_code ec;
+  if (s.programs_dir.empty() || !std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+  const std::filesystem::path own = std::filesystem::path(s.programs_dir) / std::filesystem::read_symlink(file, ec).filename();
+  if (ec || own.filename().empty() || ::access(own.c_str(), X_OK) != 0) return file;
+  return own;
+}
 
 int exec_program(const std::filesystem::path& file) {
   std::string path = file.string();
@@ -189,6 +202,8 @@ const Session& ProgramServices::session() {
     f.integer_scale = !env(e::k_integer_scale).empty();
     f.no_aspect = !env(e::k_no_aspect).empty();
     f.bell = !env(e::k_bell).empty();
+    f.record = env(e::k_record);
+    out.programs_dir = env(e::k_programs);
     return out;
   }();
   return s;
@@ -200,7 +215,7 @@ std::optional<std::string> ProgramServices::run_command(const std::vector<std::s
 
 int ProgramServices::replace_program(const std::filesystem::path& file, const Session& next) {
   export_session(next);
-  return exec_program(file);
+  return exec_program(own_program(file, next));
 }
 
 void ProgramServices::end_program(int status) { std::exit(status); }
@@ -248,6 +263,8 @@ void export_session(const Session& s) {
   set_or_unset(e::k_integer_scale, on(f.integer_scale));
   set_or_unset(e::k_no_aspect, on(f.no_aspect));
   set_or_unset(e::k_bell, on(f.bell));
+  set_or_unset(e::k_record, f.record);
+  set_or_unset(e::k_programs, s.programs_dir);
 }
 
 ProgramServices& program_services() {
@@ -256,7 +273,9 @@ ProgramServices& program_services() {
 }
 
 void fail(std::string_view message) {
-  std::fprintf(stderr, "kysymora: %.*s\n", static_cast<int>(message.size()), message.data());
+  // What a file or an argument brought into the message is shown so that no terminal obeys it.
+  const std::string shown = shown_safely(message);
+  std::fprintf(stderr, "kysymora: %s\n", shown.c_str());
   std::exit(2);
 }
 

@@ -16,6 +16,7 @@
 #include "console/cp437.hpp"
 #include "console/device.hpp"
 #include "console/files.hpp"
+#include "console/message_text.hpp"
 #include "console/platform.hpp"
 #include "i18n/messages.hpp"
 #include "frontend/web/web_page.hpp"
@@ -110,7 +111,9 @@ ProgramServices& program_services() {
 // The page shows no error output: what goes there is for whoever debugs the page, in the
 // browser's console.
 void fail(std::string_view message) {
-  std::fprintf(stderr, "kysymora: %.*s\n", static_cast<int>(message.size()), message.data());
+  // What a file or an argument brought into the message is shown so that no terminal obeys it.
+  const std::string shown = shown_safely(message);
+  std::fprintf(stderr, "kysymora: %s\n", shown.c_str());
   park();
 }
 

@@ -1,0 +1,74 @@
+#include "console/message_text.hpp"
+
+#include <cstdio>
+#include <vector>
+
+#include "console/cp437.hpp"
+
+namespace ky {
+
+namespace {
+
+// What a character is when a terminal must not see it as it stands; empty when it may.
+std::string_view kind_of(char32_t c) {
+  if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) return "a control character";
+  if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+    return "a direction control";
+  }
+  if (c == 0x2028 || c == 0x2029) return "a line or paragraph separator";
+  if ((c >= 0x200B && c <= 0x200D) || c == 0x2060 || c == 0xFEFF) return "an invisible character";
+  return {};
+}
+
+bool well_formed(std::string_view s, std::size_t start, std::size_t end, char32_t c) {
+  if (c == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") return false;
+  // Overlong forms and surrogates decode to a character but are not UTF-8.
+  const std::size_t n = end - start;
+  if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))) return false;
+  return !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+}  // namespace
+
+std::string shown_safely(std::string_view s) {
+  std::string out;
+  std::vector<std::string> notes;
+  auto note = [&](const std::string& text) {
+    for (const std::string& n : notes) {
+      if (n == text) return;
+    }
+    notes.push_back(text);
+  };
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t start = i;
+    const char32_t c = next_utf8(s, i);
+    char code[16];
+    if (!well_formed(s, start, i, c)) {
+      // Each byte of what failed to decode, and the decoding starts again behind the first.
+      i = start + 1;
+      std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
+      out += code;
+      note(std::string(code) + " a byte that is not UTF-8");
+      continue;
+    }
+    const std::string_view kind = c == '\n' ? std::string_view() : kind_of(c);
+    if (kind.empty()) {
+      out.append(s.substr(start, i - start));
+      continue;
+    }
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    out += code;
+    note(std::string(code) + " " + std::string(kind));
+  }
+  if (notes.empty()) return out;
+  // The note goes before a closing line break, so that a line stays one line.
+  const bool line = !out.empty() && out.back() == '\n';
+  if (line) out.pop_back();
+  out += " (shown by code: ";
+  for (std::size_t n = 0; n < notes.size(); ++n) out += (n == 0 ? "" : ", ") + notes[n];
+  out += ")";
+  if (line) out += '\n';
+  return out;
+}
+
+}  // namespace ky
