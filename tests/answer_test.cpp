@@ -251,7 +251,9 @@ TEST_F(Asking, ChoiceKeys) {
 TEST_F(Asking, TypedLineTakesKeysPressedWhileTheQuestionWasDrawn) {
   keyboard.waiting = keys_of("Hel");
   EXPECT_EQ(ask(k_capital, "sinki\n"), Verdict::right);
-  EXPECT_EQ(row_text(vm(), 9), std::string(k_prompt) + "Helsinki");
+  std::string shown(k_prompt);
+  shown += "Helsinki";
+  EXPECT_EQ(row_text(vm(), 9), shown);
 }
 
 // give_feedback reads the settings file of the current directory, as the game does.
