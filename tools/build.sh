@@ -51,6 +51,10 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
 fi
 
+# How many jobs build, test and fuzz at once: every core, or CMAKE_BUILD_PARALLEL_LEVEL where it
+# is set (cmake --build reads it too), so that a shared machine can be asked to leave some.
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
 # The sanitizers' settings for everything the sanitizer build and the fuzzers start. The
 # suppressions cover leaks inside system libraries only.
 sanitizer_environment() {
@@ -97,7 +101,7 @@ case "$what" in
     mkdir -p "$reports"
     export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan"
     status=0
-    ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=$?
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" || status=$?
     if [ -n "$(ls "$reports")" ]; then
       echo "Sanitizer reports, kept in build-sanitize/sanitizer-reports/:"
       cat "$reports"/*
@@ -111,7 +115,7 @@ case "$what" in
     cmake --build build-fuzz --target ky_fuzzers
     sanitizer_environment
     # One fuzzer a core at a time; each has its seed corpus in fuzz/corpus/NAME/.
-    ls fuzz/corpus | xargs -P "$(nproc)" -I NAME sh tools/fuzz.sh build-fuzz NAME "${1:-60}"
+    ls fuzz/corpus | xargs -P "$jobs" -I NAME sh tools/fuzz.sh build-fuzz NAME "${1:-60}"
     exit ;;
 esac
 
@@ -136,7 +140,7 @@ case "$what" in
   test)
     # The page's test drives Debian's chromium through playwright-core, never a browser of its own.
     install_playwright
-    exec ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
+    exec ctest --test-dir build --output-on-failure -j "$jobs" ;;
   bench) exec build/bench/ky_bench "$@" ;;
   # The page in headless Chromium: its download, load time, idle processor time, key to frame.
   web-bench)
