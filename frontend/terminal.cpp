@@ -57,6 +57,9 @@ volatile sig_atomic_t g_size_back_length = 0;
 // Woken when everything must be drawn anew: the terminal's size changed, or it was given back
 // and taken again.
 int g_winch_pipe[2] = {-1, -1};
+// Set when the terminal was taken again after a suspend: the shell had it at its own size, so a
+// terminal too small for the screen is asked to grow once more.
+volatile sig_atomic_t g_taken_again = 0;
 
 // Async-signal-safe: writes and tcsetattr only.
 void restore_terminal() {
@@ -98,6 +101,7 @@ void take_terminal() {
 
 void on_cont(int) {
   const int saved_errno = errno;
+  g_taken_again = 1;
   take_terminal();
   on_winch(0);  // repaint everything
   errno = saved_errno;
@@ -257,6 +261,10 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         while (::read(g_winch_pipe[0], drain, sizeof drain) > 0) {
         }
         measure();
+        if (g_taken_again != 0) {
+          g_taken_again = 0;
+          asked_to_grow_ = false;
+        }
         // Taken again after a suspend, the terminal shows nothing of the game, cursor hidden.
         cursor_shown_ = false;
         dirty_ = true;

@@ -379,6 +379,38 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
   }
 }
 
+// A terminal too small for the screen is asked once to grow to 80x25 (tmux itself does not, so
+// the screen stays at the message); after a suspend the shell had it at its own size again, so
+// fg asks once more.
+TEST_F(Terminal, FgAsksATooSmallTerminalToGrowAgain) {
+  GameDir game;
+  const fs::path suspended = game.temp().path() / "suspended.txt";
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+  const fs::path job = game.temp().path() / "job.sh";
+  write_bytes(job, "set -m\n" + command + "\necho > '" + suspended.string() + "'\nread line\nfg\n");
+  start("script -q -f -e -c 'bash --norc --noprofile " + job.string() + "' '" + (scratch_.path() / "typescript").string() + "'",
+        40, 20);
+  const std::string grow = "\x1b[8;25;80t";
+  const auto asked = [&] {
+    const std::string bytes = recorded();
+    std::size_t count = 0;
+    for (std::size_t at = bytes.find(grow); at != std::string::npos; at = bytes.find(grow, at + 1)) ++count;
+    return count;
+  };
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  EXPECT_EQ(asked(), 1U);
+  send({"C-z"});
+  ASSERT_TRUE(eventually([&] { return fs::exists(suspended); })) << pane_text();
+  // Given back at its own size, which it already has.
+  EXPECT_NE(recorded().find("\x1b[8;20;40t"), std::string::npos);
+  send({"Enter"});
+  ASSERT_TRUE(eventually([&] { return asked() == 2U; })) << pane_text();
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  send({"C-c"});
+  expect_ended_and_restored(130);
+}
+
 // Installation A sits at its menu in the player's own game directory when installation B
 // starts there and points the directory's links at its programs: A's next two-player game is
 // still A's. (B's two-player program here ends at once.)
