@@ -398,8 +398,9 @@ TEST_F(Terminal, FgAsksATooSmallTerminalToGrowAgain) {
     for (std::size_t at = bytes.find(grow); at != std::string::npos; at = bytes.find(grow, at + 1)) ++count;
     return count;
   };
+  // Asked once the first screen has come, which the message may come before.
+  ASSERT_TRUE(eventually([&] { return asked() == 1U; })) << pane_text();
   ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
-  EXPECT_EQ(asked(), 1U);
   send({"C-z"});
   ASSERT_TRUE(eventually([&] { return fs::exists(suspended); })) << pane_text();
   // Given back at its own size, which it already has.
