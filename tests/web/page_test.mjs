@@ -703,6 +703,61 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   }
 });
 
+test('two packs for one topic are refused as the launcher refuses them; a file opened takes its topic from the address for the visit', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  const named = (name) => exported.replace(/^name = .*$/m, `name = "${name}"`);
+  const files = {};
+  for (const [file, name] of [['kartat', 'Opettajan kartat'], ['toinen', 'Toiset kartat'], ['oma', 'Omat kartat'],
+    ['muu', 'Muut kartat']]) {
+    files[file] = path.join(work, `${file}.toml`);
+    fs.writeFileSync(files[file], named(name));
+  }
+  const context = await newContext({ serviceWorkers: 'block' });
+  await context.route(/\/packs\/(kartat|toinen)\.toml$/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: fs.readFileSync(files[/(kartat|toinen)\.toml$/.exec(route.request().url())[1]]) }));
+  const page = await context.newPage();
+  const player = new Player(page);
+  const listed = page.locator('#faults');
+  // The launcher's words in the page's language, the page's paths for the files.
+  const refusal = (a, b) => {
+    const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--pack', files[a], '--pack', files[b]],
+      { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
+    assert.equal(run.status, 2, run.stderr);
+    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(work, '/packs');
+  };
+  const refused = async (a, b) => {
+    await listed.waitFor({ state: 'visible' });
+    assert.equal((await listed.textContent()).trim(), refusal(a, b));
+    assert.ok((await player.events()).includes('fatal Bad question pack'));
+  };
+  // Two in the address.
+  await page.goto(`${server.url}?pack=kartat&pack=toinen`);
+  await refused('kartat', 'toinen');
+  // One in the address, then a file for the same topic: the file is played in its place.
+  const menu = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  await player.load(`${server.url}?pack=kartat`);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}', 3, ['--pack', files.kartat]));
+  const opening = async (...opened) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.locator('#pack-file').setInputFiles(opened.map((f) => files[f]));
+    await player.idle(waits);
+  };
+  await opening('oma');
+  await player.play(menu, headlessRun(menu, 3, ['--pack', files.oma]));
+  // Two files opened at once for one topic: refused as two in the address are; one of them
+  // opened again is played.
+  await opening('oma', 'muu');
+  await refused('oma', 'muu');
+  await opening('muu');
+  assert.ok(await listed.isHidden());
+  await player.play(menu, headlessRun(menu, 3, ['--pack', files.muu]));
+  // The next visit has the address's pack again.
+  await player.load(`${server.url}?pack=kartat`);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}', 3, ['--pack', files.kartat]));
+  await context.close();
+});
+
 // What a screen reader finds on the page: the accessibility tree as the browser gives it to
 // one (an ARIA snapshot), the keyboard's way through the page, and the live region that says
 // each screen as the plain front end writes it for the same game.

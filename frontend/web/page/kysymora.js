@@ -700,14 +700,23 @@
   // player opens or drops on the page, which stay for the visit. Each program reads and checks
   // them at its start with the desktop's reader; a pack with faults is not played, and the
   // page lists the faults as the desktop's checker does.
+  //
+  // The address's packs are one set, and each opening of files another, later one. Two packs
+  // of one set for one topic are refused with both named, as the desktop's launcher refuses
+  // them; a file the player opens takes its topic's place from the address's pack (or from a
+  // file opened before) for the visit: the player chose it now, and has no other way to play
+  // it than to change an address someone else made. The programs place the packs by the
+  // desktop's rule (pack/pack.hpp's place_packs): the page knows only the sets.
 
   const packs = [];
+  let packSet = 0;
 
-  function addPack(file, bytes) {
-    const path = `/packs/${file.replace(/[/\\]/g, '_')}`;
+  function addPack(file, bytes, set) {
+    // The programs take the packs one a line, a tab between set and path.
+    const path = `/packs/${file.replace(/[/\\\t\n\r]/g, '_')}`;
     const known = packs.find((p) => p.path === path);
-    if (known) known.bytes = bytes;
-    else packs.push({ path, bytes });
+    if (known) Object.assign(known, { bytes, set });
+    else packs.push({ path, bytes, set });
   }
 
   async function fetchPacks() {
@@ -726,14 +735,15 @@
         } catch (e) { /* the next, else missing */ }
       }
       const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
-      if (bytes) addPack(file || 'paketti.toml', bytes);
+      if (bytes) addPack(file || 'paketti.toml', bytes, 0);
       else missing.push(asked);
     }
     return missing;
   }
 
   async function openPacks(files) {
-    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()));
+    const set = ++packSet;
+    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()), set);
     restart();
     focusKeys();
   }
@@ -860,7 +870,7 @@
     keptNames: () => k_kept,
     saveFile,
     packFiles: () => packs.slice(),
-    packPaths: () => packs.map((p) => p.path),
+    packPaths: () => packs.map((p) => `${p.set}\t${p.path}`),
   };
 
   // The page as one module sees it. A module the page has dropped (the player restarted the
