@@ -78,9 +78,9 @@ function headlessRun(script, status = 3, args = []) {
   return shots;
 }
 
-function serve() {
+function serve(dir = siteDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', dir],
       { stdio: ['ignore', 'pipe', 'ignore'] });
     server.on('error', reject);
     server.stdout.on('data', (data) => {
@@ -605,6 +605,58 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   await player.load(server.url);
   await player.play('1{SHOT players}2{SHOT q1}', shots);
   await context.close();
+});
+
+test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, a removal too", async () => {
+  // The site as a teacher lays it out: the built folder, and packs/ beside the page.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-packs-'));
+  const site = path.join(work, 'site');
+  fs.mkdirSync(path.join(site, 'packs'), { recursive: true });
+  for (const name of fs.readdirSync(siteDir)) fs.symlinkSync(path.resolve(siteDir, name), path.join(site, name));
+  const pack = path.join(site, 'packs', 'kartat.toml');
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  const write = (name, firstLine) => fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
+    .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
+  const first = headlessRun(script, 3, ['--pack', pack]);
+  write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+  const edited = headlessRun(script, 3, ['--pack', pack]);
+  write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
+  const local = await serve(site);
+  const context = await newContext();
+  try {
+    const page = await context.newPage();
+    const player = new Player(page);
+    const address = `${local.url}?pack=kartat`;
+    await player.load(address);
+    await player.play('{SHOT menu}', first);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await player.load(address);
+    await player.play(script, first);
+    await context.setOffline(false);
+    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+    await player.load(address);
+    await player.play(script, edited);
+    // Offline again: the copy kept is the edited one.
+    await context.setOffline(true);
+    await player.load(address);
+    await player.play(script, edited);
+    // Removed from packs/: online the page says it is not there, and offline too.
+    await context.setOffline(false);
+    fs.rmSync(pack);
+    for (const offline of [false, true]) {
+      await context.setOffline(offline);
+      await page.goto(address);
+      const note = page.locator('#note');
+      await note.waitFor({ state: 'visible' });
+      assert.match(await note.textContent(), /kartat/, offline ? 'offline' : 'online');
+    }
+  } finally {
+    await context.close();
+    local.stop();
+  }
 });
 
 test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio closes between sounds', async () => {

@@ -719,6 +719,33 @@
     else packs.push({ path, bytes, set });
   }
 
+  // What the address's packs fetched is kept in the browser's cache, so that they play on a
+  // visit without a network. Each visit fetches them anew, past the browser's HTTP cache too,
+  // so that a teacher's edit shows at the next reload; the kept copy plays only when the
+  // server cannot be reached, and goes when the server says the pack is no longer there. A
+  // pack of another origin is kept as well: the page can only play one that the browser let
+  // it read, and such a response can be kept like the page's own. The service worker leaves
+  // this cache to the page (service_worker.js).
+  const k_pack_cache = 'kysymora-packs';
+
+  async function fetchPack(at) {
+    const kept = window.caches ? await caches.open(k_pack_cache).catch(() => null) : null;
+    try {
+      const response = await fetch(at, { cache: 'no-cache' });
+      if (response.ok) {
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (kept) await kept.put(at, new Response(bytes)).catch(() => {});
+        return bytes;
+      }
+      if (response.status < 500) {
+        if (kept) await kept.delete(at).catch(() => {});
+        return null;
+      }
+    } catch (e) { /* unreachable: the kept copy */ }
+    const copy = kept ? await kept.match(at).catch(() => undefined) : undefined;
+    return copy ? new Uint8Array(await copy.arrayBuffer()) : null;
+  }
+
   async function fetchPacks() {
     const missing = [];
     for (const asked of new URLSearchParams(window.location.search).getAll('pack')) {
@@ -726,13 +753,8 @@
       const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
       let bytes = null;
       for (const at of tries) {
-        try {
-          const response = await fetch(at);
-          if (response.ok) {
-            bytes = new Uint8Array(await response.arrayBuffer());
-            break;
-          }
-        } catch (e) { /* the next, else missing */ }
+        bytes = await fetchPack(at);
+        if (bytes) break;
       }
       const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
       if (bytes) addPack(file || 'paketti.toml', bytes, 0);
