@@ -659,6 +659,50 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
   }
 });
 
+test('on a slow link a progress bar shows while a program loads, grows, and is gone before the program starts', async () => {
+  // Every state the bar takes, with how many programs had started by then.
+  const watch = () => {
+    window.kyProgress = [];
+    new MutationObserver(() => {
+      const bar = document.getElementById('progress');
+      const started = window.kysymora ? kysymora.events.filter((e) => e.startsWith('start ')).length : 0;
+      window.kyProgress.push({ shown: !bar.hidden, value: bar.getAttribute('value'), started });
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden', 'value'] });
+  };
+  // The service worker would fetch the two-player programs ahead of the game, past the link.
+  const context = await newContext({ serviceWorkers: 'block' });
+  await context.addInitScript(watch);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
+  const player = new Player(page);
+  const script = '1{SHOT players}2{SHOT q1}';
+  const shots = headlessRun(script);
+  // The states since `from`: shown with a value that grows from below a half to above it, then
+  // hidden before the program that was loading has started.
+  const loaded = async (from, startedBefore) => {
+    const states = (await page.evaluate(() => window.kyProgress)).slice(from);
+    const shown = states.filter((p) => p.shown);
+    assert.ok(shown.length > 0, 'the bar shows');
+    const values = shown.map((p) => Number(p.value));
+    values.slice(1).forEach((v, i) => assert.ok(v >= values[i], `the bar goes back: ${values}`));
+    assert.ok(values[0] < 0.5 && values[values.length - 1] > 0.5, `the bar grows: ${values}`);
+    assert.ok(shown.every((p) => p.started === startedBefore), 'no program starts while the bar shows');
+    const last = states[states.length - 1];
+    assert.ok(!last.shown && last.started === startedBefore, 'the bar goes before the program starts');
+    assert.ok(await page.locator('#progress').isHidden());
+  };
+  await player.load(server.url);
+  await loaded(0, 0);
+  const from = await page.evaluate(() => window.kyProgress.length);
+  await player.play(script, shots);
+  await loaded(from, 1);
+  assert.deepEqual((await player.events()).filter((e) => e.startsWith('start ')), ['start kysf30', 'start vastaus']);
+  await context.close();
+});
+
 test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio closes between sounds', async () => {
   const player = await Player.open(browser, server.url);
   const page = player.page;
