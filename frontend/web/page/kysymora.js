@@ -697,9 +697,9 @@
 
   // A teacher's packs: NAME.toml from packs/ beside the page or any address the browser may
   // fetch, as the page's address names them (?pack=NAME, several may be given), and files the
-  // player opens or drops on the page, which stay for the visit. Each program reads and checks
-  // them at its start with the desktop's reader; a pack with faults is not played, and the
-  // page lists the faults as the desktop's checker does.
+  // player opens or drops on the page, which stay for the visit. The main program reads and
+  // checks them at its start with the desktop's reader; a pack with faults is not played, and
+  // the page lists the faults as the desktop's checker does.
   //
   // The address's packs are one set, and each opening of files another, later one. Two packs
   // of one set for one topic are refused with both named, as the desktop's launcher refuses
