@@ -5,7 +5,7 @@
 //   ky_page_messages OUT.js FOLDER[:FOLDER...] [LANGUAGE=MERGED.po...]
 //
 // A message is the page's when one of its references ("#: frontend/web/page/kysymora.js:12")
-// starts with one of the folders. Without a catalogue the page is all English. Untranslated and fuzzy messages are left out: the page
+// starts with one of the folders (a file named there instead stands for itself). Without a catalogue the page is all English. Untranslated and fuzzy messages are left out: the page
 // shows them in English, as the programs do.
 //
 //   ky_page_messages --html PAGE.html OUT.js
