@@ -33,7 +33,7 @@ struct MessageCase {
   const char* english;            // the whole output
   const char* finnish;
   bool succeeds = false;             // the exit status 0
-  std::vector<std::string> session;  // the program's environment, as a launcher would set it
+  std::vector<std::string> session = {};  // the program's environment, as a launcher would set it
 };
 
 ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs::path& dir) {
@@ -267,7 +267,7 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.
