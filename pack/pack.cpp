@@ -911,7 +911,9 @@ std::optional<std::pair<int, int>> open_list_before(std::string_view text, std::
 // toml++ has no catalogue, and a teacher should read the fault in their own language. Its
 // words are "Error while parsing SCOPE: REASON", REASON one of the parser's fixed texts, with
 // the character or text it saw in place of the %s here; the first row that fits the scope,
-// the reason and what stands at the fault gives the message, filled with what it saw.
+// the reason and what stands at the fault gives the message, filled with what it saw. The
+// texts are toml++ 3.3.0's (Debian 12's): one that a later version words differently is told
+// in its own words, behind "not TOML", until its row follows it.
 enum class AtFault : std::uint8_t { anything, non_ascii, line_end };
 struct TomlWords {
   std::string_view scope;
