@@ -958,6 +958,10 @@ constexpr TomlWords k_toml_words[] = {
            "a backslash itself")},
     {"literal string", "control characters other than TAB (U+0009) are explicitly prohibited", AtFault::line_end,
      KY_N_("the text in single quotes has no closing ' on its line")},
+    {"string", "unescaped control characters other than TAB (U+0009) are explicitly prohibited", AtFault::anything,
+     KY_N_("a control character stands in the text here: remove it")},
+    {"literal string", "control characters other than TAB (U+0009) are explicitly prohibited", AtFault::anything,
+     KY_N_("a control character stands in the text here: remove it")},
     {"array", "expected value or closing ']', saw comma", AtFault::anything,
      KY_N_("a comma stands where a value of the list belongs: one comma parts two values")},
     {"decimal integer", "leading zeroes are prohibited", AtFault::anything,
@@ -971,13 +975,12 @@ constexpr TomlWords k_toml_words[] = {
 };
 
 // Ours for toml++'s words, filled with what it saw, or nothing where the table has no row.
-std::optional<std::string> our_words(std::string_view what, std::string_view row, int column) {
+std::optional<std::string> our_words(std::string_view what, bool at_line_end) {
   constexpr std::string_view k_lead = "Error while parsing ";
   const std::size_t colon = what.find(": ");
   if (what.substr(0, k_lead.size()) != k_lead || colon == std::string_view::npos) return std::nullopt;
   const std::string_view scope = what.substr(k_lead.size(), colon - k_lead.size());
   const std::string_view reason = what.substr(colon + 2);
-  const std::size_t byte = std::min(row.size(), static_cast<std::size_t>(std::max(0, column - 1)));
   for (const TomlWords& words : k_toml_words) {
     if (!words.scope.empty() && words.scope != scope) continue;
     const std::size_t hole = words.reason.find("%s");
@@ -992,7 +995,7 @@ std::optional<std::string> our_words(std::string_view what, std::string_view row
         hole == std::string_view::npos ? std::string_view()
                                        : reason.substr(before.size(), reason.size() - before.size() - after.size());
     if (words.at == AtFault::non_ascii && (saw.empty() || static_cast<unsigned char>(saw[0]) < 0x80)) continue;
-    if (words.at == AtFault::line_end && byte < row.size()) continue;
+    if (words.at == AtFault::line_end && !at_line_end) continue;
     return filled(tr(words.message), std::string(saw));
   }
   return std::nullopt;
@@ -1015,6 +1018,9 @@ PackFault syntax_fault(std::string_view text, const toml::parse_error& error) {
     const std::size_t start = equals == std::string_view::npos ? equals : row.find_first_not_of(" \t", equals + 1);
     return start != std::string_view::npos && std::string_view("\"'[{").find(row[start]) == std::string_view::npos;
   };
+  // toml++ counts the columns in characters, as the faults do; a line's end may be CR LF.
+  const std::size_t line_end = row.size() - (!row.empty() && row.back() == '\r' ? 1 : 0);
+  const bool at_line_end = column >= column_of(row, line_end);
   std::string advice;
   for (const std::string_view quote : k_curly_quotes) {
     if (const std::size_t at = row.find(quote); at != std::string_view::npos && advice.empty()) {
@@ -1026,7 +1032,7 @@ PackFault syntax_fault(std::string_view text, const toml::parse_error& error) {
   }
   if (!advice.empty()) {
     // Found above.
-  } else if (says("unescaped control characters") || (says("parsing string") && says("end-of-file"))) {
+  } else if ((says("unescaped control characters") && at_line_end) || (says("parsing string") && says("end-of-file"))) {
     // The line ended inside a text: its opening quote is the line's last unmatched one.
     std::size_t open = std::string_view::npos;
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -1072,7 +1078,7 @@ PackFault syntax_fault(std::string_view text, const toml::parse_error& error) {
                     key);
   }
   if (advice.empty()) {
-    if (std::optional<std::string> ours = our_words(what, row, column)) advice = std::move(*ours);
+    if (std::optional<std::string> ours = our_words(what, at_line_end)) advice = std::move(*ours);
   }
   // toml++'s own words are English: they stand only where no words of ours fit.
   if (advice.empty()) advice = filled(tr("not TOML: %s"), std::string(what));

@@ -149,6 +149,9 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "p.toml:1:12: a text must stand between straight double quotes \": write \"1 ä\"" + k_more},
       {"a table header that no key starts", "[?questions]]\n",
        "p.toml:1:2: a name starts with a letter a-z or A-Z, a digit, \"_\" or \"-\", not \"?\"" + k_more},
+      // Only a text that runs to the line's end lacks its closing quote.
+      {"a control character inside a text", "name = \"a\x01" "b\"\n",
+       "p.toml:1:10: a control character stands in the text here: remove it" + k_more},
       // A fault that no pack's author is expected to meet keeps the TOML library's own words.
       {"an inline table without its comma", "two_player = { hint = \"a\" lines = [\"b\"] }\n",
        "p.toml:1:27: not TOML: Error while parsing inline table: expected comma or closing '}', saw 'l'" + k_more},
