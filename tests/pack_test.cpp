@@ -460,6 +460,34 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
   for (std::size_t i = 0; i < k_questions; ++i) EXPECT_EQ(ten.pack->single.questions[i].lines, ten.pack->pool[i].lines);
 }
 
+// The packs' places: one set is the launcher's command line or the page's address; each file
+// the player opens in the page is a later set, which takes its topic's place.
+TEST(Pack, APlaceGoesToTheLatestSetAndTwoPacksOfItForOnePlaceAreAFault) {
+  struct Case {
+    const char* what;
+    std::vector<PackPlace> packs;
+    std::vector<std::size_t> placed;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"topics of their own", {{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}, {0, 1, 2}, {}},
+      {"one topic twice", {{"a", 1, 0}, {"b", 2, 0}, {"c", 1, 0}}, {0, 1, 2}, {"a and c both take the place of topic 1"}},
+      {"three times", {{"a", 4, 0}, {"b", 4, 0}, {"c", 4, 0}}, {0, 1, 2},
+       {"a and b both take the place of topic 4", "a and c both take the place of topic 4"}},
+      {"an opened file over the address's pack", {{"a", 1, 0}, {"b", 2, 0}, {"c", 1, 1}}, {1, 2}, {}},
+      {"whatever the order", {{"c", 1, 1}, {"a", 1, 0}}, {0}, {}},
+      {"over two of the address's", {{"a", 1, 0}, {"b", 1, 0}, {"c", 1, 1}}, {2}, {}},
+      {"the latest opening", {{"a", 1, 0}, {"b", 1, 1}, {"c", 1, 2}, {"d", 3, 1}}, {2, 3}, {}},
+      {"two opened at once", {{"a", 1, 0}, {"b", 1, 1}, {"c", 1, 1}}, {1, 2}, {"b and c both take the place of topic 1"}},
+      {"a key that names no topic is no place", {{"a", 0, 0}, {"b", 0, 1}}, {0, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    const PackPlacing placing = place_packs(built_in_topics(), c.packs);
+    EXPECT_EQ(placing.placed, c.placed) << c.what;
+    EXPECT_EQ(placing.faults, c.faults) << c.what;
+  }
+}
+
 TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
   struct Topic {
     int menu_key;
