@@ -141,15 +141,20 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
   const Case cases[] = {
       {"a text without its closing quote", "menu_key = 1\nname = \"Maanosat\n",
        "p.toml:2:8: the text that starts here has no closing quote: end it with \" on the same line" + k_more},
-      // Finnish letters where the parser looks for blanks or a key's next character.
+      // Finnish letters where the parser looks for blanks or a key's next character, in our words.
       {"a Finnish letter in a field's name", "nimiö = 1\n",
-       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'" + k_more},
+       "p.toml:1:5: a field's name holds only the letters a-z and A-Z, digits, \"_\" and \"-\", not \"ö\"" + k_more},
+      // Words behind a number are a text without its quotes.
       {"a Finnish letter after a value", "menu_key = 1 ä\n",
-       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'" + k_more},
+       "p.toml:1:12: a text must stand between straight double quotes \": write \"1 ä\"" + k_more},
       {"a table header that no key starts", "[?questions]]\n",
-       "p.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
-       "'?'" +
-           k_more},
+       "p.toml:1:2: a name starts with a letter a-z or A-Z, a digit, \"_\" or \"-\", not \"?\"" + k_more},
+      // Only a text that runs to the line's end lacks its closing quote.
+      {"a control character inside a text", "name = \"a\x01" "b\"\n",
+       "p.toml:1:10: a control character stands in the text here: remove it" + k_more},
+      // A fault that no pack's author is expected to meet keeps the TOML library's own words.
+      {"an inline table without its comma", "two_player = { hint = \"a\" lines = [\"b\"] }\n",
+       "p.toml:1:27: not TOML: Error while parsing inline table: expected comma or closing '}', saw 'l'" + k_more},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
