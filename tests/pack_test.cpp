@@ -574,7 +574,9 @@ TEST(Pack, TheCheckedFormGivesTheSameTwoPlayerGameAndASpoiltOneIsNoPack) {
       EXPECT_EQ(a.right_option, b.right_option);
       EXPECT_EQ(a.accepted, b.accepted);
       EXPECT_EQ(a.shown_answer, b.shown_answer);
-      if (n < k_questions) EXPECT_EQ(back->two_player.questions[n].lines, b.lines);
+      if (n < k_questions) {
+        EXPECT_EQ(back->two_player.questions[n].lines, b.lines);
+      }
     }
     // The same form again: what a two-player program hands on is what it was given.
     EXPECT_EQ(checked_form(*back), form);
