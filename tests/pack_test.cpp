@@ -14,6 +14,7 @@
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/quiz_bank_list.hpp"
 
 namespace ky {
 namespace {
@@ -567,13 +568,7 @@ TEST(Pack, TheCheckedFormGivesTheSameTwoPlayerGameAndASpoiltOneIsNoPack) {
       const Question& a = back->two_player_pool[n];
       const Question& b = pack.two_player_pool[n];
       SCOPED_TRACE(n + 1);
-      EXPECT_EQ(a.kind, b.kind);
-      EXPECT_EQ(a.lines, b.lines);
-      EXPECT_EQ(a.hint, b.hint);
-      EXPECT_EQ(a.options, b.options);
-      EXPECT_EQ(a.right_option, b.right_option);
-      EXPECT_EQ(a.accepted, b.accepted);
-      EXPECT_EQ(a.shown_answer, b.shown_answer);
+      bank_test::expect_same_question(a, b);
       if (n < k_questions) {
         EXPECT_EQ(back->two_player.questions[n].lines, b.lines);
       }
