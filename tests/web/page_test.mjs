@@ -748,7 +748,10 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
   // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
-  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"');
+  // The first question worded apart for two players, to show that the two-player program plays
+  // the pack's own two-player game.
+  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"')
+    .replace(/^accepted = \["Montevideo"\]$/m, 'accepted = ["Montevideo"]\n[questions.two_player]\nlines = ["Kaksin: Uruguayn pääkaupunki?"]');
   const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
   const goodFile = path.join(work, 'kartat.toml');
   const badFile = path.join(work, 'virheet.toml');
@@ -767,6 +770,11 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     const player = new Player(await context.newPage());
     await player.load(`${server.url}?pack=kartat`);
     await player.play(script, shots);
+    // And in a two-player game, whose program reads the pack as the main program checked it.
+    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}';
+    await player.load(`${server.url}?pack=kartat`);
+    await player.play(duel, headlessRun(duel, 3, ['--pack', goodFile]));
+    assert.ok((await player.events()).includes('start vastaus'));
     await context.close();
   }
   // Opened from the player's machine: the game starts again with it.
@@ -967,13 +975,21 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
 
 test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {
   const shots = headlessRun('{SHOT menu}0', 0);
+  const finnish = {
+    description: 'Kysymora: suomenkielinen tietovisa DOS-ajalta, yksin tai kaksin pelattava, selaimessa.',
+    manifest: 'Suomenkielinen tietovisa DOS-ajalta, yksin tai kaksin pelattava.',
+  };
+  const english = {
+    description: 'Kysymora: a Finnish trivia quiz from the DOS era, for one or two players, in the browser.',
+    manifest: 'A Finnish trivia quiz from the DOS era, for one or two players.',
+  };
   const languages = [
     { locale: 'fi-FI', lang: 'fi', help: /^Pelaa näppäimistöllä: numero valitsee/, save: 'Tallenna kuva (F12)',
-      screen: 'Pelin ruutu', ended: 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.' },
+      screen: 'Pelin ruutu', ended: 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.', ...finnish },
     { locale: 'en-US', lang: 'en', help: /^Play with the keyboard: a number chooses/, save: 'Save a picture (F12)',
-      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.' },
+      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.', ...english },
     { locale: 'sv-SE', lang: 'en', help: /^Play with the keyboard/, save: 'Save a picture (F12)',
-      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.' },
+      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.', ...english },
   ];
   for (const want of languages) {
     const player = await Player.open(browser, server.url, { locale: want.locale });
@@ -982,6 +998,17 @@ test("the page's own texts are Finnish in a Finnish browser and English in any o
     assert.match(await page.locator('#help').textContent(), want.help, want.locale);
     assert.equal(await page.locator('#save').textContent(), want.save, want.locale);
     assert.equal(await page.locator('#screen').getAttribute('aria-label'), want.screen, want.locale);
+    // The description a search or a link's preview shows, and the installed page's, as the
+    // browser reads its manifest.
+    assert.equal(await page.locator('meta[name="description"]').getAttribute('content'), want.description, want.locale);
+    const cdp = await page.context().newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    await cdp.detach();
+    assert.deepEqual(manifest.errors, [], want.locale);
+    const installed = JSON.parse(manifest.data);
+    assert.equal(installed.description, want.manifest, want.locale);
+    assert.equal(installed.lang, want.lang, want.locale);
+    assert.equal(installed.name, 'Kysymora', want.locale);
     await player.compare(path.join(shots, 'menu.png'), 'menu');
     await page.keyboard.press('0');
     const note = page.locator('#note');
