@@ -140,7 +140,9 @@ case "$what" in
   test)
     # The page's test drives Debian's chromium through playwright-core, never a browser of its own.
     install_playwright
-    exec ctest --test-dir build --output-on-failure -j "$jobs" ;;
+    # One test more than the jobs: the page's test, which runs a few of its cases at once and
+    # mostly waits for the game's sounds, takes one place for its whole run.
+    exec ctest --test-dir build --output-on-failure -j "$((jobs + 1))" ;;
   bench) exec build/bench/ky_bench "$@" ;;
   # The page in headless Chromium: its download, load time, idle processor time, key to frame.
   web-bench)

@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import test from 'node:test';
+import nodeTest from 'node:test';
 
 const [siteDir, launcher, nodeModules] = process.argv.slice(2);
 const k_chromium = '/usr/bin/chromium';
@@ -25,6 +25,12 @@ if (!fs.existsSync(k_chromium)) {
   console.log(`skipped: no ${k_chromium} (Debian: chromium)`);
   process.exit(77);
 }
+
+// The cases run a few at a time, each in a browser context of its own: most of a case's time
+// is the game's own waiting (its melodies and sounds play in real time), not the processor's.
+const k_cases_at_once = 3;
+const cases = [];
+const test = (name, fn) => cases.push({ name, fn });
 
 // The date both the headless device and the page see as today.
 const k_date = '12-24-1996';
@@ -237,7 +243,7 @@ const browser = await chromium.launch({
   args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-dev-shm-usage'],
 });
-test.after(async () => {
+nodeTest.after(async () => {
   await browser.close();
   server.stop();
 });
@@ -1031,4 +1037,8 @@ test("the programs in the page speak the browser's language too: kyplay's line o
     assert.ok(said.some((l) => l.trim() === want.line), `${want.locale}: ${JSON.stringify(said)}`);
     await player.page.context().close();
   }
+});
+
+nodeTest('the page', { concurrency: k_cases_at_once }, async (t) => {
+  await Promise.all(cases.map(({ name, fn }) => t.test(name, fn)));
 });
