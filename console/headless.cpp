@@ -8,6 +8,7 @@
 #include "console/platform.hpp"
 #include "console/session.hpp"
 #include "console/shot.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -22,7 +23,7 @@ HeadlessDevice::HeadlessDevice(KeyScript script, std::string shots_dir, std::siz
   if (!shots_dir_.empty()) {
     int error = 0;
     log_ = open_own_file_for_append(shots_dir_ + "/events.log", &error);
-    if (!log_) fail_to_write("events.log", error);
+    if (!log_) fail_to_write({}, error);
   }
   if (pos_ == 0) type_ahead();
 }
@@ -82,16 +83,19 @@ void HeadlessDevice::play(const Note& note) {
 void HeadlessDevice::event(std::string_view line) {
   if (!log_) return;
   const bool wrote = std::fwrite(line.data(), 1, line.size(), log_) == line.size() && std::fputc('\n', log_) != EOF;
-  if (std::fflush(log_) != 0 || !wrote) fail_to_write("events.log", errno);
+  if (std::fflush(log_) != 0 || !wrote) fail_to_write({}, errno);
 }
 
 // A record that cannot be written makes the run worthless: it ends at once, with one line.
-void HeadlessDevice::fail_to_write(const std::string& what, int error) {
+void HeadlessDevice::fail_to_write(const std::string& shot, int error) {
   const std::string dir = shots_dir_;
   shots_dir_.clear();
   if (log_) std::fclose(log_);
   log_ = nullptr;
-  std::fprintf(stderr, "kysymora: cannot write %s in %s: %s\n", what.c_str(), dir.c_str(), std::strerror(error));
+  const std::string why = std::strerror(error);
+  const std::string line = shot.empty() ? filled(tr("cannot write events.log in %s: %s"), dir, why)
+                                        : filled(tr("cannot write the shot %s in %s: %s"), shot, dir, why);
+  std::fprintf(stderr, "kysymora: %s\n", line.c_str());
   std::fflush(nullptr);
   program_services().end_program(2);
 }
@@ -128,7 +132,7 @@ void HeadlessDevice::before_exit(const VideoMemory& vm, int) { shot(vm, "exit");
 void HeadlessDevice::shot(const VideoMemory& vm, const std::string& name) {
   if (shots_dir_.empty()) return;
   int error = 0;
-  if (!write_shot(shots_dir_, name, vm, &error)) fail_to_write("the shot " + name, error);
+  if (!write_shot(shots_dir_, name, vm, &error)) fail_to_write(name, error);
 }
 
 }  // namespace ky

@@ -35,7 +35,8 @@ class HeadlessDevice final : public Device {
   std::string take_waiting();
   void type_ahead();
   void shot(const VideoMemory& vm, const std::string& name);
-  [[noreturn]] void fail_to_write(const std::string& what, int error);
+  // `shot` names the shot that could not be written; empty, it was the events log.
+  [[noreturn]] void fail_to_write(const std::string& shot, int error);
 
   KeyScript script_;
   std::string shots_dir_;

@@ -8,6 +8,7 @@
 #include "console/cp437.hpp"
 #include "console/dos_date.hpp"
 #include "console/keys.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -66,20 +67,19 @@ std::string_view KeyScript::shot_name(std::size_t index) const {
 
 namespace {
 
-std::string offset_text(std::size_t offset) { return " at byte offset " + std::to_string(offset) + " of the key script"; }
-
 // A character of the script that no key types, shown by its code as well: it may be a
-// control character or no character at all.
+// control character or no character at all. Each fault names its place by its byte offset.
 std::string no_key_error(std::string_view s, std::size_t start, std::size_t end, char32_t u) {
   char code[16];
   if (u == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
-    return "the byte " + std::string(code) + offset_text(start) + " is not UTF-8";
+    return filled(tr("the byte %s at byte offset %zu of the key script is not UTF-8"), std::string(code), start);
   }
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(u));
   const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
-  return "the character " + (control ? std::string() : "\"" + std::string(s.substr(start, end - start)) + "\" ") +
-         code + offset_text(start) + " has no key";
+  if (control) return filled(tr("the character %s at byte offset %zu of the key script has no key"), std::string(code), start);
+  return filled(tr("the character \"%s\" %s at byte offset %zu of the key script has no key"),
+                std::string(s.substr(start, end - start)), std::string(code), start);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ KeyScript parse_key_script(std::string_view s) {
       const std::size_t open = i;
       const std::size_t close = s.find('}', i);
       if (close == std::string_view::npos) {
-        script.error = "an unclosed {" + offset_text(open);
+        script.error = filled(tr("an unclosed { at byte offset %zu of the key script"), open);
         return script;
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
@@ -123,11 +123,11 @@ KeyScript parse_key_script(std::string_view s) {
       if (name.substr(0, 5) == "DATE ") {
         const std::string_view date = name.substr(5);
         if (!script.items.empty() || ahead || !script.date.empty()) {
-          script.error = "{" + std::string(name) + "} belongs once at the start of the key script";
+          script.error = filled(tr("{%s} belongs once at the start of the key script"), std::string(name));
           return script;
         }
         if (!valid_dos_date(date)) {
-          script.error = "{DATE} wants a day from 1980 to 2099 as MM-DD-YYYY, not " + std::string(date);
+          script.error = filled(tr("{DATE} wants a day from 1980 to 2099 as MM-DD-YYYY, not %s"), std::string(date));
           return script;
         }
         script.date = date;
@@ -140,12 +140,14 @@ KeyScript parse_key_script(std::string_view s) {
       if (name.substr(0, 5) == "SHOT ") {
         const std::string_view shot = name.substr(5);
         if (!valid_shot_name(shot)) {
-          script.error = "a shot name may hold only letters, digits, '-', '_' and '.': {" + std::string(name) + "}" +
-                         offset_text(open);
+          script.error = filled(tr("a shot name may hold only letters, digits, '-', '_' and '.': {%s} at byte offset %zu "
+                                   "of the key script"),
+                                std::string(name), open);
           return script;
         }
         if (ahead) {
-          script.error = "{AHEAD} must stand before a key, not before {" + std::string(name) + "}" + offset_text(open);
+          script.error = filled(tr("{AHEAD} must stand before a key, not before {%s} at byte offset %zu of the key script"),
+                                std::string(name), open);
           return script;
         }
         script.shots.emplace_back(script.items.size(), std::string(shot));
@@ -161,7 +163,7 @@ KeyScript parse_key_script(std::string_view s) {
         }
       }
       if (!known) {
-        script.error = "unknown key {" + std::string(name) + "}" + offset_text(open);
+        script.error = filled(tr("unknown key {%s} at byte offset %zu of the key script"), std::string(name), open);
         return script;
       }
       continue;
@@ -180,7 +182,7 @@ KeyScript parse_key_script(std::string_view s) {
     }
     add_key(std::string(1, static_cast<char>(*b)));
   }
-  if (ahead) script.error = "{AHEAD} at the end of the key script has no key after it";
+  if (ahead) script.error = tr("{AHEAD} at the end of the key script has no key after it");
   return script;
 }
 
@@ -199,9 +201,9 @@ std::string key_script_text(std::string_view key) {
 
 std::string key_script_read_error(int error) {
   switch (error) {
-    case EISDIR: return "a directory, not a file";
-    case ENODEV: return "not a regular file";
-    case EFBIG: return "larger than a key script can be (16 MiB)";
+    case EISDIR: return tr("a directory, not a file");
+    case ENODEV: return tr("not a regular file");
+    case EFBIG: return tr("larger than a key script can be (16 MiB)");
     default: return std::strerror(error);
   }
 }

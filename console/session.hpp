@@ -66,6 +66,9 @@ struct Session {
   // The question packs that take the place of topics (absolute paths, at most four), checked
   // by the launcher; every program that plays a topic reads them again at its start.
   std::vector<std::string> pack_files;
+  // The page: the set each of pack_files came in (pack/pack.hpp's place_packs), the address's
+  // packs 0 and each opening of files by the player one more. Empty: all of one set.
+  std::vector<int> pack_sets;
   // A window or terminal run: read by the front end, handed on unchanged by the programs.
   FrontEndOptions front_end;
   // The programs of the installation whose launcher started the session. The game directory's

@@ -77,7 +77,7 @@ DuelScreen duel_quit_screen(DuelProgram& p) {
 
 void run_duel_program(std::string_view program, const TopicBank& bank) {
   // A question pack in this program's topic's place brings its two-player bank instead.
-  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program);
+  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program, k_topics);
   const TopicBank* played = &bank;
   const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
   for (std::size_t i = 0; i < places.size(); ++i) {

@@ -84,13 +84,7 @@ std::string absolute_or_fail(const std::string& path, const char* cannot_find) {
 ky::KeyScript checked_key_script(const std::string& path) {
   int error = 0;
   const std::optional<std::string> text = ky::read_regular_file(path, ky::k_largest_key_script, &error);
-  if (!text) {
-    const std::string why = error == EISDIR   ? tr("a directory, not a file")
-                            : error == ENODEV ? tr("not a regular file")
-                            : error == EFBIG  ? tr("larger than a key script can be (16 MiB)")
-                                              : std::strerror(error);
-    fail(filled(tr("cannot read the key script %s: %s"), path, why));
-  }
+  if (!text) fail(filled(tr("cannot read the key script %s: %s"), path, ky::key_script_read_error(error)));
   ky::KeyScript script = ky::parse_key_script(*text);
   if (!script.error.empty()) fail(script.error);
   return script;

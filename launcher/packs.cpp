@@ -110,18 +110,16 @@ int export_pack(int menu_key) {
 std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
   std::vector<std::string> files;
   std::string faults;
-  std::vector<std::string> places(k_topic_count);  // the pack in each topic's place
+  std::vector<PackPlace> places;  // the good packs so far, all of one set
   for (const std::string& file_or_name : files_or_names) {
     const Checked c = check(file_or_name, game_dir);
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
-    const Topic& topic = topic_of(c.reading.pack->menu_key);
-    std::string& place = places[static_cast<std::size_t>(&topic - built_in_topics().data())];
-    if (!place.empty()) {
-      fail(filled(tr("%s and %s both take the place of topic %d"), place, file.string(), c.reading.pack->menu_key));
+    places.push_back({file.string(), c.reading.pack->menu_key, 0});
+    if (const PackPlacing placing = place_packs(built_in_topics(), places); !placing.faults.empty()) {
+      fail(placing.faults.front());
     }
-    place = file.string();
     std::error_code ec;
     files.push_back(fs::absolute(file, ec).string());
     if (ec) fail(filled(tr("cannot find the pack %s from here: %s"), file.string(), ec.message()));

@@ -90,4 +90,31 @@ std::vector<Pack*> packs_by_topic(std::span<const Topic> topics, const std::vect
   return places;
 }
 
+PackPlacing place_packs(std::span<const Topic> topics, std::span<const PackPlace> packs) {
+  const auto row_of = [&](const PackPlace& pack) -> std::optional<std::size_t> {
+    const Topic* topic = topic_of_menu_key(topics, pack.menu_key);
+    if (topic == nullptr) return std::nullopt;
+    return static_cast<std::size_t>(topic - topics.data());
+  };
+  // The latest set that has a pack for each place: only its packs are in the running there.
+  std::vector<std::optional<int>> latest(topics.size());
+  for (const PackPlace& pack : packs) {
+    if (const auto row = row_of(pack); row && (!latest[*row] || *latest[*row] < pack.set)) latest[*row] = pack.set;
+  }
+  PackPlacing out;
+  std::vector<std::optional<std::size_t>> holders(topics.size());
+  for (std::size_t i = 0; i < packs.size(); ++i) {
+    const auto row = row_of(packs[i]);
+    if (row && packs[i].set != latest[*row]) continue;
+    if (row && holders[*row]) {
+      out.faults.push_back(filled(tr("%s and %s both take the place of topic %d"), packs[*holders[*row]].file,
+                                  packs[i].file, packs[i].menu_key));
+    } else if (row) {
+      holders[*row] = i;
+    }
+    out.placed.push_back(i);
+  }
+  return out;
+}
+
 }  // namespace ky

@@ -120,14 +120,35 @@ const Topic* topic_of_menu_key(std::span<const Topic> topics, int menu_key);
 
 // The session's packs laid over the topics: for each row of `topics`, in its order, the pack
 // that takes that topic's place, or null where the topic is played as built in. The launcher
-// has let only one pack into each place.
+// and place_packs have let only one pack into each place.
 std::vector<Pack*> packs_by_topic(std::span<const Topic> topics, const std::vector<std::unique_ptr<Pack>>& packs);
 
+// A good pack as it is placed: its file, its menu key, and the set of packs it came in. The
+// launcher's command line is one set; in the page the address's packs are the first set and
+// each opening of files by the player the next.
+struct PackPlace {
+  std::string file;
+  int menu_key = 0;
+  int set = 0;
+};
+
+// Which packs keep a topic's place, by topic_of_menu_key. A place goes to the latest set that
+// has a pack for it, as a file the player opens in the page replaces the address's pack of its
+// topic for the visit; two packs of that set for the place are a fault, which names them both.
+// `placed` holds the indices of the packs that are not replaced, in their order.
+struct PackPlacing {
+  std::vector<std::size_t> placed;
+  std::vector<std::string> faults;  // "A and B both take the place of topic N", no line break
+};
+PackPlacing place_packs(std::span<const Topic> topics, std::span<const PackPlace> packs);
+
 // The packs of this run's session, each read and checked again as the program starts, with
-// its first ten questions in its banks. A pack that has changed since the launcher checked it
-// and has a fault now is never played: the program (named for its device) lists the faults on
-// its screen and on standard error, where a window's or terminal's front end writes them
+// its first ten questions in its banks, and placed over `topics` by place_packs. A pack that
+// has changed since the launcher checked it and has a fault now, or takes a place that another
+// pack of its set takes, is never played: the program (named for its device) lists the faults
+// on its screen and on standard error, where a window's or terminal's front end writes them
 // again once it has given the terminal back, and ends with the fatal error "Bad question pack".
-std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program);
+// Only the packs that keep their places come back.
+std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics);
 
 }  // namespace ky

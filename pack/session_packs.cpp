@@ -3,6 +3,7 @@
 
 #include "console/console.hpp"
 #include "console/cp437.hpp"
+#include "console/message_text.hpp"
 #include "console/platform.hpp"
 #include "pack/pack.hpp"
 
@@ -37,16 +38,25 @@ namespace {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program) {
-  std::vector<std::unique_ptr<Pack>> packs;
+std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics) {
+  const Session& session = program_services().session();
+  std::vector<std::unique_ptr<Pack>> read;
+  std::vector<PackPlace> places;
   std::string faults;
-  for (const std::string& file : program_services().session().pack_files) {
+  for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
+    const std::string& file = session.pack_files[i];
     PackReading r = read_pack_file(file);
     faults += describe_faults(file, r.faults);
-    if (r.pack) packs.push_back(std::move(r.pack));
+    if (!r.pack) continue;
+    places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});
+    read.push_back(std::move(r.pack));
   }
-  if (faults.empty()) return packs;
-  refuse(program, faults);
+  const PackPlacing placing = place_packs(topics, places);
+  for (const std::string& fault : placing.faults) faults += shown_safely(fault + "\n");
+  if (!faults.empty()) refuse(program, faults);
+  std::vector<std::unique_ptr<Pack>> packs;
+  for (const std::size_t i : placing.placed) packs.push_back(std::move(read[i]));
+  return packs;
 }
 
 QuestionDraw session_draw() {

@@ -210,7 +210,7 @@ TEST(HostileInput, RefusalsShowControlsAndBadBytesByTheirCodes) {
 }
 
 // A pack mailed by a colleague: --check-pack shows the characters that a terminal would obey,
-// in the pack's texts and in the TOML library's own words, by their codes.
+// in the pack's texts and in what the TOML library saw, by their codes.
 TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
   TempDir dir;
   const fs::path in_text = dir.path() / "in-text.toml";
@@ -230,9 +230,10 @@ TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
   }
   const ProgramRun key = launch({"--check-pack", in_key.string()});
   EXPECT_EQ(key.status, 1);
-  // The TOML library's own words, with the character it saw by its code.
-  EXPECT_TRUE(key.output.starts_with(in_key.string() + ":1:1: not TOML: Error while parsing root table: expected keys, "
-                                                       "tables, whitespace or comments, saw 'U+009B'"))
+  // The character that the TOML library saw, by its code.
+  EXPECT_TRUE(key.output.starts_with(in_key.string() + ":1:1: a line holds a field (name = value), a table's header "
+                                                       "in brackets or a comment from \"#\"; it cannot start with "
+                                                       "\"U+009B\""))
       << key.output;
   EXPECT_TRUE(key.output.ends_with(" (shown by code: U+009B a control character)\n")) << key.output;
   for (const std::string& out : {text.output, key.output}) {

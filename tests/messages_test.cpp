@@ -29,17 +29,19 @@ const std::vector<std::string> k_unknown_language = {"LC_ALL=C.UTF-8", "LANGUAGE
 struct MessageCase {
   const char* what;
   std::vector<std::string> args;  // after the program
-  bool kyplay;                    // kyplay in a game directory, else the launcher
+  const char* program;            // a program of the game directory as shipped, else the launcher
   const char* english;            // the whole output
   const char* finnish;
-  bool succeeds = false;  // the exit status 0
+  bool succeeds = false;             // the exit status 0
+  std::vector<std::string> session = {};  // the program's environment, as a launcher would set it
 };
 
 ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs::path& dir) {
   std::vector<std::string> args = c.args;
-  if (c.kyplay) {
-    args.insert(args.begin(), (shipped_game_dir() / "kyplay").string());
-    env.emplace_back("KYSYMORA_DEVICE=");
+  if (c.program != nullptr) {
+    args.insert(args.begin(), (shipped_game_dir() / c.program).string());
+    if (c.session.empty()) env.emplace_back("KYSYMORA_DEVICE=");
+    env.insert(env.end(), c.session.begin(), c.session.end());
     const ScopedCurrentDir in_dir(dir);
     return run_and_read(args, env);
   }
@@ -50,22 +52,22 @@ ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs
 
 TEST(Messages, InThePlayersLanguage) {
   const std::vector<MessageCase> cases = {
-      {"an option's bad value", {"--scale", "x"}, false,
+      {"an option's bad value", {"--scale", "x"}, nullptr,
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
-      {"an ambiguous option", {"--s"}, false,
+      {"an ambiguous option", {"--s"}, nullptr,
        "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
        "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
-      {"a bad date", {"--date", "02-30-1996"}, false,
+      {"a bad date", {"--date", "02-30-1996"}, nullptr,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
-      {"a pack of one question", {"--check-pack", "yksi.toml"}, false,
+      {"a pack of one question", {"--check-pack", "yksi.toml"}, nullptr,
        "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
        "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
        "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
-      {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, false,
+      {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, nullptr,
        "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
        "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
@@ -73,7 +75,7 @@ TEST(Messages, InThePlayersLanguage) {
        "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
        "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
-      {"values of the wrong type", {"--check-pack", "tyypit.toml"}, false,
+      {"values of the wrong type", {"--check-pack", "tyypit.toml"}, nullptr,
        "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
        "tyypit.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n"
@@ -84,10 +86,10 @@ TEST(Messages, InThePlayersLanguage) {
        "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
        "luettelo\n"},
       // A pack that is not there is a wrong command line, whatever the language says.
-      {"a pack that is not there", {"--check-pack", "./puuttuu.toml"}, false,
+      {"a pack that is not there", {"--check-pack", "./puuttuu.toml"}, nullptr,
        "kysymora: ./puuttuu.toml: there is no such file\n", "kysymora: ./puuttuu.toml: tiedostoa ei löydy\n"},
       // A warning of a good pack, its values in the translation's own order.
-      {"a warning", {"--check-pack", "varoitus.toml"}, false,
+      {"a warning", {"--check-pack", "varoitus.toml"}, nullptr,
        "varoitus.toml:7:13: warning: question 1: \"accepted\" 1: \"aasiassa\" is all in lower case, so a player "
        "who types \"Aasiassa\" is refused; write \"Aasiassa\", which accepts \"Aasiassa\", \"aasiassa\" and "
        "\"AASIASSA\"\n"
@@ -97,9 +99,19 @@ TEST(Messages, InThePlayersLanguage) {
        "\"aasiassa\" ja \"AASIASSA\"\n"
        "varoitus.toml: hyvä paketti: \"Maanosat\" aiheen 1, Maantieto, paikalla\n",
        true},
-      {"a kyplay line", {"puuttuu.wav"}, true, "kyplay: puuttuu.wav: there is no such file\n",
+      {"a kyplay line", {"puuttuu.wav"}, "kyplay", "kyplay: puuttuu.wav: there is no such file\n",
        "kyplay: puuttuu.wav: tiedostoa ei löydy\n"},
-      {"kyplay's usage", {}, true, "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
+      {"kyplay's usage", {}, "kyplay", "usage: kyplay FILE.WAV\n", "käyttö: kyplay TIEDOSTO.WAV\n"},
+      // A fault of a key script names its place, and shows a control character by its code.
+      {"a key script's fault", {"--headless", "--keys", "vika.keys"}, nullptr,
+       "kysymora: unknown key {U+009B2J} at byte offset 1 of the key script (shown by code: U+009B a control "
+       "character)\n",
+       "kysymora: näppäinsarjan tavusiirtymässä 1 on tuntematon näppäin {U+009B2J} (näytetty koodina: U+009B "
+       "ohjausmerkki)\n"},
+      {"a session that no launcher made", {}, "kysf30.exe",
+       "kysymora: KYSYMORA_DEVICE_FD names no open socket to the device\n",
+       "kysymora: KYSYMORA_DEVICE_FD ei nimeä laitteen avointa pistoketta\n", false,
+       {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"}},
   };
   const TempDir dir;
   const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";
@@ -115,6 +127,7 @@ TEST(Messages, InThePlayersLanguage) {
     ten += "[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n";
   }
   write_bytes(dir.path() / "varoitus.toml", ten);
+  write_bytes(dir.path() / "vika.keys", "1{\xC2\x9B" "2J}");
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& env : {k_c, k_unknown_language}) {
@@ -125,6 +138,59 @@ TEST(Messages, InThePlayersLanguage) {
     const ProgramRun run = run_case(c, k_finnish, dir.path());
     EXPECT_EQ(run.status == 0, c.succeeds) << run.status;
     EXPECT_EQ(run.output, c.finnish);
+  }
+}
+
+// The TOML library has no catalogue: the faults of the syntax that a pack's author meets are
+// told in our words, in the player's language; what only its own words tell stays English
+// behind a frame in the player's language.
+TEST(Messages, TomlSyntaxFaultsInThePlayersLanguage) {
+  const struct {
+    const char* what;
+    const char* pack;
+    const char* english;  // the fault, without its place and the closing words
+    const char* finnish;
+  } cases[] = {
+      {"a missing \"=\"", "name \"Maanosat\"\n", "1:6: \"=\" is missing between the field's name and its value",
+       "1:6: kentän nimen ja arvon välistä puuttuu \"=\""},
+      {"a Finnish letter in a field's name", "nimiö = 1\n",
+       "1:5: a field's name holds only the letters a-z and A-Z, digits, \"_\" and \"-\", not \"ö\"",
+       "1:5: kentän nimessä voi olla vain kirjaimia a-z ja A-Z, numeroita sekä merkkejä \"_\" ja \"-\", ei \"ö\""},
+      {"an unterminated text", "menu_key = 1\nname = \"Maanosat\n",
+       "2:8: the text that starts here has no closing quote: end it with \" on the same line",
+       "2:8: tästä alkavalta tekstiltä puuttuu loppulainausmerkki: päätä se merkkiin \" samalla rivillä"},
+      {"a bad escape", "name = \"C:\\peli\"\n",
+       "1:12: \"\\p\" is no escape sequence: a backslash \\ in a text starts one, such as \\\" for a quote; write \\\\ "
+       "for a backslash itself",
+       "1:12: \"\\p\" ei ole ohjaussarja: kenoviiva \\ aloittaa tekstissä ohjaussarjan, kuten \\\" lainausmerkille; itse "
+       "kenoviiva kirjoitetaan \\\\"},
+      {"a duplicate field", "menu_key = 1\nmenu_key = 2\n",
+       "2:12: the field \"menu_key\" is given a second time here: a field stands once in the pack's head and once in "
+       "each question, and each question starts with its own [[questions]]",
+       "2:12: kenttä \"menu_key\" annetaan tässä toisen kerran: kenttä on kerran paketin alussa ja kerran kussakin "
+       "kysymyksessä, ja jokainen kysymys alkaa omalla otsakkeellaan [[questions]]"},
+      {"a stray comma in a list", "accepted = [\"Aasiassa\",,\"Aasia\"]\n",
+       "1:24: a comma stands where a value of the list belongs: one comma parts two values",
+       "1:24: pilkku on luettelon arvon paikalla: kahden arvon välissä on yksi pilkku"},
+      {"what only the library's words tell", "two_player = { hint = \"a\" lines = [\"b\"] }\n",
+       "1:27: not TOML: Error while parsing inline table: expected comma or closing '}', saw 'l'",
+       "1:27: ei TOMLia: Error while parsing inline table: expected comma or closing '}', saw 'l'"},
+  };
+  const TempDir dir;
+  const std::string pack = (dir.path() / "p.toml").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(pack, c.pack);
+    for (const auto& env : {k_c, k_unknown_language}) {
+      const ProgramRun run = launch({"--check-pack", pack}, env);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.output, pack + ":" + c.english +
+                                " (the file is read no further than this, so more faults may follow it)\n");
+    }
+    const ProgramRun run = launch({"--check-pack", pack}, k_finnish);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              pack + ":" + c.finnish + " (tiedostoa ei lueta tätä pidemmälle, joten sen jälkeen voi olla lisää virheitä)\n");
   }
 }
 
@@ -201,7 +267,7 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.
@@ -216,11 +282,11 @@ TEST(Messages, TheFinnishCatalogueIsSpelledRight) {
     std::istringstream words(texts[i]);
     for (std::string word; words >> word;) {
       // Options, values, paths and files are not words, nor a pack's fields and values in their
-      // quotes ("typed"), its tables ([[questions]]), characters ('-') and a key script's keys
-      // ({AHEAD}).
+      // quotes ("typed"), its tables ([[questions]]), characters ('-'), a key script's keys
+      // ({AHEAD}) and a text's escapes (\\).
       if (word[0] == '-' || word[0] == '%' || word[0] == '$' || word[0] == '"' || word[0] == '\'' ||
           word.rfind("(\"", 0) == 0 ||
-          word.find_first_of("/._=%0123456789[{") != std::string::npos)
+          word.find_first_of("/._=%0123456789[{\\") != std::string::npos)
         continue;
       while (!word.empty() && std::string(",;:.()[]\"").find(word.back()) != std::string::npos) word.pop_back();
       while (!word.empty() && std::string("([\"").find(word.front()) != std::string::npos) word.erase(0, 1);

@@ -277,6 +277,17 @@ TEST(PackGame, PacksThatCannotAllBePlayed) {
   game.options = {"--pack", a.string(), "--pack", b.string()};
   EXPECT_EQ(game.play("1"), 2);
   EXPECT_EQ(game.output(), "kysymora: " + a.string() + " and " + b.string() + " both take the place of topic 1\n");
+  // The same two given to a program by its session, as a pack changed since the launcher
+  // checked it may come to be, or as the page gives them: refused in the same words.
+  const fs::path keys = game.temp().path() / "one-key.txt";
+  write_bytes(keys, " ");
+  const ProgramRun direct = run_and_read(
+      {(shipped_game_dir() / "kysf30.exe").string()},
+      {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(), "KYSYMORA_KEYS=" + keys.string(),
+       "KYSYMORA_PACKS=" + a.string() + "\n" + b.string()});
+  EXPECT_EQ(direct.status, 1);
+  EXPECT_EQ(direct.output, a.string() + " and " + b.string() + " both take the place of topic 1\n");
+  EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
   game.options = {"--pack", "nosuch"};
   EXPECT_EQ(game.play("1"), 2);
   EXPECT_EQ(game.output(), "nosuch: there is no such file, nor a pack of that name in " +

@@ -141,15 +141,20 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
   const Case cases[] = {
       {"a text without its closing quote", "menu_key = 1\nname = \"Maanosat\n",
        "p.toml:2:8: the text that starts here has no closing quote: end it with \" on the same line" + k_more},
-      // Finnish letters where the parser looks for blanks or a key's next character.
+      // Finnish letters where the parser looks for blanks or a key's next character, in our words.
       {"a Finnish letter in a field's name", "nimiö = 1\n",
-       "p.toml:1:5: not TOML: Error while parsing key-value pair: expected '=', saw 'ö'" + k_more},
+       "p.toml:1:5: a field's name holds only the letters a-z and A-Z, digits, \"_\" and \"-\", not \"ö\"" + k_more},
+      // Words behind a number are a text without its quotes.
       {"a Finnish letter after a value", "menu_key = 1 ä\n",
-       "p.toml:1:14: not TOML: Error while parsing key-value pair: expected a comment or whitespace, saw 'ä'" + k_more},
+       "p.toml:1:12: a text must stand between straight double quotes \": write \"1 ä\"" + k_more},
       {"a table header that no key starts", "[?questions]]\n",
-       "p.toml:1:2: not TOML: Error while parsing key: expected bare key starting character or string delimiter, saw "
-       "'?'" +
-           k_more},
+       "p.toml:1:2: a name starts with a letter a-z or A-Z, a digit, \"_\" or \"-\", not \"?\"" + k_more},
+      // Only a text that runs to the line's end lacks its closing quote.
+      {"a control character inside a text", "name = \"a\x01" "b\"\n",
+       "p.toml:1:10: a control character stands in the text here: remove it" + k_more},
+      // A fault that no pack's author is expected to meet keeps the TOML library's own words.
+      {"an inline table without its comma", "two_player = { hint = \"a\" lines = [\"b\"] }\n",
+       "p.toml:1:27: not TOML: Error while parsing inline table: expected comma or closing '}', saw 'l'" + k_more},
       {"an empty file", "",
        "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
        "p.toml:1:1: \"name\" is missing: the topic's name on the main menu\n"
@@ -453,6 +458,34 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
   ASSERT_TRUE(ten.pack);
   draw_questions(*ten.pack, seven);
   for (std::size_t i = 0; i < k_questions; ++i) EXPECT_EQ(ten.pack->single.questions[i].lines, ten.pack->pool[i].lines);
+}
+
+// The packs' places: one set is the launcher's command line or the page's address; each file
+// the player opens in the page is a later set, which takes its topic's place.
+TEST(Pack, APlaceGoesToTheLatestSetAndTwoPacksOfItForOnePlaceAreAFault) {
+  struct Case {
+    const char* what;
+    std::vector<PackPlace> packs;
+    std::vector<std::size_t> placed;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"topics of their own", {{"a", 1, 0}, {"b", 2, 0}, {"c", 3, 0}}, {0, 1, 2}, {}},
+      {"one topic twice", {{"a", 1, 0}, {"b", 2, 0}, {"c", 1, 0}}, {0, 1, 2}, {"a and c both take the place of topic 1"}},
+      {"three times", {{"a", 4, 0}, {"b", 4, 0}, {"c", 4, 0}}, {0, 1, 2},
+       {"a and b both take the place of topic 4", "a and c both take the place of topic 4"}},
+      {"an opened file over the address's pack", {{"a", 1, 0}, {"b", 2, 0}, {"c", 1, 1}}, {1, 2}, {}},
+      {"whatever the order", {{"c", 1, 1}, {"a", 1, 0}}, {0}, {}},
+      {"over two of the address's", {{"a", 1, 0}, {"b", 1, 0}, {"c", 1, 1}}, {2}, {}},
+      {"the latest opening", {{"a", 1, 0}, {"b", 1, 1}, {"c", 1, 2}, {"d", 3, 1}}, {2, 3}, {}},
+      {"two opened at once", {{"a", 1, 0}, {"b", 1, 1}, {"c", 1, 1}}, {1, 2}, {"b and c both take the place of topic 1"}},
+      {"a key that names no topic is no place", {{"a", 0, 0}, {"b", 0, 1}}, {0, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    const PackPlacing placing = place_packs(built_in_topics(), c.packs);
+    EXPECT_EQ(placing.placed, c.placed) << c.what;
+    EXPECT_EQ(placing.faults, c.faults) << c.what;
+  }
 }
 
 TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {

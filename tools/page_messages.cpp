@@ -5,16 +5,26 @@
 //   ky_page_messages OUT.js FOLDER[:FOLDER...] [LANGUAGE=MERGED.po...]
 //
 // A message is the page's when one of its references ("#: frontend/web/page/kysymora.js:12")
-// starts with one of the folders. Without a catalogue the page is all English. Untranslated and fuzzy messages are left out: the page
+// starts with one of the folders (a file named there instead stands for itself). Without a catalogue the page is all English. Untranslated and fuzzy messages are left out: the page
 // shows them in English, as the programs do.
 //
 //   ky_page_messages --html PAGE.html OUT.js
 //
-// lays out the texts of a page's elements marked data-message (their text, title and
-// aria-label; one element on one line, without entities) as tr("...") calls, each on the
-// line of its element, for xgettext to read as JavaScript under the page's own name.
+// lays out the texts of a page's elements marked data-message (their text, title, aria-label
+// and a meta element's content; one element on one line, without entities) as tr("...")
+// calls, each on the line of its element, for xgettext to read as JavaScript under the page's
+// own name.
+//
+//   ky_page_messages --manifest-texts PAGE.webmanifest OUT.js
+//   ky_page_messages --manifests PAGE.webmanifest OUT_DIR [LANGUAGE=MERGED.po...]
+//
+// do the same for the texts of the web manifest (its name, short name and description, one
+// field a line), and write a manifest of each catalogue's language into OUT_DIR, its texts
+// translated and its "lang" the language's: PAGE.LANGUAGE.webmanifest, which the page links
+// in that language (frontend/web/page/messages.js).
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,7 +146,7 @@ std::vector<std::string> marked_texts(const std::string& line) {
   const std::size_t tag_end = line.find('>', mark);
   if (tag_start == std::string::npos || tag_end == std::string::npos) return texts;
   const std::string tag = line.substr(tag_start, tag_end - tag_start);
-  for (const char* attribute : {" title=\"", " aria-label=\""}) {
+  for (const char* attribute : {" title=\"", " aria-label=\"", " content=\""}) {
     const std::size_t at = tag.find(attribute);
     if (at == std::string::npos) continue;
     const std::size_t from = at + std::string(attribute).size();
@@ -171,12 +181,106 @@ int write_html_texts(const char* page_path, const std::string& out_path) {
   return 0;
 }
 
+// The fields of a web manifest that a reader sees, each on a line of its own ("name": "..."):
+// where a line holds one, the value's place in it.
+struct ManifestText {
+  std::size_t start = 0;  // the opening quote of the value
+  std::size_t end = 0;    // its closing quote
+};
+std::optional<ManifestText> manifest_text(const std::string& line) {
+  for (const char* field : {"\"name\":", "\"short_name\":", "\"description\":"}) {
+    const std::size_t at = line.find(field);
+    if (at == std::string::npos) continue;
+    const std::size_t start = line.find('"', at + std::string(field).size());
+    const std::size_t end = start == std::string::npos ? start : line.find('"', start + 1);
+    if (end != std::string::npos) return ManifestText{start, end};
+  }
+  return std::nullopt;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  const std::string tmp_path = path + ".tmp";
+  std::ofstream out(tmp_path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out || std::rename(tmp_path.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "ky_page_messages: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> read_lines(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "ky_page_messages: cannot read %s\n", path);
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int write_manifest_texts(const char* manifest_path, const std::string& out_path) {
+  const auto lines = read_lines(manifest_path);
+  if (!lines) return 1;
+  std::string out;
+  for (const std::string& line : *lines) {
+    if (const auto text = manifest_text(line)) {
+      out += "tr(" + line.substr(text->start, text->end - text->start + 1) + ");";
+    }
+    out += "\n";
+  }
+  return write_file(out_path, out) ? 0 : 1;
+}
+
+// The manifest in each catalogue's language: PAGE.LANGUAGE.webmanifest beside where PAGE goes.
+int write_manifests(const char* manifest_path, const std::string& out_dir, int count, char** catalogues) {
+  const auto lines = read_lines(manifest_path);
+  if (!lines) return 1;
+  std::string name = manifest_path;
+  name = name.substr(name.find_last_of('/') + 1);
+  const std::size_t dot = name.rfind('.');
+  for (int i = 0; i < count; ++i) {
+    const std::string pair = catalogues[i];
+    const std::string language = pair.substr(0, pair.find('='));
+    std::ifstream in(pair.substr(pair.find('=') + 1));
+    if (!in) {
+      std::fprintf(stderr, "ky_page_messages: cannot read %s\n", pair.c_str());
+      return 1;
+    }
+    const std::vector<Entry> entries = read_catalogue(in);
+    std::string out;
+    for (std::string line : *lines) {
+      if (const std::size_t lang = line.find("\"lang\":"); lang != std::string::npos) {
+        const std::size_t start = line.find('"', lang + 7);
+        const std::size_t end = start == std::string::npos ? start : line.find('"', start + 1);
+        if (end != std::string::npos) line.replace(start, end - start + 1, literal(language));
+      } else if (const auto text = manifest_text(line)) {
+        // The value as written: the manifest's texts are plain, without escapes.
+        const std::string english = line.substr(text->start + 1, text->end - text->start - 1);
+        for (const Entry& e : entries) {
+          if (e.msgid == english && !e.fuzzy && !e.plural && !e.msgstr.empty() && !e.msgstr.front().empty()) {
+            line.replace(text->start, text->end - text->start + 1, literal(e.msgstr.front()));
+          }
+        }
+      }
+      out += line + "\n";
+    }
+    if (!write_file(out_dir + "/" + name.substr(0, dot) + "." + language + name.substr(dot), out)) return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--html") return write_html_texts(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--manifest-texts") return write_manifest_texts(argv[2], argv[3]);
+  if (argc >= 4 && std::string(argv[1]) == "--manifests") return write_manifests(argv[2], argv[3], argc - 4, argv + 4);
   if (argc < 3) {
-    std::fputs("usage: ky_page_messages OUT.js FOLDER[:FOLDER...] [LANGUAGE=MERGED.po...] | --html PAGE.html OUT.js\n",
+    std::fputs("usage: ky_page_messages OUT.js FOLDER[:FOLDER...] [LANGUAGE=MERGED.po...] | --html PAGE.html OUT.js |\n"
+               "       --manifest-texts PAGE.webmanifest OUT.js | --manifests PAGE.webmanifest OUT_DIR [LANGUAGE=MERGED.po...]\n",
                stderr);
     return 2;
   }
@@ -220,14 +324,5 @@ int main(int argc, char** argv) {
     script += (arg > 3 ? ",\n  " : "\n  ") + literal(language) + ": {" + pairs + "\n  }";
   }
   script += argc > 3 ? "\n};\n" : "};\n";
-  const std::string out_path = argv[1];
-  const std::string tmp_path = out_path + ".tmp";
-  std::ofstream out(tmp_path, std::ios::binary);
-  out << script;
-  out.close();
-  if (!out || std::rename(tmp_path.c_str(), out_path.c_str()) != 0) {
-    std::fprintf(stderr, "ky_page_messages: cannot write %s\n", out_path.c_str());
-    return 1;
-  }
-  return 0;
+  return write_file(argv[1], script) ? 0 : 1;
 }

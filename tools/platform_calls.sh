@@ -7,7 +7,7 @@
 # refuses the platform's.
 #
 # It is given the console core, the game, the packs, the launcher with the front-end table it
-# reads (frontend/front_end_kinds.cpp) and kyplay, but not the rest of the front-end process
+# reads (frontend/front_end_kinds.cpp), the messages (i18n/) and kyplay, but not the rest of the front-end process
 # (frontend/): that process is itself the desktop's platform around the programs, a window, a
 # terminal and a speaker made of SDL, termios, signals and the socket, and every port brings
 # its own in its place (the page's is frontend/web). Nor the build's tools, tests, benchmarks

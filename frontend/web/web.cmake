@@ -88,6 +88,13 @@ add_custom_command(OUTPUT ${KY_SITE_DIR}/page_messages.js
   COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js ${KY_SITE_DIR}/page_messages.js
   DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js VERBATIM)
 list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_messages.js)
+# The web manifests of those languages (kysymora.fi.webmanifest), written beside it; the
+# service worker keeps whatever the folder holds.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifests.stamp
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${KY_NATIVE_BUILD_DIR}/generated/manifests ${KY_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/manifests.stamp
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js VERBATIM)
+list(APPEND KY_SITE_FILES ${CMAKE_BINARY_DIR}/manifests.stamp)
 foreach(file IN LISTS KY_SHIPPED_DATA)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/game/${file} ${KY_SITE_DIR}/${file}

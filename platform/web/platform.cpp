@@ -32,8 +32,9 @@ EM_ASYNC_JS(int, ky_page_play_wav, (const char* bytes, int size),
 // Hands the player's files to the page, which keeps them for the visit and in the browser's
 // storage: 0, or -1 when the storage refused, which the page then tells the player.
 EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
-// The teacher's packs the page put in the program's file system, one path a line: first its
-// length in bytes, then the text into a buffer of that many and one more.
+// The teacher's packs the page put in the program's file system, one a line: the set it came
+// in, a tab and its path. First the text's length in bytes, then the text into a buffer of
+// that many and one more.
 EM_JS(int, ky_page_pack_paths_size, (), { return lengthBytesUTF8(Module.kyPage.packPaths().join('\n')); });
 EM_JS(void, ky_page_pack_paths, (char* out, int size), { stringToUTF8(Module.kyPage.packPaths().join('\n'), out, size); });
 
@@ -74,7 +75,9 @@ const Session& ProgramServices::session() {
     paths.resize(paths.size() - 1);
     for (std::size_t start = 0; start < paths.size();) {
       const std::size_t end = std::min(paths.find('\n', start), paths.size());
-      out.pack_files.push_back(paths.substr(start, end - start));
+      const std::size_t tab = paths.find('\t', start);
+      out.pack_sets.push_back(std::atoi(paths.c_str() + start));
+      out.pack_files.push_back(paths.substr(tab + 1, end - tab - 1));
       start = end + 1;
     }
     return out;

@@ -78,9 +78,9 @@ function headlessRun(script, status = 3, args = []) {
   return shots;
 }
 
-function serve() {
+function serve(dir = siteDir) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],
+    const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', dir],
       { stdio: ['ignore', 'pipe', 'ignore'] });
     server.on('error', reject);
     server.stdout.on('data', (data) => {
@@ -638,6 +638,102 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   await context.close();
 });
 
+test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, a removal too", async () => {
+  // The site as a teacher lays it out: the built folder, and packs/ beside the page.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-packs-'));
+  const site = path.join(work, 'site');
+  fs.mkdirSync(path.join(site, 'packs'), { recursive: true });
+  for (const name of fs.readdirSync(siteDir)) fs.symlinkSync(path.resolve(siteDir, name), path.join(site, name));
+  const pack = path.join(site, 'packs', 'kartat.toml');
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  const write = (name, firstLine) => fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
+    .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
+  const first = headlessRun(script, 3, ['--pack', pack]);
+  write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+  const edited = headlessRun(script, 3, ['--pack', pack]);
+  write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
+  const local = await serve(site);
+  const context = await newContext();
+  try {
+    const page = await context.newPage();
+    const player = new Player(page);
+    const address = `${local.url}?pack=kartat`;
+    await player.load(address);
+    await player.play('{SHOT menu}', first);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await player.load(address);
+    await player.play(script, first);
+    await context.setOffline(false);
+    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+    await player.load(address);
+    await player.play(script, edited);
+    // Offline again: the copy kept is the edited one.
+    await context.setOffline(true);
+    await player.load(address);
+    await player.play(script, edited);
+    // Removed from packs/: online the page says it is not there, and offline too.
+    await context.setOffline(false);
+    fs.rmSync(pack);
+    for (const offline of [false, true]) {
+      await context.setOffline(offline);
+      await page.goto(address);
+      const note = page.locator('#note');
+      await note.waitFor({ state: 'visible' });
+      assert.match(await note.textContent(), /kartat/, offline ? 'offline' : 'online');
+    }
+  } finally {
+    await context.close();
+    local.stop();
+  }
+});
+
+test('on a slow link a progress bar shows while a program loads, grows, and is gone before the program starts', async () => {
+  // Every state the bar takes, with how many programs had started by then.
+  const watch = () => {
+    window.kyProgress = [];
+    new MutationObserver(() => {
+      const bar = document.getElementById('progress');
+      const started = window.kysymora ? kysymora.events.filter((e) => e.startsWith('start ')).length : 0;
+      window.kyProgress.push({ shown: !bar.hidden, value: bar.getAttribute('value'), started });
+    }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden', 'value'] });
+  };
+  // The service worker would fetch the two-player programs ahead of the game, past the link.
+  const context = await newContext({ serviceWorkers: 'block' });
+  await context.addInitScript(watch);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 400 * 1024, uploadThroughput: 100 * 1024 });
+  const player = new Player(page);
+  const script = '1{SHOT players}2{SHOT q1}';
+  const shots = headlessRun(script);
+  // The states since `from`: shown with a value that grows from below a half to above it, then
+  // hidden before the program that was loading has started.
+  const loaded = async (from, startedBefore) => {
+    const states = (await page.evaluate(() => window.kyProgress)).slice(from);
+    const shown = states.filter((p) => p.shown);
+    assert.ok(shown.length > 0, 'the bar shows');
+    const values = shown.map((p) => Number(p.value));
+    values.slice(1).forEach((v, i) => assert.ok(v >= values[i], `the bar goes back: ${values}`));
+    assert.ok(values[0] < 0.5 && values[values.length - 1] > 0.5, `the bar grows: ${values}`);
+    assert.ok(shown.every((p) => p.started === startedBefore), 'no program starts while the bar shows');
+    const last = states[states.length - 1];
+    assert.ok(!last.shown && last.started === startedBefore, 'the bar goes before the program starts');
+    assert.ok(await page.locator('#progress').isHidden());
+  };
+  await player.load(server.url);
+  await loaded(0, 0);
+  const from = await page.evaluate(() => window.kyProgress.length);
+  await player.play(script, shots);
+  await loaded(from, 1);
+  assert.deepEqual((await player.events()).filter((e) => e.startsWith('start ')), ['start kysf30', 'start vastaus']);
+  await context.close();
+});
+
 test('the page leaves the browser its own keys, Tab reaches the buttons, and the audio closes between sounds', async () => {
   const player = await Player.open(browser, server.url);
   const page = player.page;
@@ -735,6 +831,61 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
     await context.close();
   }
+});
+
+test('two packs for one topic are refused as the launcher refuses them; a file opened takes its topic from the address for the visit', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
+  const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
+  const named = (name) => exported.replace(/^name = .*$/m, `name = "${name}"`);
+  const files = {};
+  for (const [file, name] of [['kartat', 'Opettajan kartat'], ['toinen', 'Toiset kartat'], ['oma', 'Omat kartat'],
+    ['muu', 'Muut kartat']]) {
+    files[file] = path.join(work, `${file}.toml`);
+    fs.writeFileSync(files[file], named(name));
+  }
+  const context = await newContext({ serviceWorkers: 'block' });
+  await context.route(/\/packs\/(kartat|toinen)\.toml$/, (route) =>
+    route.fulfill({ status: 200, contentType: 'text/plain', body: fs.readFileSync(files[/(kartat|toinen)\.toml$/.exec(route.request().url())[1]]) }));
+  const page = await context.newPage();
+  const player = new Player(page);
+  const listed = page.locator('#faults');
+  // The launcher's words in the page's language, the page's paths for the files.
+  const refusal = (a, b) => {
+    const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--pack', files[a], '--pack', files[b]],
+      { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
+    assert.equal(run.status, 2, run.stderr);
+    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(work, '/packs');
+  };
+  const refused = async (a, b) => {
+    await listed.waitFor({ state: 'visible' });
+    assert.equal((await listed.textContent()).trim(), refusal(a, b));
+    assert.ok((await player.events()).includes('fatal Bad question pack'));
+  };
+  // Two in the address.
+  await page.goto(`${server.url}?pack=kartat&pack=toinen`);
+  await refused('kartat', 'toinen');
+  // One in the address, then a file for the same topic: the file is played in its place.
+  const menu = '{SHOT menu}1{SHOT players}1{SHOT q1}';
+  await player.load(`${server.url}?pack=kartat`);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}', 3, ['--pack', files.kartat]));
+  const opening = async (...opened) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await page.locator('#pack-file').setInputFiles(opened.map((f) => files[f]));
+    await player.idle(waits);
+  };
+  await opening('oma');
+  await player.play(menu, headlessRun(menu, 3, ['--pack', files.oma]));
+  // Two files opened at once for one topic: refused as two in the address are; one of them
+  // opened again is played.
+  await opening('oma', 'muu');
+  await refused('oma', 'muu');
+  await opening('muu');
+  assert.ok(await listed.isHidden());
+  await player.play(menu, headlessRun(menu, 3, ['--pack', files.muu]));
+  // The next visit has the address's pack again.
+  await player.load(`${server.url}?pack=kartat`);
+  await player.play('{SHOT menu}', headlessRun('{SHOT menu}', 3, ['--pack', files.kartat]));
+  await context.close();
 });
 
 // What a screen reader finds on the page: the accessibility tree as the browser gives it to
@@ -850,13 +1001,21 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
 
 test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {
   const shots = headlessRun('{SHOT menu}0', 0);
+  const finnish = {
+    description: 'Kysymora: suomenkielinen tietovisa DOS-ajalta, yksin tai kaksin pelattava, selaimessa.',
+    manifest: 'Suomenkielinen tietovisa DOS-ajalta, yksin tai kaksin pelattava.',
+  };
+  const english = {
+    description: 'Kysymora: a Finnish trivia quiz from the DOS era, for one or two players, in the browser.',
+    manifest: 'A Finnish trivia quiz from the DOS era, for one or two players.',
+  };
   const languages = [
     { locale: 'fi-FI', lang: 'fi', help: /^Pelaa näppäimistöllä: numero valitsee/, save: 'Tallenna kuva (F12)',
-      screen: 'Pelin ruutu', ended: 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.' },
+      screen: 'Pelin ruutu', ended: 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.', ...finnish },
     { locale: 'en-US', lang: 'en', help: /^Play with the keyboard: a number chooses/, save: 'Save a picture (F12)',
-      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.' },
+      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.', ...english },
     { locale: 'sv-SE', lang: 'en', help: /^Play with the keyboard/, save: 'Save a picture (F12)',
-      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.' },
+      screen: "The game's screen", ended: 'The game has ended. Press any key and it starts again.', ...english },
   ];
   for (const want of languages) {
     const player = await Player.open(browser, server.url, { locale: want.locale });
@@ -865,6 +1024,17 @@ test("the page's own texts are Finnish in a Finnish browser and English in any o
     assert.match(await page.locator('#help').textContent(), want.help, want.locale);
     assert.equal(await page.locator('#save').textContent(), want.save, want.locale);
     assert.equal(await page.locator('#screen').getAttribute('aria-label'), want.screen, want.locale);
+    // The description a search or a link's preview shows, and the installed page's, as the
+    // browser reads its manifest.
+    assert.equal(await page.locator('meta[name="description"]').getAttribute('content'), want.description, want.locale);
+    const cdp = await page.context().newCDPSession(page);
+    const manifest = await cdp.send('Page.getAppManifest');
+    await cdp.detach();
+    assert.deepEqual(manifest.errors, [], want.locale);
+    const installed = JSON.parse(manifest.data);
+    assert.equal(installed.description, want.manifest, want.locale);
+    assert.equal(installed.lang, want.lang, want.locale);
+    assert.equal(installed.name, 'Kysymora', want.locale);
     await player.compare(path.join(shots, 'menu.png'), 'menu');
     await page.keyboard.press('0');
     const note = page.locator('#note');

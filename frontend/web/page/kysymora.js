@@ -634,14 +634,50 @@
   // player opens or drops on the page, which stay for the visit. Each program reads and checks
   // them at its start with the desktop's reader; a pack with faults is not played, and the
   // page lists the faults as the desktop's checker does.
+  //
+  // The address's packs are one set, and each opening of files another, later one. Two packs
+  // of one set for one topic are refused with both named, as the desktop's launcher refuses
+  // them; a file the player opens takes its topic's place from the address's pack (or from a
+  // file opened before) for the visit: the player chose it now, and has no other way to play
+  // it than to change an address someone else made. The programs place the packs by the
+  // desktop's rule (pack/pack.hpp's place_packs): the page knows only the sets.
 
   const packs = [];
+  let packSet = 0;
 
-  function addPack(file, bytes) {
-    const path = `/packs/${file.replace(/[/\\]/g, '_')}`;
+  function addPack(file, bytes, set) {
+    // The programs take the packs one a line, a tab between set and path.
+    const path = `/packs/${file.replace(/[/\\\t\n\r]/g, '_')}`;
     const known = packs.find((p) => p.path === path);
-    if (known) known.bytes = bytes;
-    else packs.push({ path, bytes });
+    if (known) Object.assign(known, { bytes, set });
+    else packs.push({ path, bytes, set });
+  }
+
+  // What the address's packs fetched is kept in the browser's cache, so that they play on a
+  // visit without a network. Each visit fetches them anew, past the browser's HTTP cache too,
+  // so that a teacher's edit shows at the next reload; the kept copy plays only when the
+  // server cannot be reached, and goes when the server says the pack is no longer there. A
+  // pack of another origin is kept as well: the page can only play one that the browser let
+  // it read, and such a response can be kept like the page's own. The service worker leaves
+  // this cache to the page (service_worker.js).
+  const k_pack_cache = 'kysymora-packs';
+
+  async function fetchPack(at) {
+    const kept = window.caches ? await caches.open(k_pack_cache).catch(() => null) : null;
+    try {
+      const response = await fetch(at, { cache: 'no-cache' });
+      if (response.ok) {
+        const bytes = new Uint8Array(await response.arrayBuffer());
+        if (kept) await kept.put(at, new Response(bytes)).catch(() => {});
+        return bytes;
+      }
+      if (response.status < 500) {
+        if (kept) await kept.delete(at).catch(() => {});
+        return null;
+      }
+    } catch (e) { /* unreachable: the kept copy */ }
+    const copy = kept ? await kept.match(at).catch(() => undefined) : undefined;
+    return copy ? new Uint8Array(await copy.arrayBuffer()) : null;
   }
 
   async function fetchPacks() {
@@ -651,23 +687,19 @@
       const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
       let bytes = null;
       for (const at of tries) {
-        try {
-          const response = await fetch(at);
-          if (response.ok) {
-            bytes = new Uint8Array(await response.arrayBuffer());
-            break;
-          }
-        } catch (e) { /* the next, else missing */ }
+        bytes = await fetchPack(at);
+        if (bytes) break;
       }
       const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
-      if (bytes) addPack(file || 'paketti.toml', bytes);
+      if (bytes) addPack(file || 'paketti.toml', bytes, 0);
       else missing.push(asked);
     }
     return missing;
   }
 
   async function openPacks(files) {
-    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()));
+    const set = ++packSet;
+    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()), set);
     restart();
     focusKeys();
   }
@@ -794,7 +826,7 @@
     keptNames: () => k_kept,
     saveFile,
     packFiles: () => packs.slice(),
-    packPaths: () => packs.map((p) => p.path),
+    packPaths: () => packs.map((p) => `${p.set}\t${p.path}`),
   };
 
   // The page as one module sees it. A module the page has dropped (the player restarted the

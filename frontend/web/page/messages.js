@@ -5,8 +5,10 @@
 // page and stay as they are.
 //
 // Scripts look a text up with kysymoraMessages.tr (marked so, the build extracts it into the
-// catalogue's template); an element of the page marked data-message has its text, title and
-// aria-label looked up once, here.
+// catalogue's template); an element of the page marked data-message has its text, title,
+// aria-label and content (the page's description) looked up once, here. The installed page's
+// name and description are the web manifest's: the build writes one for each catalogue
+// (tools/page_messages.cpp), and the page links the one of its language.
 'use strict';
 
 window.kysymoraMessages = (() => {
@@ -39,7 +41,7 @@ window.kysymoraMessages = (() => {
   }
 
   for (const element of document.querySelectorAll('[data-message]')) {
-    for (const attribute of ['title', 'aria-label']) {
+    for (const attribute of ['title', 'aria-label', 'content']) {
       if (element.hasAttribute(attribute)) element.setAttribute(attribute, tr(element.getAttribute(attribute)));
     }
     if (element.children.length === 0 && element.textContent.trim() !== '') {
@@ -47,6 +49,10 @@ window.kysymoraMessages = (() => {
     }
   }
   document.documentElement.lang = language;
+  const manifest = document.querySelector('link[rel="manifest"]');
+  if (manifest && language !== 'en') {
+    manifest.setAttribute('href', manifest.getAttribute('href').replace(/\.webmanifest$/, `.${language}.webmanifest`));
+  }
 
   return { language, tr, trN, filled };
 })();

@@ -8,6 +8,9 @@
 const k_version = '@KY_SITE_VERSION@';
 const k_files = [@KY_SITE_FILES@];
 const k_cache = `kysymora-${k_version}`;
+// The teacher's packs that the page fetched, which it keeps for offline visits itself
+// (kysymora.js): they outlive the site's versions.
+const k_pack_cache = 'kysymora-packs';
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(k_cache).then((cache) =>
@@ -16,11 +19,12 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys().then((names) =>
-    Promise.all(names.filter((n) => n.startsWith('kysymora-') && n !== k_cache).map((n) => caches.delete(n)))));
+    Promise.all(names.filter((n) => n.startsWith('kysymora-') && n !== k_cache && n !== k_pack_cache).map((n) => caches.delete(n)))));
 });
 
 // The site's own files from the cache (the page's address whatever its query: ?pack=...);
-// anything else, a teacher's pack among them, from the network.
+// anything else, a teacher's pack among them, from the network, where the page falls back on
+// its own copy of a pack.
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
