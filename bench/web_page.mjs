@@ -1,6 +1,6 @@
 // Measures the page in headless Chromium: the download, the time from load to the main menu,
-// the processor time the page takes while it waits for a key, and the time from a key to the
-// frame that shows its answer. Prints numbers; asserts nothing.
+// the processor time the page takes while it waits for a key (and how often it draws then),
+// and the time from a key to the frame that shows its answer. Prints numbers; asserts nothing.
 //
 // node bench/web_page.mjs SITE_DIR NODE_MODULES_DIR
 import { spawn } from 'node:child_process';
@@ -18,7 +18,7 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 // The download: what the first visit fetches (the page, the main program, the shipped files),
 // and each two-player program when it is started.
-const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
+const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'picture.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
 const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
 const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];
