@@ -342,8 +342,14 @@ test('F12 saves the screen as a PNG without reaching the game, and says so when 
   await player.page.context().close();
 });
 
-test('the cursor blinks on the picture, which draws only the cursor between keys, and nothing where nothing blinks', async () => {
-  const player = await Player.open(browser, server.url);
+// The picture is drawn in a worker where a canvas can be handed to one, on the page's own
+// thread elsewhere (a browser without transferControlToOffscreen).
+const k_picture_hosts = [
+  { host: 'a worker', init: [] },
+  { host: "the page's thread", init: [() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }] },
+];
+for (const { host, init } of k_picture_hosts) test(`the cursor blinks on the picture drawn in ${host}, which draws only the cursor between keys, and nothing where nothing blinks`, async () => {
+  const player = await Player.open(browser, server.url, { init });
   const page = player.page;
   const counts = () => page.evaluate(() => kysymora.drawCounts());
   // The main menu has nothing that blinks: while it waits, nothing is drawn.

@@ -122,13 +122,12 @@
   // start, as the window's does from its own.
 
   const k_picture = window.kysymoraPicture;
-  const k_epoch_ms = performance.timeOrigin;
   const picture = (() => {
     if (typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
       try {
         const worker = new Worker('picture.js');
         const offscreen = canvas.transferControlToOffscreen();
-        worker.postMessage({ canvas: offscreen, epochMs: k_epoch_ms, halfPeriodMs: k_blink_half_period_ms }, [offscreen]);
+        worker.postMessage({ canvas: offscreen, pageMs: performance.now(), halfPeriodMs: k_blink_half_period_ms }, [offscreen]);
         const asked = new Map();
         let asks = 0;
         worker.onmessage = (e) => {
@@ -148,7 +147,7 @@
         console.warn(`picture worker: ${e}`);
       }
     }
-    const own = k_picture.makePicture(canvas, k_epoch_ms, k_blink_half_period_ms);
+    const own = k_picture.makePicture(canvas, () => performance.now(), k_blink_half_period_ms);
     return { ...own, counts: async () => own.counts() };
   })();
 
@@ -163,7 +162,7 @@
   }
 
   function blinkVisible() {
-    return k_picture.blinkVisibleAt(performance.timeOrigin + performance.now(), k_epoch_ms, k_blink_half_period_ms);
+    return k_picture.blinkVisibleAt(performance.now(), k_blink_half_period_ms);
   }
 
   function present(shown, hidden) {

@@ -67,21 +67,20 @@
   }
 
   // The blink's shown half, in which blinking text and the cursor show, as on the desktop:
-  // counted in half periods from the clock's start (epochMs, on the clock of Date.now()).
-  function blinkVisibleAt(nowMs, epochMs, halfPeriodMs) {
-    return Math.floor((nowMs - epochMs) / halfPeriodMs) % 2 === 0;
+  // counted in half periods from the page's start (pageMs, the page's performance.now()).
+  function blinkVisibleAt(pageMs, halfPeriodMs) {
+    return Math.floor(pageMs / halfPeriodMs) % 2 === 0;
   }
 
-  // canvas: the picture's canvas (or its offscreen stand-in); epochMs and halfPeriodMs: the
-  // blink's clock. counts: how often the whole was drawn and how often a blink's part, for
-  // the page's tests.
-  function makePicture(canvas, epochMs, halfPeriodMs) {
+  // canvas: the picture's canvas (or its offscreen stand-in); pageClock: the page's time in
+  // ms; halfPeriodMs: the blink's. counts: how often the whole was drawn and how often a
+  // blink's part, for the page's tests.
+  function makePicture(canvas, pageClock, halfPeriodMs) {
     const ctx = canvas.getContext('2d', { alpha: false });
     const looks = [makeCanvas(1, 1), makeCanvas(1, 1)];
     const lookCtx = looks.map((c) => c.getContext('2d', { alpha: false }));
     const state = { shown: null, hidden: null, part: null, visible: true, timer: null };
     const counts = { wholes: 0, parts: 0 };
-    const now = () => performance.timeOrigin + performance.now();
 
     // The part in the canvas's pixels, a pixel wider on each side for the smooth scaling.
     function partRect() {
@@ -106,14 +105,14 @@
       clearTimeout(state.timer);
       state.timer = null;
       if (state.part === null) return;
-      const t = now() - epochMs;
+      const t = pageClock();
       const next = (Math.floor(t / halfPeriodMs) + 1) * halfPeriodMs;
       state.timer = setTimeout(edge, next - t + 1);
     }
 
     function edge() {
       state.timer = null;
-      const visible = blinkVisibleAt(now(), epochMs, halfPeriodMs);
+      const visible = blinkVisibleAt(pageClock(), halfPeriodMs);
       if (visible !== state.visible) {
         state.visible = visible;
         drawPart();
@@ -134,7 +133,7 @@
       scaleInto(lookCtx[0], state.shown, w, h);
       state.part = state.hidden !== null ? differing(state.shown, state.hidden) : null;
       if (state.part !== null) scaleInto(lookCtx[1], state.hidden, w, h);
-      state.visible = state.part === null || blinkVisibleAt(now(), epochMs, halfPeriodMs);
+      state.visible = state.part === null || blinkVisibleAt(pageClock(), halfPeriodMs);
       ctx.drawImage(looks[state.visible ? 0 : 1], 0, 0);
       counts.wholes++;
       schedule();
@@ -158,11 +157,16 @@
 
   const api = { width: k_width, height: k_height, scaleInto, blinkVisibleAt, makePicture };
   if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
-    // The worker: the page's canvas and the blink's clock come first, then screens and sizes.
+    // The worker: the page's canvas and the page's time come first, then screens and sizes.
+    // The page's time is its clock as it sent the canvas, so that the worker's clock, which
+    // starts elsewhere, keeps the page's within the message's way.
     let picture = null;
     self.onmessage = (e) => {
       const m = e.data;
-      if (m.canvas) picture = makePicture(m.canvas, m.epochMs, m.halfPeriodMs);
+      if (m.canvas) {
+        const offsetMs = performance.now() - m.pageMs;
+        picture = makePicture(m.canvas, () => performance.now() - offsetMs, m.halfPeriodMs);
+      }
       else if (m.size) picture.resize(m.size[0], m.size[1]);
       else if (m.shown) picture.show(m.shown, m.hidden);
       else if (m.counts) self.postMessage({ counts: picture.counts(), id: m.id });
