@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/session.hpp"
@@ -37,6 +38,11 @@ class ProgramServices {
   // Starts the program file in place of this program, handing it `next` as its session.
   // Success does not return; else the errno value of why the file could not be started.
   [[nodiscard]] int replace_program(const std::filesystem::path& file, const Session& next);
+
+  // The session's packs as this program read, checked and placed them: each file with its
+  // checked form (pack/pack.hpp). The page hands them to its two-player programs, which carry
+  // no TOML reader; on the desktop every program reads the files again, and this does nothing.
+  void hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>& files_and_forms);
 
   // Ends the program with the status.
   [[noreturn]] void end_program(int status);

@@ -1,8 +1,9 @@
 // The question pack reader: any text gives a pack or a list of faults, each with its place,
 // never both; a good pack keeps every limit of the screens, also in the ten a game draws from
 // a pool, every answer it accepts is right when the player types it, and written out again as
-// a pack it reads back to the same banks. A topic made from the input, written as a pack and
-// read, is the same topic.
+// a pack it reads back to the same banks, and in the checked form the page's two-player
+// programs take to the same two-player game. A topic made from the input, written as a pack and
+// read, is the same topic. Any text read as a checked form gives a pack or nothing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -187,6 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  (void)ky::read_checked_form(text);
   const ky::PackReading r = ky::read_pack(text);
   expect(r.pack == nullptr || r.faults.empty(), "a pack or faults, never both");
   expect(r.pack != nullptr || !r.faults.empty(), "no pack without a fault");
@@ -206,6 +208,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect(again.pack->menu_key == r.pack->menu_key, "same menu key");
   expect_same(again.pack->single, r.pack->single);
   expect_same(again.pack->two_player, r.pack->two_player);
+  const std::string form = ky::checked_form(*r.pack);
+  const std::unique_ptr<ky::Pack> checked = ky::read_checked_form(form);
+  expect(checked != nullptr && checked->menu_key == r.pack->menu_key, "a checked form reads back");
+  expect_same(checked->two_player, r.pack->two_player);
+  expect(checked->two_player_pool.size() == r.pack->two_player_pool.size(), "the whole pool in the checked form");
+  expect(ky::checked_form(*checked) == form, "a checked form's checked form is itself");
   // The ten a game draws from a pool keep the screens as well.
   ky::QuestionDraw draw(size);
   ky::draw_questions(*r.pack, draw);

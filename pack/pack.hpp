@@ -99,7 +99,8 @@ void draw_questions(Pack& pack, QuestionDraw& draw);
 // that key scripts and tests see the same questions every time, else by chance.
 QuestionDraw session_draw();
 
-// Reads a pack from its text.
+// Reads a pack from its text. In the page's two-player programs, which carry no TOML reader,
+// the text is the checked form the main program made of it (pack/read_checked.cpp).
 PackReading read_pack(std::string_view utf8);
 // Reads a pack from a regular file of at most k_largest_pack bytes.
 PackReading read_pack_file(const std::filesystem::path& file);
@@ -109,6 +110,13 @@ inline constexpr std::size_t k_largest_pack = 1 << 20;
 std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults);
 // The warnings the same way, each message after "warning: ".
 std::string describe_warnings(std::string_view file_name, const std::vector<PackFault>& warnings);
+
+// A good pack's two-player game in a plain form that needs no TOML reader: what the page's
+// main program, which read and checked the pack, hands its two-player programs. Read back it
+// gives the same two-player banks and pool (and those in the single-player places too), or
+// nothing when the form is spoilt.
+std::string checked_form(const Pack& pack);
+std::unique_ptr<Pack> read_checked_form(std::string_view form);
 
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.

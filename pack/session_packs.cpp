@@ -55,7 +55,12 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, 
   for (const std::string& fault : placing.faults) faults += shown_safely(fault + "\n");
   if (!faults.empty()) refuse(program, faults);
   std::vector<std::unique_ptr<Pack>> packs;
-  for (const std::size_t i : placing.placed) packs.push_back(std::move(read[i]));
+  std::vector<std::pair<std::string, std::string>> checked;
+  for (const std::size_t i : placing.placed) {
+    checked.emplace_back(places[i].file, checked_form(*read[i]));
+    packs.push_back(std::move(read[i]));
+  }
+  program_services().hand_on_checked_packs(checked);
   return packs;
 }
 

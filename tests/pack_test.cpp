@@ -14,6 +14,7 @@
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/quiz_bank_list.hpp"
 
 namespace ky {
 namespace {
@@ -530,6 +531,55 @@ TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
         EXPECT_EQ(a.shown_answer, b.shown_answer);
       }
     }
+  }
+}
+
+// The page's two-player programs carry no TOML reader: they take each pack in the checked form
+// the main program made of it, which must give them the same two-player game, pool and all.
+TEST(Pack, TheCheckedFormGivesTheSameTwoPlayerGameAndASpoiltOneIsNoPack) {
+  std::string pool(k_head);
+  for (int i = 1; i <= 12; ++i) {
+    pool += "\n[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\", \"Toinen rivi\"]\nhint = \"Vihje\"\n" +
+            "accepted = [\"Vastaus\", \"Toinen\"]\nshown_answer = \"Vastaus/Toinen\"\n" +
+            "[questions.two_player]\nlines = [\"Kaksinpelin kysymys " + std::to_string(i) + "?\"]\n";
+  }
+  const std::string texts[] = {
+      pool,
+      choice_pack(),
+      export_pack(1, bank_maantieto(), duel_bank_maantieto()),
+      export_pack(3, bank_tietotekniikka(), duel_bank_tietotekniikka()),
+  };
+  for (const std::string& text : texts) {
+    const PackReading r = read_pack(text);
+    ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
+    const Pack& pack = *r.pack;
+    SCOPED_TRACE(utf8(pack.single.name));
+    const std::string form = checked_form(pack);
+    const std::unique_ptr<Pack> back = read_checked_form(form);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->menu_key, pack.menu_key);
+    EXPECT_EQ(back->two_player.name, pack.two_player.name);
+    EXPECT_EQ(back->two_player.kind, pack.two_player.kind);
+    EXPECT_EQ(back->two_player.title, pack.two_player.title);
+    EXPECT_EQ(back->two_player.underline, pack.two_player.underline);
+    ASSERT_EQ(back->two_player_pool.size(), pack.two_player_pool.size());
+    ASSERT_EQ(back->pool.size(), pack.pool.size());
+    for (std::size_t n = 0; n < pack.two_player_pool.size(); ++n) {
+      const Question& a = back->two_player_pool[n];
+      const Question& b = pack.two_player_pool[n];
+      SCOPED_TRACE(n + 1);
+      bank_test::expect_same_question(a, b);
+      if (n < k_questions) {
+        EXPECT_EQ(back->two_player.questions[n].lines, b.lines);
+      }
+    }
+    // The same form again: what a two-player program hands on is what it was given.
+    EXPECT_EQ(checked_form(*back), form);
+    // A form cut short, or with a byte too many, is no pack.
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, form.size() / 2, form.size() - 1}) {
+      EXPECT_FALSE(read_checked_form(form.substr(0, cut))) << cut;
+    }
+    EXPECT_FALSE(read_checked_form(form + "x"));
   }
 }
 

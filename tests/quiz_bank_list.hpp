@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 
@@ -34,6 +36,18 @@ inline const std::vector<NamedBank>& all_banks() {
     return single;
   }();
   return banks;
+}
+
+// Every field of a question as another has it: a bank against what was read or written in its
+// place.
+inline void expect_same_question(const Question& got, const Question& want) {
+  EXPECT_EQ(got.kind, want.kind);
+  EXPECT_EQ(got.lines, want.lines);
+  EXPECT_EQ(got.hint, want.hint);
+  EXPECT_EQ(got.options, want.options);
+  EXPECT_EQ(got.right_option, want.right_option);
+  EXPECT_EQ(got.accepted, want.accepted);
+  EXPECT_EQ(got.shown_answer, want.shown_answer);
 }
 
 // The small and capital forms of the letters the banks use beyond a-z.

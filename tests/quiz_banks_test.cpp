@@ -512,15 +512,7 @@ void expect_same_bank(const TopicBank& table, const TopicBank& file) {
   EXPECT_EQ(table.underline, file.underline);
   for (std::size_t n = 0; n < table.questions.size(); ++n) {
     SCOPED_TRACE("question " + std::to_string(n + 1));
-    const Question& t = table.questions[n];
-    const Question& f = file.questions[n];
-    EXPECT_EQ(t.kind, f.kind);
-    EXPECT_EQ(t.lines, f.lines);
-    EXPECT_EQ(t.hint, f.hint);
-    EXPECT_EQ(t.options, f.options);
-    EXPECT_EQ(t.right_option, f.right_option);
-    EXPECT_EQ(t.accepted, f.accepted);
-    EXPECT_EQ(t.shown_answer, f.shown_answer);
+    bank_test::expect_same_question(table.questions[n], file.questions[n]);
   }
 }
 

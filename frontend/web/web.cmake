@@ -22,8 +22,13 @@ add_link_options(-Oz)
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
+  # Only the main program carries the pack reader: the two-player programs take the packs as
+  # it checked them (pack/CMakeLists.txt).
+  if(target STREQUAL "kysf30")
+    target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
+  endif()
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_REMOVE=['*toml*']"
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
     --pre-js ${KY_WEB_DIR}/program_pre.js)

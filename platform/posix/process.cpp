@@ -218,6 +218,9 @@ int ProgramServices::replace_program(const std::filesystem::path& file, const Se
   return exec_program(own_program(file, next));
 }
 
+// The desktop's programs read the packs' files themselves.
+void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>&) {}
+
 void ProgramServices::end_program(int status) { std::exit(status); }
 
 // The launcher beside the shipped programs starts this same program file here, on the

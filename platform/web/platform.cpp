@@ -38,6 +38,13 @@ EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
 EM_JS(int, ky_page_pack_paths_size, (), { return lengthBytesUTF8(Module.kyPage.packPaths().join('\n')); });
 EM_JS(void, ky_page_pack_paths, (char* out, int size), { stringToUTF8(Module.kyPage.packPaths().join('\n'), out, size); });
 
+// The packs as the main program checked them, for the two-player programs: one call to start
+// anew, then one for each pack with its path and the bytes of its checked form.
+EM_JS(void, ky_page_checked_packs_clear, (), { Module.kyPage.checkedPacks([]); });
+EM_JS(void, ky_page_checked_pack, (const char* path, const char* form, int size), {
+  Module.kyPage.checkedPack(UTF8ToString(path), HEAPU8.slice(form, form + size));
+});
+
 namespace {
 
 // The program stays suspended until the page drops its module.
@@ -98,6 +105,13 @@ std::optional<std::string> ProgramServices::run_command(const std::vector<std::s
 int ProgramServices::replace_program(const std::filesystem::path& file, const Session&) {
   if (ky_page_start_program(file.filename().string().c_str()) == 0) return ENOENT;
   park();
+}
+
+void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>& files_and_forms) {
+  ky_page_checked_packs_clear();
+  for (const auto& [file, form] : files_and_forms) {
+    ky_page_checked_pack(file.c_str(), form.data(), static_cast<int>(form.size()));
+  }
 }
 
 void ProgramServices::end_program(int) { park(); }

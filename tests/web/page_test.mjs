@@ -788,7 +788,10 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
   // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
-  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"');
+  // The first question worded apart for two players, to show that the two-player program plays
+  // the pack's own two-player game.
+  const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"')
+    .replace(/^accepted = \["Montevideo"\]$/m, 'accepted = ["Montevideo"]\n[questions.two_player]\nlines = ["Kaksin: Uruguayn pääkaupunki?"]');
   const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
   const goodFile = path.join(work, 'kartat.toml');
   const badFile = path.join(work, 'virheet.toml');
@@ -807,6 +810,11 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     const player = new Player(await context.newPage());
     await player.load(`${server.url}?pack=kartat`);
     await player.play(script, shots);
+    // And in a two-player game, whose program reads the pack as the main program checked it.
+    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}';
+    await player.load(`${server.url}?pack=kartat`);
+    await player.play(duel, headlessRun(duel, 3, ['--pack', goodFile]));
+    assert.ok((await player.events()).includes('start vastaus'));
     await context.close();
   }
   // Opened from the player's machine: the game starts again with it.

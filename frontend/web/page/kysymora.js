@@ -630,9 +630,9 @@
 
   // A teacher's packs: NAME.toml from packs/ beside the page or any address the browser may
   // fetch, as the page's address names them (?pack=NAME, several may be given), and files the
-  // player opens or drops on the page, which stay for the visit. Each program reads and checks
-  // them at its start with the desktop's reader; a pack with faults is not played, and the
-  // page lists the faults as the desktop's checker does.
+  // player opens or drops on the page, which stay for the visit. The main program reads and
+  // checks them at its start with the desktop's reader; a pack with faults is not played, and
+  // the page lists the faults as the desktop's checker does.
   //
   // The address's packs are one set, and each opening of files another, later one. Two packs
   // of one set for one topic are refused with both named, as the desktop's launcher refuses
@@ -643,6 +643,10 @@
 
   const packs = [];
   let packSet = 0;
+  // The packs as the main program read, checked and placed them, in a plain form: what the
+  // two-player programs read in place of the TOML, as they carry no TOML reader.
+  let checkedPacks = [];
+  const packsFor = (program) => (program === 'kysf30' ? packs : checkedPacks);
 
   function addPack(file, bytes, set) {
     // The programs take the packs one a line, a tab between set and path.
@@ -824,8 +828,10 @@
     gameFiles,
     keptNames: () => k_kept,
     saveFile,
-    packFiles: () => packs.slice(),
-    packPaths: () => packs.map((p) => `${p.set}\t${p.path}`),
+    packFiles: () => packsFor(state.program).slice(),
+    packPaths: () => packsFor(state.program).map((p) => `${p.set}\t${p.path}`),
+    checkedPacks: (list) => { checkedPacks = list; },
+    checkedPack: (path, bytes) => { checkedPacks.push({ path, bytes, set: 0 }); },
   };
 
   // The page as one module sees it. A module the page has dropped (the player restarted the
