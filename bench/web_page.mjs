@@ -144,15 +144,20 @@ await idle('an empty page, for comparison', false);
 await p.goto(url);
 await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
-// Key to frame: from the key's event to the animation frame that first shows the new screen,
-// for the main menu's "7" (settings screen) and the settings screen's "e" (main menu again).
+// Key to frame: from the key's event to the first animation frame after the picture (which
+// may draw in a worker) has drawn the new screen whole, for the main menu's "7" (settings
+// screen) and the settings screen's "e" (main menu again).
 await p.evaluate(() => {
   window.kyLatency = [];
   document.addEventListener('keydown', (e) => {
-    const frames = kysymora.frames;
     const t0 = e.timeStamp;
-    const look = (t) => (kysymora.frames !== frames ? window.kyLatency.push(t - t0) : requestAnimationFrame(look));
-    requestAnimationFrame(look);
+    kysymora.drawCounts().then((before) => {
+      const look = () => kysymora.drawCounts().then((now) => {
+        if (now.wholes === before.wholes) requestAnimationFrame(look);
+        else requestAnimationFrame((t) => window.kyLatency.push(t - t0));
+      });
+      look();
+    });
   }, true);
 });
 for (let i = 0; i < 20; i++) {
