@@ -1,6 +1,6 @@
 // Measures the page in headless Chromium: the download, the time from load to the main menu,
-// the processor time the page takes while it waits for a key, and the time from a key to the
-// frame that shows its answer. Prints numbers; asserts nothing.
+// the processor time the page takes while it waits for a key (and how often it draws then),
+// and the time from a key to the frame that shows its answer. Prints numbers; asserts nothing.
 //
 // node bench/web_page.mjs SITE_DIR NODE_MODULES_DIR
 import { spawn } from 'node:child_process';
@@ -18,7 +18,7 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 // The download: what the first visit fetches (the page, the main program, the shipped files),
 // and each two-player program when it is started.
-const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
+const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'picture.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
 const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
 const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];
@@ -67,39 +67,63 @@ await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
 // Idle: the processor time of the whole browser (every process of it, from /proc) while the
 // page waits for a key: at the main menu before any key, at the main menu after a key, and at
-// a question, whose line input shows a blinking cursor, after a key.
+// a question, whose line input shows a blinking cursor, after a key. Each is measured in three
+// windows of ten seconds: the median, the spread, and the median's share of each kind of the
+// browser's processes (its own, the renderer, the GPU process that composites, the services).
 const k_clock_ticks = 100;  // USER_HZ
+const k_windows = 3;
+const k_window_s = 10;
 function browserTicks() {
   const children = new Map();
   for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      children.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) });
+      const kind = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      children.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]), kind: kind ? kind[1] : 'browser' });
     } catch (e) { /* gone */ }
   }
   // The browser is this process's child, as is the little server, which is left out.
   const root = String(process.pid);
-  let ticks = 0;
+  const ticks = { all: 0 };
   for (const [pid, p] of children) {
     if (pid === String(server.pid) || pid === root) continue;
     for (let q = pid, hops = 0; q && hops < 10; q = children.get(q) ? children.get(q).parent : null, hops++) {
       if (q === root) {
-        ticks += p.ticks;
+        ticks.all += p.ticks;
+        ticks[p.kind] = (ticks[p.kind] || 0) + p.ticks;
         break;
       }
     }
   }
   return ticks;
 }
-const idle = async (what) => {
+const idle = async (what, page = true) => {
   await new Promise((r) => setTimeout(r, 2000));
-  const before = browserTicks();
-  const start = performance.now();
-  await new Promise((r) => setTimeout(r, 20000));
-  const ticks = browserTicks() - before;
-  const seconds = (performance.now() - start) / 1000;
-  console.log(`${what}: ${(ticks / k_clock_ticks / seconds * 100).toFixed(2)} % of one core, whole browser (${ticks} ticks in ${seconds.toFixed(0)} s)`);
+  // (A page before its picture counted its draws shows none.)
+  const drawn = page && await p.evaluate(() => typeof kysymora.drawCounts === 'function');
+  const windows = [];
+  for (let i = 0; i < k_windows; i++) {
+    const before = browserTicks();
+    const draws = drawn ? await p.evaluate(() => kysymora.drawCounts()) : null;
+    const start = performance.now();
+    await new Promise((r) => setTimeout(r, k_window_s * 1000));
+    const after = browserTicks();
+    const seconds = (performance.now() - start) / 1000;
+    const percent = (kind) => ((after[kind] || 0) - (before[kind] || 0)) / k_clock_ticks / seconds * 100;
+    const kinds = Object.keys(after).filter((k) => k !== 'all').map((k) => `${k} ${percent(k).toFixed(2)}`);
+    let drawing = '';
+    if (drawn) {
+      const now = await p.evaluate(() => kysymora.drawCounts());
+      drawing = `; the picture drawn ${((now.wholes - draws.wholes) / seconds).toFixed(1)} times a second whole, ` +
+        `${((now.parts - draws.parts) / seconds).toFixed(1)} a blink's part`;
+    }
+    windows.push({ all: percent('all'), detail: `${kinds.join(', ')}${drawing}` });
+  }
+  const sorted = [...windows].sort((x, y) => x.all - y.all);
+  const mid = sorted[Math.floor(sorted.length / 2)];
+  console.log(`${what}: ${mid.all.toFixed(2)} % of one core, whole browser, median of ${k_windows} x ${k_window_s} s ` +
+    `(${sorted[0].all.toFixed(2)}-${sorted[sorted.length - 1].all.toFixed(2)} %)\n  ${mid.detail}`);
 };
 await idle('idle at the main menu, no key yet');
 for (const key of ['7', 'e']) {
@@ -116,19 +140,24 @@ for (const key of ['2', '1']) {
 await idle('idle at a question (blinking cursor) after a key');
 // The same browser showing an empty page, for comparison: what it takes of its own.
 await p.goto('about:blank');
-await idle('an empty page, for comparison');
+await idle('an empty page, for comparison', false);
 await p.goto(url);
 await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
-// Key to frame: from the key's event to the animation frame that first shows the new screen,
-// for the main menu's "7" (settings screen) and the settings screen's "e" (main menu again).
+// Key to frame: from the key's event to the first animation frame after the picture (which
+// may draw in a worker) has drawn the new screen whole, for the main menu's "7" (settings
+// screen) and the settings screen's "e" (main menu again).
 await p.evaluate(() => {
   window.kyLatency = [];
   document.addEventListener('keydown', (e) => {
-    const frames = kysymora.frames;
     const t0 = e.timeStamp;
-    const look = (t) => (kysymora.frames !== frames ? window.kyLatency.push(t - t0) : requestAnimationFrame(look));
-    requestAnimationFrame(look);
+    kysymora.drawCounts().then((before) => {
+      const look = () => kysymora.drawCounts().then((now) => {
+        if (now.wholes === before.wholes) requestAnimationFrame(look);
+        else requestAnimationFrame((t) => window.kyLatency.push(t - t0));
+      });
+      look();
+    });
   }, true);
 });
 for (let i = 0; i < 20; i++) {

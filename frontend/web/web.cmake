@@ -77,7 +77,7 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html page.css messages.js kysymora.js kysymora.webmanifest)
+foreach(file index.html page.css messages.js picture.js kysymora.js kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)

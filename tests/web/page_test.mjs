@@ -348,6 +348,43 @@ test('F12 saves the screen as a PNG without reaching the game, and says so when 
   await player.page.context().close();
 });
 
+// The picture is drawn in a worker where a canvas can be handed to one, on the page's own
+// thread elsewhere (a browser without transferControlToOffscreen).
+const k_picture_hosts = [
+  { host: 'a worker', init: [] },
+  { host: "the page's thread", init: [() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }] },
+];
+for (const { host, init } of k_picture_hosts) test(`the cursor blinks on the picture drawn in ${host}, which draws only the cursor between keys, and nothing where nothing blinks`, async () => {
+  const player = await Player.open(browser, server.url, { init });
+  const page = player.page;
+  const counts = () => page.evaluate(() => kysymora.drawCounts());
+  // The main menu has nothing that blinks: while it waits, nothing is drawn.
+  const menu = await counts();
+  await page.waitForTimeout(700);
+  assert.deepEqual(await counts(), menu, 'nothing drawn at the main menu');
+  // A question's line input: its cursor blinks, in both looks on the page's picture.
+  await player.play('21', null);
+  const picture = page.locator('#screen');
+  // A picture of one look: taken inside one half of the blink, a little after its edge.
+  const shot = async (visible) => {
+    for (;;) {
+      await page.waitForFunction((v) => kysymora.blinkVisible !== v, visible);
+      await page.waitForFunction((v) => kysymora.blinkVisible === v, visible);
+      await page.waitForTimeout(50);
+      const png = await picture.screenshot();
+      if (await page.evaluate(() => kysymora.blinkVisible) === visible) return png;
+    }
+  };
+  const before = await counts();
+  const [on, off, onAgain] = [await shot(true), await shot(false), await shot(true)];
+  assert.ok(!on.equals(off), 'the cursor shows in one look and not in the other');
+  assert.ok(on.equals(onAgain), 'and shows again');
+  const after = await counts();
+  assert.equal(after.wholes, before.wholes, 'the picture was not drawn whole while only the cursor blinked');
+  assert.ok(after.parts >= before.parts + 2, `the cursor's part was drawn at the edges: ${JSON.stringify([before, after])}`);
+  await page.context().close();
+});
+
 test('a game that ends leaves its last screen and a note, and a key starts it again', async () => {
   const shots = headlessRun('{SHOT menu}0', 0);
   const player = await Player.open(browser, server.url);
@@ -735,8 +772,11 @@ test('the page plays under a strict Content-Security-Policy', async () => {
   const context = await newContext();
   const k_policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
   await context.route((url) => url.pathname === '/' || url.pathname === '/index.html', async (route) => {
-    const response = await route.fetch();
-    await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': k_policy } });
+    // The service worker may still fetch the page as the context closes: no one answers then.
+    try {
+      const response = await route.fetch();
+      await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': k_policy } });
+    } catch (e) { /* the context closed */ }
   });
   await context.addInitScript(() => {
     window.kyViolations = [];

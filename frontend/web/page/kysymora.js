@@ -28,8 +28,6 @@
   const k_constants = window.kysymoraConstants;
   // The page's texts in the reader's language (messages.js).
   const { tr, filled } = window.kysymoraMessages;
-  const k_width = 640;
-  const k_height = 350;
   const k_blink_half_period_ms = k_constants.blinkHalfPeriodMs;
   const k_speaker_level = k_constants.speakerLevel;
   const k_speaker_cutoff_hz = k_constants.speakerCutoffHz;
@@ -45,7 +43,6 @@
   const k_audio_idle_ms = 1000;
 
   const canvas = document.getElementById('screen');
-  const blinkCanvas = document.getElementById('blink');
   const pictureBox = document.getElementById('picture');
   const main = document.querySelector('main');
   const note = document.getElementById('note');
@@ -68,9 +65,6 @@
     fatal: false,
     generation: 0,
     errors: '',
-    blinkVisible: true,
-    blinkTimer: null,
-    part: null,
     firstWait: null,
     storageNotes: [],
     dropped: 0,
@@ -123,120 +117,59 @@
     resizePicture();
   }
 
-  // Screen. The 640x350 picture is shown in 4:3 with sharp bilinear scaling, as in the
-  // window: each pixel multiplied by the next whole number at or above the scale, then the
-  // whole scaled down smoothly, so that one-pixel strokes come out even.
+  // Screen: the picture (picture.js), in a worker of its own where the browser lets a canvas
+  // be drawn from one, on this thread elsewhere. Its blink runs on the clock from the page's
+  // start, as the window's does from its own.
 
-  const looks = [canvas.getContext('2d', { alpha: false }), blinkCanvas.getContext('2d', { alpha: false })];
-  const source = document.createElement('canvas');
-  source.width = k_width;
-  source.height = k_height;
-  const sourceCtx = source.getContext('2d', { alpha: false });
-  const step = document.createElement('canvas');
-  const stepCtx = step.getContext('2d', { alpha: false });
-
-  function scaleInto(ctx, rgba, width, height) {
-    sourceCtx.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), k_width, k_height), 0, 0);
-    const stepWidth = k_width * Math.max(1, Math.ceil(width / k_width));
-    const stepHeight = k_height * Math.max(1, Math.ceil(height / k_height));
-    if (step.width !== stepWidth || step.height !== stepHeight) {
-      step.width = stepWidth;
-      step.height = stepHeight;
-    }
-    stepCtx.imageSmoothingEnabled = false;
-    stepCtx.drawImage(source, 0, 0, stepWidth, stepHeight);
-    ctx.imageSmoothingEnabled = true;
-    ctx.imageSmoothingQuality = 'low';  // bilinear
-    ctx.drawImage(step, 0, 0, width, height);
-  }
-
-  // The full-size second look, from which the blinking part is cut.
-  const whole = document.createElement('canvas');
-  const wholeCtx = whole.getContext('2d', { alpha: false });
-
-  // Where the two looks differ, in source pixels: the cursor, the blinking text.
-  function differing(shown, hidden) {
-    const a = new Uint32Array(shown.buffer, shown.byteOffset, k_width * k_height);
-    const b = new Uint32Array(hidden.buffer, hidden.byteOffset, k_width * k_height);
-    let left = k_width;
-    let right = -1;
-    let top = k_height;
-    let bottom = -1;
-    for (let y = 0; y < k_height; y++) {
-      for (let x = 0, i = y * k_width; x < k_width; x++, i++) {
-        if (a[i] === b[i]) continue;
-        if (x < left) left = x;
-        if (x > right) right = x;
-        if (y < top) top = y;
-        bottom = y;
+  const k_picture = window.kysymoraPicture;
+  const picture = (() => {
+    if (typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
+      try {
+        const worker = new Worker('picture.js');
+        const offscreen = canvas.transferControlToOffscreen();
+        worker.postMessage({ canvas: offscreen, pageMs: performance.now(), halfPeriodMs: k_blink_half_period_ms }, [offscreen]);
+        const asked = new Map();
+        let asks = 0;
+        worker.onmessage = (e) => {
+          asked.get(e.data.id)(e.data.counts);
+          asked.delete(e.data.id);
+        };
+        return {
+          show: (shown, hidden) => worker.postMessage({ shown, hidden }),
+          resize: (width, height) => worker.postMessage({ size: [width, height] }),
+          counts: () => new Promise((resolve) => {
+            const id = ++asks;
+            asked.set(id, resolve);
+            worker.postMessage({ counts: true, id });
+          }),
+        };
+      } catch (e) {
+        console.warn(`picture worker: ${e}`);
       }
     }
-    return right < 0 ? null : { left, top, right: right + 1, bottom: bottom + 1 };
-  }
+    const own = k_picture.makePicture(canvas, () => performance.now(), k_blink_half_period_ms);
+    return { ...own, counts: async () => own.counts() };
+  })();
 
-  function paint() {
-    if (state.shown === null) return;
-    scaleInto(looks[0], state.shown, canvas.width, canvas.height);
-    const part = state.hidden !== null ? differing(state.shown, state.hidden) : null;
-    state.part = part;
-    if (part === null) return;
-    // The part in the picture's pixels, a pixel wider on each side for the smooth scaling.
-    const w = canvas.width;
-    const h = canvas.height;
-    const x0 = Math.max(0, Math.floor(part.left * w / k_width) - 1);
-    const y0 = Math.max(0, Math.floor(part.top * h / k_height) - 1);
-    const x1 = Math.min(w, Math.ceil(part.right * w / k_width) + 1);
-    const y1 = Math.min(h, Math.ceil(part.bottom * h / k_height) + 1);
-    if (whole.width !== w || whole.height !== h) {
-      whole.width = w;
-      whole.height = h;
-    }
-    scaleInto(wholeCtx, state.hidden, w, h);
-    blinkCanvas.width = x1 - x0;
-    blinkCanvas.height = y1 - y0;
-    looks[1].drawImage(whole, x0, y0, x1 - x0, y1 - y0, 0, 0, x1 - x0, y1 - y0);
-    const ratio = window.devicePixelRatio || 1;
-    const at = blinkCanvas.style;
-    at.left = `${x0 / ratio}px`;
-    at.top = `${y0 / ratio}px`;
-    at.width = `${(x1 - x0) / ratio}px`;
-    at.height = `${(y1 - y0) / ratio}px`;
-  }
-
+  let pictureSize = [0, 0];
   function resizePicture() {
     const box = pictureBox.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(box.width * ratio));
-    const height = Math.max(1, Math.round(box.height * ratio));
-    if (canvas.width === width && canvas.height === height) return;
-    canvas.width = width;
-    canvas.height = height;
-    paint();
+    const size = [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+    if (size[0] === pictureSize[0] && size[1] === pictureSize[1]) return;
+    pictureSize = size;
+    picture.resize(size[0], size[1]);
   }
 
-  // The second look's part lies over the first and is shown by turns: the blink changes one
-  // small layer's visibility and draws nothing.
-  function showBlink() {
-    blinkCanvas.classList.toggle('on', !state.blinkVisible && state.part !== null);
+  function blinkVisible() {
+    return k_picture.blinkVisibleAt(performance.now(), k_blink_half_period_ms);
   }
 
   function present(shown, hidden) {
     state.shown = shown;
     state.hidden = hidden;
     state.frames++;
-    if (state.blinkTimer !== null && hidden === null) {
-      clearInterval(state.blinkTimer);
-      state.blinkTimer = null;
-    }
-    if (hidden !== null && state.blinkTimer === null) {
-      state.blinkTimer = setInterval(() => {
-        state.blinkVisible = !state.blinkVisible;
-        showBlink();
-      }, k_blink_half_period_ms);
-    }
-    if (hidden === null) state.blinkVisible = true;
-    paint();
-    showBlink();
+    picture.show(shown, hidden);
   }
 
   // The picture as the player sees it, in 4:3, at least 640x480, and always in the look with
@@ -248,9 +181,9 @@
     const name = `kysymora-${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
       `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
     const shot = document.createElement('canvas');
-    shot.width = Math.max(640, Math.round(canvas.width / 4) * 4);
+    shot.width = Math.max(640, Math.round(pictureSize[0] / 4) * 4);
     shot.height = shot.width * 3 / 4;
-    scaleInto(shot.getContext('2d', { alpha: false }), state.shown, shot.width, shot.height);
+    k_picture.scaleInto(shot.getContext('2d', { alpha: false }), state.shown, shot.width, shot.height);
     shot.toBlob((blob) => {
       if (!blob) {
         say(tr('The picture could not be saved: the browser gave no PNG picture of the screen.'));
@@ -986,14 +919,16 @@
     get waits() { return state.waits; },
     get frames() { return state.frames; },
     get events() { return state.events.slice(); },
-    get blinkVisible() { return state.blinkVisible; },
+    get blinkVisible() { return blinkVisible(); },
+    // How often the picture was drawn whole and how often only a blink's part.
+    drawCounts: () => picture.counts(),
     get program() { return state.program; },
     get firstWait() { return state.firstWait; },
     get storageNotes() { return state.storageNotes.slice(); },
     get queued() { return state.keys.length; },
     get audioState() { return audio.context ? audio.context.state : 'closed'; },
     // The 640x350 look the player sees now, as RGBA.
-    look: () => (state.blinkVisible || state.hidden === null ? state.shown : state.hidden),
+    look: () => (state.hidden === null || blinkVisible() ? state.shown : state.hidden),
     get said() { return state.said.slice(); },
   };
 
