@@ -365,20 +365,21 @@ for (const { host, init } of k_picture_hosts) test(`the cursor blinks on the pic
   // A question's line input: its cursor blinks, in both looks on the page's picture.
   await player.play('21', null);
   const picture = page.locator('#screen');
-  // A picture of one look: taken inside one half of the blink, a little after its edge.
-  const shot = async (visible) => {
-    for (;;) {
-      await page.waitForFunction((v) => kysymora.blinkVisible !== v, visible);
-      await page.waitForFunction((v) => kysymora.blinkVisible === v, visible);
-      await page.waitForTimeout(50);
-      const png = await picture.screenshot();
-      if (await page.evaluate(() => kysymora.blinkVisible) === visible) return png;
-    }
-  };
+  // Pictures taken one after another over several blinks, however slowly a busy machine takes
+  // them, until the looks have gone one, the other, the first again: the cursor gives exactly
+  // two looks, by turns.
   const before = await counts();
-  const [on, off, onAgain] = [await shot(true), await shot(false), await shot(true)];
-  assert.ok(!on.equals(off), 'the cursor shows in one look and not in the other');
-  assert.ok(on.equals(onAgain), 'and shows again');
+  const looks = [];
+  let turns = 0;
+  for (let n = 0; n < 60 && turns < 2; n++) {
+    const png = await picture.screenshot();
+    if (looks.length > 0 && !png.equals(looks[looks.length - 1])) turns++;
+    looks.push(png);
+    await page.waitForTimeout(60);
+  }
+  const distinct = looks.filter((png, i) => looks.findIndex((other) => other.equals(png)) === i);
+  assert.equal(distinct.length, 2, 'the cursor shows in one look and not in the other');
+  assert.equal(turns, 2, 'and shows again');
   const after = await counts();
   assert.equal(after.wholes, before.wholes, 'the picture was not drawn whole while only the cursor blinked');
   assert.ok(after.parts >= before.parts + 2, `the cursor's part was drawn at the edges: ${JSON.stringify([before, after])}`);
