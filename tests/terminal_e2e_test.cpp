@@ -337,6 +337,16 @@ TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
   })) << pane_text();
 }
 
+// A job of a shell with job control: the game in the terminal; once it is suspended, the
+// terminal's modes as the shell has them written to `suspended`; after a line, fg.
+fs::path suspendable_game(const GameDir& game, const fs::path& suspended) {
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
+  const fs::path job = game.temp().path() / "job.sh";
+  write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+  return job;
+}
+
 // Suspended in a shell with job control, by Ctrl+Z or SIGTSTP from outside, the game gives the
 // terminal back as it was (the shell's screen, its modes); fg takes it again in raw mode and
 // draws the whole screen anew, and the game plays on.
@@ -347,10 +357,7 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
     SCOPED_TRACE(by_key ? "Ctrl+Z" : "SIGTSTP");
     GameDir game;
     const fs::path suspended = game.temp().path() / "suspended.txt";
-    std::string command;
-    for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
-    const fs::path job = game.temp().path() / "job.sh";
-    write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+    const fs::path job = suspendable_game(game, suspended);
     start("bash --norc --noprofile '" + job.string() + "'");
     expect_screen(headless, "menu");
     if (by_key) {
@@ -385,10 +392,7 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
 TEST_F(Terminal, FgAsksATooSmallTerminalToGrowAgain) {
   GameDir game;
   const fs::path suspended = game.temp().path() / "suspended.txt";
-  std::string command;
-  for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
-  const fs::path job = game.temp().path() / "job.sh";
-  write_bytes(job, "set -m\n" + command + "\necho > '" + suspended.string() + "'\nread line\nfg\n");
+  const fs::path job = suspendable_game(game, suspended);
   start("script -q -f -e -c 'bash --norc --noprofile " + job.string() + "' '" + (scratch_.path() / "typescript").string() + "'",
         40, 20);
   const std::string grow = "\x1b[8;25;80t";
