@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "shared/feedback.hpp"
-#include "shared/settings.hpp"
+#include "game/feedback.hpp"
+#include "game/settings.hpp"
 #include "tests/game_fixture.hpp"
 #include "tests/stored_screens.hpp"
 
