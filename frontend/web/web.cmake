@@ -22,6 +22,7 @@ add_link_options(-Oz)
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
+  ky_link_platform(${target})
   # Only the main program carries the pack reader: the two-player programs take the packs as
   # it checked them (pack/CMakeLists.txt).
   if(target STREQUAL "kysf30")
