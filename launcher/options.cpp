@@ -67,6 +67,11 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) { o.run = v; }},
     {"date", 0, KY_N_("MM-DD-YYYY"), KY_N_("the date the programs see as today (1980 to 2099)"),
      [](Options& o, const char* v) {
+       DosDate d;
+       if (dos_date_fault(v) == DosDateFault::no_day && read_dos_date(v, d) && d.day >= 1) {
+         fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
+                     days_in_month(d.month, d.year)));
+       }
        if (!valid_dos_date(v)) {
          fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
        }

@@ -51,16 +51,26 @@ ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs
 }
 
 TEST(Messages, InThePlayersLanguage) {
+  // A name longer than a directory entry may be: the C library's own reason, with its ä.
+  const std::string long_name(300, 'a');
+  const std::string too_long_en = "kysymora: cannot create the game directory " + long_name + "/x: File name too long\n";
+  const std::string too_long_fi = "kysymora: pelihakemistoa " + long_name + "/x ei voi luoda: Liian pitkä tiedostonimi\n";
   const std::vector<MessageCase> cases = {
+      {"the C library's reason", {"--dir", long_name + "/x", "--headless"}, nullptr, too_long_en.c_str(),
+       too_long_fi.c_str()},
       {"an option's bad value", {"--scale", "x"}, nullptr,
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, nullptr,
        "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
        "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
-      {"a bad date", {"--date", "02-30-1996"}, nullptr,
-       "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
-       "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
+      {"a date of the wrong form", {"--date", "1996-12-24"}, nullptr,
+       "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 1996-12-24\n",
+       "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 1996-12-24\n"},
+      // A day the calendar lacks is named as such, not sent back to the form it has.
+      {"a day that does not exist", {"--date", "02-30-1996"}, nullptr,
+       "kysymora: --date 02-30-1996: there is no such day; month 02 of 1996 has 29 days\n",
+       "kysymora: --date 02-30-1996: tällaista päivää ei ole; vuoden 1996 kuussa 02 on 29 päivää\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
       {"a pack of one question", {"--check-pack", "yksi.toml"}, nullptr,
        "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
