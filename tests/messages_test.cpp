@@ -75,15 +75,15 @@ TEST(Messages, InThePlayersLanguage) {
       {"a pack of one question", {"--check-pack", "yksi.toml"}, nullptr,
        "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, nullptr,
        "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
        "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
        "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
-       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
       {"values of the wrong type", {"--check-pack", "tyypit.toml"}, nullptr,
        "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
@@ -91,8 +91,8 @@ TEST(Messages, InThePlayersLanguage) {
        "two-player game), or more to draw ten from at random for each game\n"
        "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
        "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
-       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
+       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
        "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
        "luettelo\n"},
       // A pack that is not there is a wrong command line, whatever the language says.
@@ -204,14 +204,14 @@ TEST(Messages, TomlSyntaxFaultsInThePlayersLanguage) {
   }
 }
 
-// --help in Finnish keeps its columns: every option and its value start a line, and every
-// text starts in the help column.
+// --help in Finnish keeps its columns: every option and its value start a line, every text
+// starts in the help column, and no line is wider than a terminal.
 TEST(Messages, HelpInFinnishKeepsItsColumns) {
   const ProgramRun english = launch({"--help"});
   const ProgramRun finnish = launch({"--help"}, k_finnish);
   ASSERT_EQ(finnish.status, 0);
   EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet]\n", 0), 0U) << finnish.output;
-  EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora);\n"),
+  EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora); uusi\n"),
             std::string::npos)
       << finnish.output;
   const auto option_lines = [](const std::string& text) {
@@ -227,6 +227,15 @@ TEST(Messages, HelpInFinnishKeepsItsColumns) {
     return options;
   };
   EXPECT_EQ(option_lines(finnish.output), option_lines(english.output));
+  // A terminal's 80 columns hold every line, in either language: a character is a column,
+  // whatever its UTF-8 takes.
+  for (const std::string* output : {&english.output, &finnish.output}) {
+    std::istringstream in(*output);
+    for (std::string line; std::getline(in, line);) {
+      const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << line;
+    }
+  }
 }
 
 // The statically linked launcher finds the catalogue relative to itself, as an installation
