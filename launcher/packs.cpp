@@ -28,10 +28,14 @@ const TopicBank& (*const k_two_player_banks[])() = {
 
 // A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
 // first, then NAME there; anything else, and a name not found there, is the file named.
+// A file's name alone, "suomi.toml", is the file here when there is one, else the pack of
+// that name in packs/: a teacher who saved it there and names it as the folder lists it
+// finds it too.
 fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
-  if (file_or_name.find('/') != std::string::npos || file_or_name.ends_with(".toml")) return given;
+  if (file_or_name.find('/') != std::string::npos) return given;
+  if (file_or_name.ends_with(".toml") && fs::exists(fs::symlink_status(given, ec))) return given;
   const fs::path packs = game_dir() / "packs";
   for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
     if (fs::exists(candidate, ec)) return candidate;
@@ -41,6 +45,14 @@ fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
 
 bool no_such_file(const PackReading& reading) {
   return !reading.faults.empty() && reading.faults.front().kind == PackFaultKind::no_such_file;
+}
+
+// A name that finds no file, a directory or FIFO in a pack's place, or a file that cannot be
+// opened: the command line is wrong, not the pack, and it is said as the launcher says so.
+bool no_pack_file(const PackReading& reading) {
+  if (reading.faults.empty()) return false;
+  const PackFaultKind kind = reading.faults.front().kind;
+  return kind == PackFaultKind::no_such_file || kind == PackFaultKind::not_a_file || kind == PackFaultKind::unreadable;
 }
 
 struct Checked {
@@ -71,7 +83,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
     const fs::path file = find_pack(file_or_name, game_dir);
     // A pack that is not there has no faults to list: that is a wrong command line, said as
     // the launcher says one, and the packs after it are checked still.
-    if (no_such_file(c.reading)) {
+    if (no_pack_file(c.reading)) {
       std::fputs(("kysymora: " + c.faults).c_str(), stderr);
       status = 2;
       continue;

@@ -2,6 +2,8 @@
 // key scripts and shots. Packs that only show their screens are stored screens of their own
 // (tests/screens/*.args name them).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 
 #include <algorithm>
 #include <string>
@@ -177,6 +179,32 @@ TEST(PackGame, CheckPackChecksEveryPackItIsGiven) {
       << with_missing.output;
   EXPECT_NE(with_missing.output.find(bad.string() + ":4:8:"), std::string::npos) << with_missing.output;
   EXPECT_EQ(launch({"--check-pack", good.string()}).status, 0);  // with its warnings of the same question
+  // What is no pack file is a wrong command line, said with the launcher's prefix, whatever
+  // stands in the pack's place.
+  const fs::path folder = game.temp().path() / "folder.toml";
+  const fs::path fifo = game.temp().path() / "fifo.toml";
+  fs::create_directory(folder);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& no_pack : {folder, fifo}) {
+    const ProgramRun refused = launch({"--check-pack", no_pack.string()});
+    EXPECT_EQ(refused.status, 2) << no_pack;
+    EXPECT_EQ(refused.output, "kysymora: " + no_pack.string() + ": not a file but a directory or device\n");
+  }
+}
+
+// A file's name alone finds the pack in packs/ when there is no such file here, as the folder
+// lists it: a teacher need not know that a name without ".toml" would do.
+TEST(PackGame, CheckPackFindsAFileNameInThePacksFolder) {
+  GameDir game;
+  fs::create_directories(game.dir() / "packs");
+  write_bytes(game.dir() / "packs" / "suomi.toml", readme_pack());
+  const ScopedCurrentDir elsewhere(game.temp().path());
+  for (const char* name : {"suomi.toml", "suomi"}) {
+    const ProgramRun checked = launch({"--dir", game.dir().string(), "--check-pack", name});
+    EXPECT_EQ(checked.status, 0) << name << ": " << checked.output;
+    EXPECT_NE(checked.output.find((game.dir() / "packs" / "suomi.toml").string() + ": a good pack"), std::string::npos)
+        << checked.output;
+  }
 }
 
 // A pool of sixty questions: each game shows ten drawn from it. --seed repeats a draw, another
