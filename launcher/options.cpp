@@ -162,8 +162,9 @@ std::string wrapped(std::string_view text, std::size_t first_used, std::string_v
 
 void print_help() {
   std::string text = tr(
-      "Usage: kysymora [options]\n"
-      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n");
+      "Usage: kysymora [options] [PACK.toml...]\n"
+      "Starts Kysymora, the Finnish trivia quiz, in its game directory; each PACK\n"
+      "given is played as with --pack.\n");
   text += '\n';
   const std::string indent(k_help_column, ' ');
   for (const OptionRow& row : k_rows) {
@@ -250,7 +251,16 @@ Options parse_options(int argc, char** argv) {
     if (row == nullptr) fail(filled(tr("unknown option %s (see --help)"), typed));
     row->apply(o, optarg);
   }
-  if (optind < argc) fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+  // A pack file named without an option, as a file manager or the desktop entry opens one:
+  // the same as --pack. Anything else is a slip on the command line.
+  for (; optind < argc; ++optind) {
+    if (!std::string_view(argv[optind]).ends_with(".toml")) {
+      fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+    }
+    for (const OptionRow& row : k_rows) {
+      if (std::string_view(row.name) == "pack") row.apply(o, argv[optind]);
+    }
+  }
   return o;
 }
 

@@ -9,6 +9,7 @@
 #include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "launcher/options.hpp"
+#include "platform/posix/launcher.hpp"
 #include "pack/pack.hpp"
 #include "quiz/duel_banks.hpp"
 #include "quiz/topics.hpp"
@@ -28,17 +29,36 @@ const TopicBank& (*const k_two_player_banks[])() = {
 
 // A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
 // first, then NAME there; anything else, and a name not found there, is the file named.
+// The folders a pack's name is looked up in: the player's own packs/ of the game directory,
+// then the machine's shared ones, where a teacher puts packs for every user of a shared
+// desktop: kysymora/packs in each of the desktop's data folders ($XDG_DATA_DIRS, else
+// /usr/local/share and /usr/share).
+std::vector<fs::path> pack_folders(const GameDirOf& game_dir) {
+  std::vector<fs::path> folders{game_dir() / "packs"};
+  std::string data_dirs = environment_variable("XDG_DATA_DIRS");
+  if (data_dirs.empty()) data_dirs = "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= data_dirs.size();) {
+    const std::size_t end = std::min(data_dirs.find(':', start), data_dirs.size());
+    const fs::path dir(data_dirs.substr(start, end - start));
+    // A relative entry would name a different folder from every working directory.
+    if (dir.is_absolute()) folders.push_back(dir / "kysymora" / "packs");
+    start = end + 1;
+  }
+  return folders;
+}
+
 // A file's name alone, "suomi.toml", is the file here when there is one, else the pack of
-// that name in packs/: a teacher who saved it there and names it as the folder lists it
-// finds it too.
+// that name in the pack folders: a teacher who saved it in packs/ and names it as the folder
+// lists it finds it too.
 fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
   if (file_or_name.find('/') != std::string::npos) return given;
   if (file_or_name.ends_with(".toml") && fs::exists(fs::symlink_status(given, ec))) return given;
-  const fs::path packs = game_dir() / "packs";
-  for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
-    if (fs::exists(candidate, ec)) return candidate;
+  for (const fs::path& packs : pack_folders(game_dir)) {
+    for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
+      if (fs::exists(candidate, ec)) return candidate;
+    }
   }
   return given;
 }
@@ -64,8 +84,13 @@ Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
   const fs::path file = find_pack(file_or_name, game_dir);
   Checked c{read_pack_file(file), {}};
   if (no_such_file(c.reading) && file_or_name.find('/') == std::string::npos) {
+    const std::vector<fs::path> folders = pack_folders(game_dir);
+    std::string shared;
+    for (std::size_t i = 1; i < folders.size(); ++i) shared += (i > 1 ? ", " : "") + folders[i].string();
     c.reading.faults.front().message =
-        filled(tr("there is no such file, nor a pack of that name in %s"), (game_dir() / "packs").string());
+        shared.empty() ? filled(tr("there is no such file, nor a pack of that name in %s"), folders.front().string())
+                       : filled(tr("there is no such file, nor a pack of that name in %s or the shared folders %s"),
+                                folders.front().string(), shared);
   }
   c.faults = describe_faults(file.string(), c.reading.faults);
   return c;

@@ -210,7 +210,7 @@ TEST(Messages, HelpInFinnishKeepsItsColumns) {
   const ProgramRun english = launch({"--help"});
   const ProgramRun finnish = launch({"--help"}, k_finnish);
   ASSERT_EQ(finnish.status, 0);
-  EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet]\n", 0), 0U) << finnish.output;
+  EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet] [PAKETTI.toml...]\n", 0), 0U) << finnish.output;
   EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora); uusi\n"),
             std::string::npos)
       << finnish.output;

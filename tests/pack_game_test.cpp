@@ -192,6 +192,29 @@ TEST(PackGame, CheckPackChecksEveryPackItIsGiven) {
   }
 }
 
+// A teacher's pack for every user of a shared desktop, in a data folder of the machine: found
+// by its name after the player's own packs/, and played; a pack named without an option (as
+// the desktop entry opens a file) plays as with --pack.
+TEST(PackGame, APackOfTheSharedFoldersAndAPackWithoutAnOptionPlay) {
+  GameDir game;
+  const fs::path shared = game.temp().path() / "share";
+  fs::create_directories(shared / "kysymora" / "packs");
+  write_bytes(shared / "kysymora" / "packs" / "maanosat.toml", readme_pack());
+  const fs::path file = game.temp().path() / "oma.toml";
+  write_bytes(file, readme_pack());
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--pack", "maanosat"}, std::vector<std::string>{file.string()}}) {
+    game.options = options;
+    game.env = {"XDG_DATA_DIRS=/nowhere:" + shared.string()};
+    ASSERT_EQ(game.play("11{SHOT question}"), 3) << game.output();
+    const std::optional<Shot> question = game.shot("question");
+    ASSERT_TRUE(question);
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += question->row(r) + "\n";
+    EXPECT_NE(screen.find("Missä maanosassa Kiina on?"), std::string::npos) << screen;
+  }
+}
+
 // A file's name alone finds the pack in packs/ when there is no such file here, as the folder
 // lists it: a teacher need not know that a name without ".toml" would do.
 TEST(PackGame, CheckPackFindsAFileNameInThePacksFolder) {
@@ -317,10 +340,13 @@ TEST(PackGame, PacksThatCannotAllBePlayed) {
   EXPECT_EQ(direct.output, a.string() + " and " + b.string() + " both take the place of topic 1\n");
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
   game.options = {"--pack", "nosuch"};
+  game.env = {"XDG_DATA_DIRS=/nowhere/a:relative:/nowhere/b"};
   EXPECT_EQ(game.play("1"), 2);
   EXPECT_EQ(game.output(), "nosuch: there is no such file, nor a pack of that name in " +
                                (game.dir() / "packs").string() +
+                               " or the shared folders /nowhere/a/kysymora/packs, /nowhere/b/kysymora/packs"
                                "\nkysymora: nothing was started: the packs above have faults\n");
+  game.env = {};
   game.options = {"--pack", a.string(), "--pack", a.string(), "--pack", a.string(), "--pack", a.string(),
                   "--pack", a.string()};
   EXPECT_EQ(game.play("1"), 2);
