@@ -147,12 +147,14 @@ int export_pack(int menu_key) {
 std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
   std::vector<std::string> files;
   std::string faults;
+  std::string warnings;
   std::vector<PackPlace> places;  // the good packs so far, all of one set
   for (const std::string& file_or_name : files_or_names) {
     const Checked c = check(file_or_name, game_dir);
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
+    warnings += describe_warnings(file.string(), c.reading.warnings);
     places.push_back({file.string(), c.reading.pack->menu_key, 0});
     if (const PackPlacing placing = place_packs(built_in_topics(), places); !placing.faults.empty()) {
       fail(placing.faults.front());
@@ -166,9 +168,12 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
     }
   }
   if (!faults.empty()) {
-    std::fputs(faults.c_str(), stderr);
+    std::fputs((faults + warnings).c_str(), stderr);
     fail(tr("nothing was started: the packs above have faults"));
   }
+  // A good pack's warnings are said as the game starts, as --check-pack says them: a teacher
+  // who plays a pack without checking it first learns of them too.
+  std::fputs(warnings.c_str(), stderr);
   return files;
 }
 

@@ -212,6 +212,10 @@ TEST(PackGame, APackOfTheSharedFoldersAndAPackWithoutAnOptionPlay) {
     std::string screen;
     for (int r = 1; r <= 25; ++r) screen += question->row(r) + "\n";
     EXPECT_NE(screen.find("Missä maanosassa Kiina on?"), std::string::npos) << screen;
+    // Its warnings (the same question ten times) are said as the game starts, as
+    // --check-pack says them.
+    EXPECT_NE(game.output().find(".toml:11:9: warning: question 2: the same question as question 1\n"), std::string::npos)
+        << game.output();
   }
 }
 
