@@ -31,18 +31,15 @@ function(ky_program target)
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
-    --pre-js ${KY_WEB_DIR}/program_pre.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KY_WEB_DIR}/program_pre.js)
+    --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   add_dependencies(ky_site ${target})
 endfunction()
 
 add_subdirectory(i18n)
 add_subdirectory(console)
 add_subdirectory(platform/web)
-add_subdirectory(shared)
-# The page's live region says the screens as the plain front end writes them.
-add_library(ky_plain_text STATIC ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
-target_link_libraries(ky_plain_text PUBLIC ky_shared)
+add_subdirectory(game ${CMAKE_BINARY_DIR}/game_common)
 add_subdirectory(quiz)
 add_subdirectory(pack)
 add_subdirectory(main)
