@@ -6,7 +6,7 @@
 #include "console/keys.hpp"
 #include "console/keyscript.hpp"
 #include "frontend/key_record.hpp"
-#include "frontend/web/page_keys.hpp"
+#include "platform/web/page_keys.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {

@@ -1,7 +1,7 @@
 // How the page hands a key to the program's device: one number, a byte of the console's own
 // (Enter, Backspace, ...), k_extended_key + the scan code of a function or cursor key, or
-// k_typed_key + a Unicode character typed, which the program turns into its code page. The page is given
-// these numbers and its key table at build time (tools/page_constants.cpp).
+// k_typed_key + a Unicode character typed, which the program turns into its code page. The page
+// is given these numbers and its key table at build time (tools/page_constants.cpp).
 #pragma once
 
 #include <optional>
