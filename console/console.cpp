@@ -13,10 +13,6 @@
 
 namespace ky {
 
-namespace {
-constexpr std::size_t k_longest_line = 255;
-}
-
 Console::Console(Device& device, std::string_view program) : device_(device) {
   device_.event("start " + std::string(program));
 }
@@ -172,7 +168,7 @@ std::string Console::read_line(std::string_view prompt) {
         continue;
       }
       if (ch < ' ' && ch != keys::k_tab) continue;
-      if (line.size() >= k_longest_line) continue;
+      if (line.size() >= ItemReader::k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
       // A Tab is typed as the blank it shows, so the line holds what the player sees.
       const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
@@ -224,12 +220,6 @@ ItemReader Console::open_input(std::string_view name) {
   std::unique_ptr<ByteSource> source = open_regular_file(*path);
   if (!source) fatal("File not found");
   return ItemReader(std::move(source));
-}
-
-std::string Console::input_item(ItemReader& in) {
-  std::optional<std::string> item = in.next();
-  if (!item) fatal(stop_message(in.stop()));
-  return std::move(*item);
 }
 
 void Console::replace_file(std::string_view name, std::string_view bytes) {

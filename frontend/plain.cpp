@@ -20,9 +20,9 @@
 #include "console/cp437.hpp"
 #include "console/keys.hpp"
 #include "frontend/front_end.hpp"
-#include "frontend/plain_text.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_screen.hpp"
+#include "game/plain_text.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {

@@ -23,11 +23,11 @@
 #include "console/keys.hpp"
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
+#include "frontend/icon.hpp"
 #include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
-#include "shared/icon.hpp"
 #include "i18n/messages.hpp"
 
 namespace ky {

@@ -10,9 +10,9 @@
 
 #include "console/remote_protocol.hpp"
 #include "console/render.hpp"
-#include "frontend/plain_text.hpp"
 #include "frontend/terminal_screen.hpp"
 #include "fuzz/fuzz_device.hpp"
+#include "game/plain_text.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "console/console.hpp"
 #include "console/item_reader.hpp"
 #include "fuzz/fuzz_device.hpp"
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "game/logo.hpp"
+#include "game/screen.hpp"
+#include "game/settings.hpp"
 #include "main/program.hpp"
-#include "shared/logo.hpp"
-#include "shared/screen.hpp"
-#include "shared/settings.hpp"
 
 namespace ky {
 

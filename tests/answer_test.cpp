@@ -16,8 +16,8 @@
 #include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/keyscript.hpp"
+#include "game/settings.hpp"
 #include "quiz/answer.hpp"
-#include "shared/settings.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {

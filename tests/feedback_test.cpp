@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "shared/feedback.hpp"
-#include "shared/settings.hpp"
+#include "game/feedback.hpp"
+#include "game/settings.hpp"
 #include "tests/game_fixture.hpp"
 #include "tests/stored_screens.hpp"
 
@@ -70,6 +70,7 @@ TEST(RightFeedback, ShowsTheBlinkingBannerAndTheKeyPrompt) {
   EXPECT_EQ(shot->mode, "text");
   test::expect_screen_as_stored(*shot, k_right_screen);
   // The prompt is yellow on blue at columns 3-18; the rest of the screen blinks yellow.
+  EXPECT_EQ(shot->row(23), "  Näpäytä nappia..");
   expect_colours(*shot, k_blinking_yellow, k_blue, 23, 3, 18);
   for (int c = 3; c <= 18; ++c) {
     EXPECT_EQ(shot->fg_at(23, c), k_yellow) << c;

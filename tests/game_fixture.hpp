@@ -28,7 +28,7 @@
 #include "console/headless.hpp"
 #include "console/keyscript.hpp"
 #include "console/shot.hpp"
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 // The screen as plain text lines, as the plain front end writes them and the page's live
 // region says them: the game's own routines played on a device that keeps what a reader is
 // told, screen by screen, and the prompt at every key wait.
-#include "frontend/plain_text.hpp"
+#include "game/plain_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "console/cp437.hpp"
+#include "game/feedback.hpp"
+#include "game/logo.hpp"
 #include "quiz/answer.hpp"
-#include "shared/feedback.hpp"
-#include "shared/logo.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {

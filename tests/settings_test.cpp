@@ -18,7 +18,7 @@
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {

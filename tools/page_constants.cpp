@@ -9,7 +9,7 @@
 #include "console/melody_clock.hpp"
 #include "console/render.hpp"
 #include "frontend/speaker.hpp"
-#include "frontend/web/page_keys.hpp"
+#include "platform/web/page_keys.hpp"
 
 namespace {
 

@@ -31,18 +31,15 @@ function(ky_program target)
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
-    --pre-js ${KY_WEB_DIR}/program_pre.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KY_WEB_DIR}/program_pre.js)
+    --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   add_dependencies(ky_site ${target})
 endfunction()
 
 add_subdirectory(i18n)
 add_subdirectory(console)
 add_subdirectory(platform/web)
-add_subdirectory(shared)
-# The page's live region says the screens as the plain front end writes them.
-add_library(ky_plain_text STATIC ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
-target_link_libraries(ky_plain_text PUBLIC ky_shared)
+add_subdirectory(game ${CMAKE_BINARY_DIR}/game_common)
 add_subdirectory(quiz)
 add_subdirectory(pack)
 add_subdirectory(main)
@@ -77,7 +74,11 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html page.css messages.js picture.js kysymora.js kysymora.webmanifest)
+# The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
+# together).
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
+  packs.js loader.js events.js)
+foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)

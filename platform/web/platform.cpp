@@ -3,7 +3,7 @@
 // page keeps what outlives them (canvas, keys typed ahead, audio, storage). A program that
 // hands over to the next one, or ends, stays suspended until the page drops it, so neither
 // returns, as on the desktop. The game directory is a folder in memory that the page fills
-// before the program runs (frontend/web/program_pre.js).
+// before the program runs (platform/web/program_pre.js).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
 #include "i18n/messages.hpp"
-#include "frontend/web/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace ky {
 

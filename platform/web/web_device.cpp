@@ -2,7 +2,7 @@
 // through Web Audio. The page (page/kysymora.js) outlives the programs that replace each other
 // in it, as the front-end process does on the desktop; this side only hands it frames, tones
 // and events, and asks it for keys. What the screen says goes to the page's live region as
-// the plain front end writes it (frontend/plain_text.hpp), at every key wait.
+// the plain front end writes it (game/plain_text.hpp), at every key wait.
 //
 // Waiting is a suspension of the whole program (ASYNCIFY) on a promise of the page: a program
 // that waits for a key costs nothing until the key comes, and a melody's time passes on
@@ -20,13 +20,13 @@
 #include "console/melody_clock.hpp"
 #include "console/presented_screen.hpp"
 #include "console/render.hpp"
-#include "frontend/plain_text.hpp"
-#include "frontend/web/page_keys.hpp"
-#include "frontend/web/web_page.hpp"
+#include "game/plain_text.hpp"
+#include "platform/web/page_keys.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace ky {
 
-// The page's side of the device. Keys come as one number (frontend/web/page_keys.hpp); -1 when
+// The page's side of the device. Keys come as one number (platform/web/page_keys.hpp); -1 when
 // none waits.
 EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
 // reading_line: whether the wait is for a key of a line being read, which Tab types into.

@@ -1,4 +1,4 @@
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
 
 #include <optional>
 #include <string>

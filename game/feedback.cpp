@@ -1,8 +1,8 @@
-#include "shared/feedback.hpp"
+#include "game/feedback.hpp"
 
 #include "console/cp437.hpp"
-#include "shared/screen.hpp"
-#include "shared/settings.hpp"
+#include "game/screen.hpp"
+#include "game/settings.hpp"
 
 namespace ky {
 
