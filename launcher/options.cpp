@@ -73,10 +73,9 @@ constexpr OptionRow k_rows[] = {
          fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
                      days_in_month(d.month, d.year)));
        }
-       if (!valid_dos_date(v)) {
-         fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
-       }
-       o.date = v;
+       const auto date = ky::session_kind::date::parse(v);
+       if (!date) fail(ky::session_kind::date::malformed("--date", v));
+       o.date = *date;
      }},
     {"record", 0, KY_N_("FILE"),
      KY_N_("write the keys of this game in the window or the terminal into\n"
@@ -86,11 +85,9 @@ constexpr OptionRow k_rows[] = {
      KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
            "same draws every run (for key scripts and tests)"),
      [](Options& o, const char* v) {
-       const std::string_view digits(v);
-       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-         fail(filled(tr("--seed wants a whole number from 0 to 9999999999999999999, not %s"), v));
-       }
-       o.seed = v;
+       const auto seed = ky::session_kind::seed::parse(v);
+       if (!seed) fail(ky::session_kind::seed::malformed("--seed", v));
+       o.seed = *seed;
      }},
     {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},

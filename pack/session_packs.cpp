@@ -81,8 +81,7 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, 
 }
 
 QuestionDraw session_draw() {
-  const std::string& seed = program_services().session().seed;
-  if (!seed.empty()) return QuestionDraw(std::stoull(seed));
+  if (const std::optional<std::uint64_t> seed = program_services().session().seed) return QuestionDraw(*seed);
   std::random_device chance;
   return QuestionDraw((static_cast<std::uint64_t>(chance()) << 32) ^ chance());
 }
