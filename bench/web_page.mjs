@@ -18,7 +18,10 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 
 // The download: what the first visit fetches (the page, the main program, the shipped files),
 // and each two-player program when it is started.
-const page = ['index.html', 'page.css', 'shipped.js', 'page_constants.js', 'site.js', 'picture.js', 'kysymora.js'].filter((f) => fs.existsSync(path.join(siteDir, f)));
+// The page's own files: index.html, and its style sheet, scripts and modules as it names them.
+const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+const named = [...html.matchAll(/<(?:script src|link rel="(?:stylesheet|modulepreload)" href)="([^"]+)"/g)].map((m) => m[1]);
+const page = ['index.html', ...new Set(named)].filter((f) => fs.existsSync(path.join(siteDir, f)));
 const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
 const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];

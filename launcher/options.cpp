@@ -67,6 +67,11 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) { o.run = v; }},
     {"date", 0, KY_N_("MM-DD-YYYY"), KY_N_("the date the programs see as today (1980 to 2099)"),
      [](Options& o, const char* v) {
+       DosDate d;
+       if (dos_date_fault(v) == DosDateFault::no_day && read_dos_date(v, d) && d.day >= 1) {
+         fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
+                     days_in_month(d.month, d.year)));
+       }
        if (!valid_dos_date(v)) {
          fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
        }
@@ -113,32 +118,69 @@ constexpr int k_row_count = static_cast<int>(std::size(k_rows));
 // getopt_long's value for row i; above every character, so that short options stay apart.
 constexpr int k_first_value = 0x100;
 
+// The columns --help fills: a terminal's 80, in any language. Widths count characters, not
+// the bytes of their UTF-8.
+constexpr std::size_t k_help_width = 80;
+constexpr std::size_t k_help_column = 25;
+
+std::size_t columns_of(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The text's words wrapped into lines of at most `width` columns, each line after the first
+// starting with `indent`; the text's own line breaks count as blanks, so that a translation
+// need not know where a line ends.
+std::string wrapped(std::string_view text, std::size_t first_used, std::string_view indent) {
+  std::string out;
+  std::size_t used = first_used;
+  bool line_has_words = false;
+  while (!text.empty()) {
+    const std::size_t start = text.find_first_not_of(" \n");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    if (line_has_words && used + 1 + columns_of(word) > k_help_width) {
+      out += '\n';
+      out += indent;
+      used = columns_of(indent);
+      line_has_words = false;
+    }
+    if (line_has_words) {
+      out += ' ';
+      ++used;
+    }
+    out += word;
+    used += columns_of(word);
+    line_has_words = true;
+  }
+  return out;
+}
+
 void print_help() {
   std::string text = tr(
-      "Usage: kysymora [options]\n"
-      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n");
+      "Usage: kysymora [options] [PACK.toml...]\n"
+      "Starts Kysymora, the Finnish trivia quiz, in its game directory; each PACK\n"
+      "given is played as with --pack.\n");
   text += '\n';
-  constexpr std::size_t k_help_column = 25;
+  const std::string indent(k_help_column, ' ');
   for (const OptionRow& row : k_rows) {
     std::string left = "  ";
     if (row.short_name != 0) left += std::string("-") + row.short_name + ", ";
     left += std::string("--") + row.name;
     if (row.value != nullptr) left += std::string(" ") + tr(row.value);
-    left.resize(std::max(left.size() + 1, k_help_column), ' ');
-    for (std::string_view help = tr(row.help);;) {
-      const std::size_t end = help.find('\n');
-      text += left;
-      text += help.substr(0, end);
-      text += '\n';
-      if (end == std::string_view::npos) break;
-      help.remove_prefix(end + 1);
-      left.assign(k_help_column, ' ');
-    }
+    left += ' ';
+    if (columns_of(left) < k_help_column) left.append(k_help_column - columns_of(left), ' ');
+    text += left + wrapped(tr(row.help), columns_of(left), indent) + '\n';
   }
   text += '\n';
-  text += tr(
-      "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
-      "the window, or Ctrl+C in the terminal, switches the game off at once.\n");
+  text += wrapped(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+                     "the window, or Ctrl+C in the terminal, switches the game off at once.\n"),
+                  0, "") +
+          '\n';
   std::fputs(text.c_str(), stdout);
   program_services().end_program(0);
 }
@@ -209,7 +251,16 @@ Options parse_options(int argc, char** argv) {
     if (row == nullptr) fail(filled(tr("unknown option %s (see --help)"), typed));
     row->apply(o, optarg);
   }
-  if (optind < argc) fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+  // A pack file named without an option, as a file manager or the desktop entry opens one:
+  // the same as --pack. Anything else is a slip on the command line.
+  for (; optind < argc; ++optind) {
+    if (!std::string_view(argv[optind]).ends_with(".toml")) {
+      fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+    }
+    for (const OptionRow& row : k_rows) {
+      if (std::string_view(row.name) == "pack") row.apply(o, argv[optind]);
+    }
+  }
   return o;
 }
 

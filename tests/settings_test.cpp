@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -240,6 +244,84 @@ TEST(SettingsFile, GamesSavingAtOnceNeverFailNorTear) {
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "a file left behind";
+}
+
+// The superuser saves in a player's folder while the player swaps, as fast as the kernel lets
+// them, that folder's name with a link of theirs to a folder of root's (an exchange of names in
+// one step): every save lands in the player's folder or is refused, and root's file is never
+// replaced. Bounded by count and time, it says how many saves met the swapping.
+TEST(SettingsFile, ASwappingPlayerNeverTurnsTheSuperusersSaveOntoAFileOfRoots) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a player's folder beside root's needs the superuser to make them";
+  constexpr uid_t k_player = 65534;  // nobody
+  test::TempDir temp;
+  fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const fs::path player = temp.path() / "player";
+  const fs::path roots = temp.path() / "etc";
+  const fs::path game = player / "game";
+  const fs::path link = player / "link";
+  fs::create_directories(game);
+  fs::create_directory(roots);
+  const std::string roots_bytes = "root's own\n";
+  const fs::path roots_file = roots / "kyasetus.30";
+  test::write_bytes(roots_file, roots_bytes);
+  test::write_bytes(game / "kyasetus.30", settings_file_bytes("SB", "ON"));
+  fs::create_symlink(roots, link);
+  for (const fs::path& p : {player, game, game / "kyasetus.30", link}) {
+    ASSERT_EQ(::lchown(p.c_str(), k_player, k_player), 0) << p;
+  }
+  if (::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "this file system cannot exchange two names: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+
+  // The player's loop, counting its swaps where the test can read them.
+  auto* swaps = static_cast<std::atomic<long>*>(
+      ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(swaps, MAP_FAILED);
+  new (swaps) std::atomic<long>(0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (::setgid(k_player) != 0 || ::setuid(k_player) != 0) ::_exit(1);
+    while (true) {
+      if (::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) ++*swaps;
+    }
+  }
+  while (swaps->load() == 0) {
+    int status = 0;
+    if (::waitpid(swapper, &status, WNOHANG) == swapper) FAIL() << "the player's loop could not swap";
+    std::this_thread::yield();
+  }
+
+  constexpr int k_saves = 1000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string versions[2] = {settings_file_bytes("PC", "OFF"), settings_file_bytes("SB", "OFF")};
+  int saves = 0;
+  int saved = 0;
+  int turned = 0;
+  struct stat roots_before {};
+  ASSERT_EQ(::lstat(roots_file.c_str(), &roots_before), 0);
+  for (; saves < k_saves && std::chrono::steady_clock::now() < deadline; ++saves) {
+    if (replace_file_whole(game / "kyasetus.30", versions[saves % 2]) == 0) ++saved;
+    struct stat roots_after {};
+    if (::lstat(roots_file.c_str(), &roots_after) == 0 && roots_after.st_ino == roots_before.st_ino &&
+        test::read_bytes(roots_file) == roots_bytes) {
+      continue;
+    }
+    ++turned;
+    fs::remove(roots_file);
+    test::write_bytes(roots_file, roots_bytes);
+    ASSERT_EQ(::lstat(roots_file.c_str(), &roots_before), 0);
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  std::printf("%d saves by root against %ld swaps of the player's: %d turned onto root's file, %d saved\n", saves,
+              swaps->load(), turned, saved);
+  ::munmap(swaps, sizeof(std::atomic<long>));
+  EXPECT_EQ(turned, 0);
+  EXPECT_GT(saved, 0) << "no save reached the player's folder";
+  EXPECT_EQ(std::distance(fs::directory_iterator(roots), fs::directory_iterator()), 1) << "a file left in root's folder";
 }
 
 // A save that fails says why, in the old system's words.

@@ -74,7 +74,11 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html page.css messages.js picture.js kysymora.js kysymora.webmanifest)
+# The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
+# together).
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
+  packs.js loader.js events.js)
+foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)

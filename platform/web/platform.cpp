@@ -144,4 +144,13 @@ int sync_directory(const std::filesystem::path& dir) {
   return 0;
 }
 
+// The page's files are its own, with no other user and no links among them: the settings file
+// is written anew under a name of its own and handed to the browser's storage.
+int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
+  int error = 0;
+  if (!open_regular_file(file, &error)) return error == EISDIR || error == ENODEV ? ENOENT : error;
+  if (const int written = create_file_whole(file, bytes); written != 0) return written;
+  return sync_directory(file.parent_path());
+}
+
 }  // namespace ky

@@ -651,7 +651,7 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   await context.close();
 });
 
-test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, a removal too", async () => {
+test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, whatever its file's time, a removal too", async () => {
   // The site as a teacher lays it out: the built folder, and packs/ beside the page.
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-packs-'));
   const site = path.join(work, 'site');
@@ -659,8 +659,15 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
   for (const name of fs.readdirSync(siteDir)) fs.symlinkSync(path.resolve(siteDir, name), path.join(site, name));
   const pack = path.join(site, 'packs', 'kartat.toml');
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
-  const write = (name, firstLine) => fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
-    .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+  // The file's time as the teacher's tools leave it: a server that compares times to the second
+  // (as this one does) takes an edit within the same second, or a copy with an older time, for
+  // the file it sent before.
+  const k_written = new Date(2026, 0, 5, 12, 0, 0);
+  const write = (name, firstLine, time = k_written) => {
+    fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
+      .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+    fs.utimesSync(pack, time, time);
+  };
   const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
   write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
   const first = headlessRun(script, 3, ['--pack', pack]);
@@ -680,13 +687,19 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
     await player.load(address);
     await player.play(script, first);
     await context.setOffline(false);
-    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+    // Edited within the same second.
+    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?', new Date(k_written.getTime() + 500));
     await player.load(address);
     await player.play(script, edited);
     // Offline again: the copy kept is the edited one.
     await context.setOffline(true);
     await player.load(address);
     await player.play(script, edited);
+    // The first one copied back with its older time (cp -p, unzip).
+    await context.setOffline(false);
+    write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?', new Date(k_written.getTime() - 3600 * 1000));
+    await player.load(address);
+    await player.play(script, first);
     // Removed from packs/: online the page says it is not there, and offline too.
     await context.setOffline(false);
     fs.rmSync(pack);
