@@ -13,10 +13,10 @@
 
 namespace ky {
 
-PackReading read_pack_file(const std::filesystem::path& file) {
+PackReading read_pack_file(const std::filesystem::path& file, int menu_key) {
   int error = 0;
   const std::optional<std::string> text = read_regular_file(file, k_largest_pack, &error);
-  if (text) return read_pack(*text);
+  if (text) return read_pack_of_file(*text, {menu_key, file.filename().string()});
   switch (error) {
     case ENOENT:
     case ENOTDIR:

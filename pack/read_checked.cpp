@@ -13,4 +13,6 @@ PackReading read_pack(std::string_view form) {
   return r;
 }
 
+PackReading read_pack_of_file(std::string_view form, const PackRule&) { return read_pack(form); }
+
 }  // namespace ky

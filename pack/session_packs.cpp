@@ -61,7 +61,7 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, 
   std::string faults;
   for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
     const std::string& file = session.pack_files[i];
-    PackReading r = read_pack_file(file);
+    PackReading r = read_pack_file(file, i < session.pack_topics.size() ? session.pack_topics[i] : 0);
     faults += describe_faults(file, r.faults);
     if (!r.pack) continue;
     places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});
