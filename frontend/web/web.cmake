@@ -22,6 +22,7 @@ add_link_options(-Oz -flto)
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
+  ky_link_platform(${target})
   # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
   # two-player programs take the packs as it checked them (main/CMakeLists.txt).
   if(target STREQUAL "kysf30_toml")
