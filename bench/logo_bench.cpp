@@ -5,7 +5,7 @@
 
 #include "console/draw.hpp"
 #include "console/video.hpp"
-#include "shared/logo.hpp"
+#include "game/logo.hpp"
 
 namespace {
 

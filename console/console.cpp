@@ -13,10 +13,6 @@
 
 namespace ky {
 
-namespace {
-constexpr std::size_t k_longest_line = 255;
-}
-
 Console::Console(Device& device, std::string_view program) : device_(device) {
   device_.event("start " + std::string(program));
 }
@@ -126,20 +122,22 @@ void Console::draw(std::string_view commands) {
 
 // Keyboard.
 
-std::string Console::poll_key() { return device_.poll_key(vm_); }
+std::optional<Key> Console::poll_key() { return device_.poll_key(vm_); }
 
 void Console::discard_keys() {
-  while (!poll_key().empty()) {
+  while (poll_key()) {
   }
 }
 
-std::string Console::wait_key() { return device_.wait_key(vm_); }
+Key Console::wait_key() { return device_.wait_key(vm_); }
 
 char Console::choose(std::string_view accepted) {
   discard_keys();
   while (true) {
-    const std::string key = upper(wait_key());
-    if (key.size() == 1 && accepted.find(key[0]) != std::string_view::npos) return key[0];
+    const Key key = wait_key();
+    if (key.is_extended()) continue;
+    const char ch = upper(std::string(1, static_cast<char>(key.byte)))[0];
+    if (accepted.find(ch) != std::string_view::npos) return ch;
   }
 }
 
@@ -151,9 +149,9 @@ std::string Console::read_line(std::string_view prompt) {
     vm_.cursor_shown = true;
     changed();
     while (true) {
-      const std::string key = wait_key();
-      if (key.size() != 1) continue;  // function and cursor keys do not edit the line
-      const auto ch = static_cast<unsigned char>(key[0]);
+      const Key key = wait_key();
+      if (key.is_extended()) continue;  // function and cursor keys do not edit the line
+      const unsigned char ch = key.byte;
       if (ch == keys::k_enter) break;
       if (ch == keys::k_backspace || ch == keys::k_esc) {
         // Backspace takes back the last character; Esc the whole line.
@@ -172,7 +170,7 @@ std::string Console::read_line(std::string_view prompt) {
         continue;
       }
       if (ch < ' ' && ch != keys::k_tab) continue;
-      if (line.size() >= k_longest_line) continue;
+      if (line.size() >= ItemReader::k_longest_line) continue;
       if (vm_.cursor_col > k_cols) line_end();
       // A Tab is typed as the blank it shows, so the line holds what the player sees.
       const char typed = ch == keys::k_tab ? ' ' : static_cast<char>(ch);
@@ -224,12 +222,6 @@ ItemReader Console::open_input(std::string_view name) {
   std::unique_ptr<ByteSource> source = open_regular_file(*path);
   if (!source) fatal("File not found");
   return ItemReader(std::move(source));
-}
-
-std::string Console::input_item(ItemReader& in) {
-  std::optional<std::string> item = in.next();
-  if (!item) fatal(stop_message(in.stop()));
-  return std::move(*item);
 }
 
 void Console::replace_file(std::string_view name, std::string_view bytes) {

@@ -40,9 +40,9 @@ class Console {
   void draw(std::string_view commands);
 
   // Keyboard.
-  std::string poll_key();
+  std::optional<Key> poll_key();
   void discard_keys();
-  std::string wait_key();
+  Key wait_key();
   // A choice key loop: discards waiting keys, then waits until a key whose upper-case form
   // is one of `accepted` arrives, and returns that upper-case key. Other keys do nothing.
   char choose(std::string_view accepted);
@@ -59,8 +59,6 @@ class Console {
   std::string today();  // "mm-dd-yyyy"
   // A text file opened for reading items: fatal when it cannot be opened or is no regular file.
   ItemReader open_input(std::string_view name);
-  // The next item of the file: fatal when there is none, it is too long or reading failed.
-  std::string input_item(ItemReader& in);
   // Writes a file anew under a name matched regardless of letter case, so that at every
   // moment the directory holds the old file or the new one whole. Fatal when none exists or
   // the write fails, with the failure's cause.
@@ -82,7 +80,6 @@ class Console {
   void line_end();
   void scroll_up();
   void changed() { ++vm_.generation; }
-  void clear_pixels_of_cell(int row, int col);
 
   Device& device_;
   VideoMemory vm_;

@@ -24,8 +24,8 @@ class ByteSource {
 
 class ItemReader {
  public:
-  // The longest line of a text file: an item, and what follows it up to its comma or line
-  // end, must fit in it.
+  // The longest line, of a text file or typed at a prompt (Console::read_line): an item of
+  // a file, and what follows it up to its comma or line end, must fit in it.
   static constexpr std::size_t k_longest_line = 255;
 
   // Why the reader gave no item.

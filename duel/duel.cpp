@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "game/screen.hpp"
 #include "pack/pack.hpp"
 #include "quiz/answer.hpp"
 #include "quiz/topics.hpp"
-#include "shared/screen.hpp"
 
 namespace ky {
 

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     while (true) {
       const std::string item = con.read_line("? ");
-      ky::fuzz::expect(item.size() <= 255, "an item no longer than a line");
+      ky::fuzz::expect(item.size() <= ky::ItemReader::k_longest_line, "an item no longer than a line");
       const ky::VideoMemory& vm = con.video();
       ky::fuzz::expect(vm.cursor_row >= 1 && vm.cursor_row <= ky::k_rows, "cursor row on the screen");
       ky::fuzz::expect(vm.cursor_col >= 1 && vm.cursor_col <= ky::k_cols + 1, "cursor column on the screen");

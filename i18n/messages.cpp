@@ -38,7 +38,11 @@ void set_up_messages(std::string_view locale_dirs) {
   // LC_CTYPE stays C: the window's X input and the terminal's drawing keep what they had.
   // (newlocale would spare the round trip, but in a static program it finds no locale.)
   if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    ::bind_textdomain_codeset(k_domain, ::nl_langinfo(CODESET));
+    const char* codeset = ::nl_langinfo(CODESET);
+    ::bind_textdomain_codeset(k_domain, codeset);
+    // The C library's own texts (strerror's "Permission denied") fill our messages too; without
+    // their codeset they would come converted to the C locale's ASCII, ä and ö as "?".
+    ::bind_textdomain_codeset("libc", codeset);
     std::setlocale(LC_CTYPE, "C");
   }
   std::error_code ec;

@@ -288,31 +288,45 @@ fs::path default_game_dir() {
 
 namespace {
 
-// The folder that --pack NAME looks in, made with the game directory, with a word on what
-// goes there for a teacher who finds it.
-constexpr std::string_view k_packs_readme =
-    "Omat kysymyspaketit / your own question packs\n"
-    "\n"
-    "Tallenna tähän omat kysymyspakettisi nimellä NIMI.toml (UTF-8-muotoinen TOML).\n"
-    "  Aloita valmiista aiheesta:  kysymora --export-pack 1 > packs/NIMI.toml\n"
-    "  Tarkista:                   kysymora --check-pack NIMI\n"
-    "  Pelaa:                      kysymora --pack NIMI\n"
-    "Kentät ja rajat: man kysymora, kohta QUESTION PACKS.\n"
-    "\n"
-    "Save your question packs here as NAME.toml (UTF-8 TOML).\n"
-    "  Start from a topic of the game:  kysymora --export-pack 1 > packs/NAME.toml\n"
-    "  Check:                           kysymora --check-pack NAME\n"
-    "  Play:                            kysymora --pack NAME\n"
-    "The fields and their limits: man kysymora, section QUESTION PACKS.\n";
+// A path as the shell takes it whole: in single quotes, each quote of its own closed, escaped
+// and opened again.
+std::string shell_quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
-void make_packs_dir(const fs::path& dir) {
+// The folder that --pack NAME looks in, made with the game directory, with a word on what
+// goes there for a teacher who finds it. Its commands work from any directory: the export
+// names this folder, and a game directory other than the player's own is named with --dir.
+std::string packs_readme(const fs::path& dir, bool managed) {
+  const std::string packs = (fs::absolute(dir) / "packs").lexically_normal().string();
+  const std::string dir_option = managed ? "" : " --dir " + shell_quoted(fs::absolute(dir).lexically_normal().string());
+  return "Omat kysymyspaketit / your own question packs\n"
+         "\n"
+         "Tallenna tähän omat kysymyspakettisi nimellä NIMI.toml (UTF-8-muotoinen TOML).\n"
+         "  Aloita valmiista aiheesta:  kysymora --export-pack 1 > " + shell_quoted(packs + "/NIMI.toml") + "\n"
+         "  Tarkista:                   kysymora" + dir_option + " --check-pack NIMI\n"
+         "  Pelaa:                      kysymora" + dir_option + " --pack NIMI\n"
+         "Kentät ja rajat: man kysymora, kohta KYSYMYSPAKETIT (suomenkielinen ohje, kun\n"
+         "kieliasetus on suomi; muuten englanninkielisen ohjeen kohta QUESTION PACKS).\n"
+         "\n"
+         "Save your question packs here as NAME.toml (UTF-8 TOML).\n"
+         "  Start from a topic of the game:  kysymora --export-pack 1 > " + shell_quoted(packs + "/NAME.toml") + "\n"
+         "  Check:                           kysymora" + dir_option + " --check-pack NAME\n"
+         "  Play:                            kysymora" + dir_option + " --pack NAME\n"
+         "The fields and their limits: man kysymora, section QUESTION PACKS.\n";
+}
+
+void make_packs_dir(const fs::path& dir, bool managed) {
   const fs::path packs = dir / "packs";
   std::error_code ec;
   fs::create_directory(packs, ec);
   if (ec) fail(filled(tr("cannot create %s: %s"), packs.string(), ec.message()));
   std::FILE* f = std::fopen((packs / "LUEMINUT.txt").c_str(), "wx");
   if (f == nullptr) return;  // one of the player's own stays as it is
-  const bool written = std::fwrite(k_packs_readme.data(), 1, k_packs_readme.size(), f) == k_packs_readme.size();
+  const std::string readme = packs_readme(dir, managed);
+  const bool written = std::fwrite(readme.data(), 1, readme.size(), f) == readme.size();
   if (std::fclose(f) != 0 || !written) fail(filled(tr("cannot write %s"), (packs / "LUEMINUT.txt").string()));
 }
 
@@ -330,7 +344,7 @@ void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Ins
   if (absent || is_empty_directory(dir)) {
     if (!game) fail_no_installation();
     make_game_dir(dir, *game);
-    make_packs_dir(dir);
+    make_packs_dir(dir, managed);
   }
   if (managed && fs::is_directory(dir, ec)) {
     if (!game) fail_no_installation();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/dos_date.hpp"
+#include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "quiz/topics.hpp"
 
@@ -67,10 +68,14 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) { o.run = v; }},
     {"date", 0, KY_N_("MM-DD-YYYY"), KY_N_("the date the programs see as today (1980 to 2099)"),
      [](Options& o, const char* v) {
-       if (!valid_dos_date(v)) {
-         fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
+       DosDate d;
+       if (dos_date_fault(v) == DosDateFault::no_day && read_dos_date(v, d) && d.day >= 1) {
+         fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
+                     days_in_month(d.month, d.year)));
        }
-       o.date = v;
+       const auto date = ky::session_kind::date::parse(v);
+       if (!date) fail(ky::session_kind::date::malformed("--date", v));
+       o.date = *date;
      }},
     {"record", 0, KY_N_("FILE"),
      KY_N_("write the keys of this game in the window or the terminal into\n"
@@ -80,11 +85,9 @@ constexpr OptionRow k_rows[] = {
      KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
            "same draws every run (for key scripts and tests)"),
      [](Options& o, const char* v) {
-       const std::string_view digits(v);
-       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-         fail(filled(tr("--seed wants a whole number from 0 to 9999999999999999999, not %s"), v));
-       }
-       o.seed = v;
+       const auto seed = ky::session_kind::seed::parse(v);
+       if (!seed) fail(ky::session_kind::seed::malformed("--seed", v));
+       o.seed = *seed;
      }},
     {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},
@@ -125,32 +128,32 @@ constexpr int k_row_count = static_cast<int>(std::size(k_rows));
 // getopt_long's value for row i; above every character, so that short options stay apart.
 constexpr int k_first_value = 0x100;
 
+// The columns --help fills: a terminal's 80, in any language. Widths count characters, not
+// the bytes of their UTF-8.
+constexpr std::size_t k_help_width = 80;
+constexpr std::size_t k_help_column = 25;
+
 void print_help() {
   std::string text = tr(
-      "Usage: kysymora [options]\n"
-      "Starts Kysymora, the Finnish trivia quiz, in its game directory.\n");
+      "Usage: kysymora [options] [PACK.toml...]\n"
+      "Starts Kysymora, the Finnish trivia quiz, in its game directory; each PACK\n"
+      "given is played as with --pack.\n");
   text += '\n';
-  constexpr std::size_t k_help_column = 25;
+  const std::string indent(k_help_column, ' ');
   for (const OptionRow& row : k_rows) {
     std::string left = "  ";
     if (row.short_name != 0) left += std::string("-") + row.short_name + ", ";
     left += std::string("--") + row.name;
     if (row.value != nullptr) left += std::string(" ") + tr(row.value);
-    left.resize(std::max(left.size() + 1, k_help_column), ' ');
-    for (std::string_view help = tr(row.help);;) {
-      const std::size_t end = help.find('\n');
-      text += left;
-      text += help.substr(0, end);
-      text += '\n';
-      if (end == std::string_view::npos) break;
-      help.remove_prefix(end + 1);
-      left.assign(k_help_column, ' ');
-    }
+    left += ' ';
+    if (characters_of(left) < k_help_column) left.append(k_help_column - characters_of(left), ' ');
+    text += left + wrapped_words(tr(row.help), k_help_width, characters_of(left), indent) + '\n';
   }
   text += '\n';
-  text += tr(
-      "In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
-      "the window, or Ctrl+C in the terminal, switches the game off at once.\n");
+  text += wrapped_words(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+                     "the window, or Ctrl+C in the terminal, switches the game off at once.\n"),
+                        k_help_width) +
+          '\n';
   std::fputs(text.c_str(), stdout);
   program_services().end_program(0);
 }
@@ -221,7 +224,16 @@ Options parse_options(int argc, char** argv) {
     if (row == nullptr) fail(filled(tr("unknown option %s (see --help)"), typed));
     row->apply(o, optarg);
   }
-  if (optind < argc) fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+  // A pack file named without an option, as a file manager or the desktop entry opens one:
+  // the same as --pack. Anything else is a slip on the command line.
+  for (; optind < argc; ++optind) {
+    if (!std::string_view(argv[optind]).ends_with(".toml")) {
+      fail(filled(tr("unexpected argument %s (see --help)"), argv[optind]));
+    }
+    for (const OptionRow& row : k_rows) {
+      if (std::string_view(row.name) == "pack") row.apply(o, argv[optind]);
+    }
+  }
   return o;
 }
 

@@ -9,6 +9,7 @@
 #include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "launcher/options.hpp"
+#include "platform/posix/launcher.hpp"
 #include "pack/pack.hpp"
 #include "quiz/duel_banks.hpp"
 #include "quiz/topics.hpp"
@@ -28,19 +29,50 @@ const TopicBank& (*const k_two_player_banks[])() = {
 
 // A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
 // first, then NAME there; anything else, and a name not found there, is the file named.
+// The folders a pack's name is looked up in: the player's own packs/ of the game directory,
+// then the machine's shared ones, where a teacher puts packs for every user of a shared
+// desktop: kysymora/packs in each of the desktop's data folders ($XDG_DATA_DIRS, else
+// /usr/local/share and /usr/share).
+std::vector<fs::path> pack_folders(const GameDirOf& game_dir) {
+  std::vector<fs::path> folders{game_dir() / "packs"};
+  std::string data_dirs = environment_variable("XDG_DATA_DIRS");
+  if (data_dirs.empty()) data_dirs = "/usr/local/share:/usr/share";
+  for (std::size_t start = 0; start <= data_dirs.size();) {
+    const std::size_t end = std::min(data_dirs.find(':', start), data_dirs.size());
+    const fs::path dir(data_dirs.substr(start, end - start));
+    // A relative entry would name a different folder from every working directory.
+    if (dir.is_absolute()) folders.push_back(dir / "kysymora" / "packs");
+    start = end + 1;
+  }
+  return folders;
+}
+
+// A file's name alone, "suomi.toml", is the file here when there is one, else the pack of
+// that name in the pack folders: a teacher who saved it in packs/ and names it as the folder
+// lists it finds it too.
 fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
-  if (file_or_name.find('/') != std::string::npos || file_or_name.ends_with(".toml")) return given;
-  const fs::path packs = game_dir() / "packs";
-  for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
-    if (fs::exists(candidate, ec)) return candidate;
+  if (file_or_name.find('/') != std::string::npos) return given;
+  if (file_or_name.ends_with(".toml") && fs::exists(fs::symlink_status(given, ec))) return given;
+  for (const fs::path& packs : pack_folders(game_dir)) {
+    for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
+      if (fs::exists(candidate, ec)) return candidate;
+    }
   }
   return given;
 }
 
 bool no_such_file(const PackReading& reading) {
   return !reading.faults.empty() && reading.faults.front().kind == PackFaultKind::no_such_file;
+}
+
+// A name that finds no file, a directory or FIFO in a pack's place, or a file that cannot be
+// opened: the command line is wrong, not the pack, and it is said as the launcher says so.
+bool no_pack_file(const PackReading& reading) {
+  if (reading.faults.empty()) return false;
+  const PackFaultKind kind = reading.faults.front().kind;
+  return kind == PackFaultKind::no_such_file || kind == PackFaultKind::not_a_file || kind == PackFaultKind::unreadable;
 }
 
 struct Checked {
@@ -52,8 +84,13 @@ Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
   const fs::path file = find_pack(file_or_name, game_dir);
   Checked c{read_pack_file(file), {}};
   if (no_such_file(c.reading) && file_or_name.find('/') == std::string::npos) {
+    const std::vector<fs::path> folders = pack_folders(game_dir);
+    std::string shared;
+    for (std::size_t i = 1; i < folders.size(); ++i) shared += (i > 1 ? ", " : "") + folders[i].string();
     c.reading.faults.front().message =
-        filled(tr("there is no such file, nor a pack of that name in %s"), (game_dir() / "packs").string());
+        shared.empty() ? filled(tr("there is no such file, nor a pack of that name in %s"), folders.front().string())
+                       : filled(tr("there is no such file, nor a pack of that name in %s or the shared folders %s"),
+                                folders.front().string(), shared);
   }
   c.faults = describe_faults(file.string(), c.reading.faults);
   return c;
@@ -71,7 +108,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
     const fs::path file = find_pack(file_or_name, game_dir);
     // A pack that is not there has no faults to list: that is a wrong command line, said as
     // the launcher says one, and the packs after it are checked still.
-    if (no_such_file(c.reading)) {
+    if (no_pack_file(c.reading)) {
       std::fputs(("kysymora: " + c.faults).c_str(), stderr);
       status = 2;
       continue;
@@ -110,12 +147,14 @@ int export_pack(int menu_key) {
 std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
   std::vector<std::string> files;
   std::string faults;
+  std::string warnings;
   std::vector<PackPlace> places;  // the good packs so far, all of one set
   for (const std::string& file_or_name : files_or_names) {
     const Checked c = check(file_or_name, game_dir);
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
+    warnings += describe_warnings(file.string(), c.reading.warnings);
     places.push_back({file.string(), c.reading.pack->menu_key, 0});
     if (const PackPlacing placing = place_packs(built_in_topics(), places); !placing.faults.empty()) {
       fail(placing.faults.front());
@@ -129,9 +168,12 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
     }
   }
   if (!faults.empty()) {
-    std::fputs(faults.c_str(), stderr);
+    std::fputs((faults + warnings).c_str(), stderr);
     fail(tr("nothing was started: the packs above have faults"));
   }
+  // A good pack's warnings are said as the game starts, as --check-pack says them: a teacher
+  // who plays a pack without checking it first learns of them too.
+  std::fputs(warnings.c_str(), stderr);
   return files;
 }
 

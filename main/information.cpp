@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "console/cp437.hpp"
+#include "game/logo.hpp"
+#include "game/screen.hpp"
 #include "main/menu.hpp"
 #include "main/program.hpp"
-#include "shared/logo.hpp"
-#include "shared/screen.hpp"
 
 namespace ky {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/logo.hpp"
+#include "game/screen.hpp"
 #include "main/menu.hpp"
 #include "main/program.hpp"
 #include "pack/pack.hpp"
-#include "shared/logo.hpp"
-#include "shared/screen.hpp"
 
 namespace ky {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shared/screen.hpp"
+#include "game/screen.hpp"
 
 namespace ky {
 

@@ -1,8 +1,8 @@
 // The choice of players after a topic has been picked: one player plays here, two players
 // are served by the topic's own two-player program, which takes this program's place.
+#include "game/logo.hpp"
+#include "game/screen.hpp"
 #include "main/program.hpp"
-#include "shared/logo.hpp"
-#include "shared/screen.hpp"
 
 namespace ky {
 

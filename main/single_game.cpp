@@ -1,8 +1,8 @@
 // The single-player game: ten questions of the topic, then the results screen; "0" instead
 // of an answer leaves through the quit screen.
+#include "game/screen.hpp"
 #include "main/program.hpp"
 #include "quiz/answer.hpp"
-#include "shared/screen.hpp"
 
 namespace ky {
 

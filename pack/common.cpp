@@ -1,6 +1,7 @@
 // What every build of the pack module has, whether or not it reads TOML.
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,7 +28,7 @@ PackReading read_pack_file(const std::filesystem::path& file) {
     case EFBIG:
       return {nullptr, {{0, 0, tr("larger than a pack can be (1 MiB)"), PackFaultKind::too_large}}, {}};
     default:
-      return {nullptr, {{0, 0, tr("cannot be read"), PackFaultKind::unreadable}}, {}};
+      return {nullptr, {{0, 0, filled(tr("cannot be read: %s"), std::strerror(error)), PackFaultKind::unreadable}}, {}};
   }
 }
 

@@ -1,6 +1,6 @@
 // The page's two-player programs carry no TOML reader: the packs the page gives them are in
 // the checked form that the main program made of them (pack/checked_form.cpp), and this
-// stands in for pack.cpp's reader there.
+// stands in for the TOML reader (pack/read_toml.cpp) there.
 #include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 

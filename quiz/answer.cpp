@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/text.hpp"
+#include "game/feedback.hpp"
 #include "quiz/question_layout.hpp"
-#include "shared/feedback.hpp"
 
 namespace ky {
 

@@ -1,6 +1,6 @@
 // Where the question screens print a question's texts, and so how long each text may be.
 // print_question and the answer feedback (quiz/answer.cpp) print by it, and the pack checker
-// (pack/pack.cpp) takes its limits from it, so that a text that passes the checker never
+// (pack/fields.cpp) takes its limits from it, so that a text that passes the checker never
 // draws a broken screen. Columns and rows count from 1, as the screen does.
 #pragma once
 

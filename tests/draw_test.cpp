@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/draw.hpp"
+#include "console/presented_screen.hpp"
 #include "console/video.hpp"
 
 namespace ky {
@@ -244,11 +245,17 @@ TEST(Draw, CellsNoteWhetherTheyHaveBeenDrawnInto) {
   }
 }
 
-TEST(Draw, EveryCallCountsAsOneChange) {
+// A device presents a screen before every key wait and draws it again only when it has
+// changed: a drawing of many commands makes it new once, and then it is shown.
+TEST(Draw, ADrawingIsOneNewScreenForTheDevice) {
   Canvas canvas;
-  const auto before = canvas.vm->generation;
+  PresentedScreen device;
+  EXPECT_TRUE(device.is_new(*canvas.vm));
   canvas.run("r5 d5 l5 u5 bf1 p15,15");
-  EXPECT_EQ(canvas.vm->generation, before + 1);
+  EXPECT_TRUE(device.is_new(*canvas.vm));
+  EXPECT_FALSE(device.is_new(*canvas.vm));
+  canvas.run("c3 r2");
+  EXPECT_TRUE(device.is_new(*canvas.vm));
 }
 
 }  // namespace

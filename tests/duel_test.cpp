@@ -42,6 +42,15 @@ std::string play_game(const TopicBank& bank, const std::vector<bool>& right) {
   return keys;
 }
 
+// The points of each player as the quit and results screens tell them.
+void expect_points(const Shot& s, int first, int second) {
+  for (const int player : {1, 2}) {
+    EXPECT_EQ(s.row(7 + 2 * player), std::string(14, ' ') + std::to_string(player) + " Pelaaja sai tähän mennessä " +
+                                          std::to_string(player == 1 ? first : second) + " pistettä")
+        << "player " << player;
+  }
+}
+
 class DuelGame : public ::testing::Test {
  protected:
   void SetUp() override { game.set_settings("PC", "OFF"); }
@@ -81,7 +90,8 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.play("320{SHOT quit}"), 3);
   auto quit = game.shot("quit");
   ASSERT_TRUE(quit);
-  // No points for either, as on the stored quit screen.
+  // No points for either.
+  expect_points(*quit, 0, 0);
   expect_screen_as_stored(*quit, "two_players_maantieto/quit");
 
   // Right, wrong, right, then "0" on question 4: player 2's turn counts for nobody.
@@ -90,7 +100,7 @@ TEST_F(DuelGame, LeavingOnTheFirstAndOnAnEvenQuestion) {
   EXPECT_EQ(game.play(keys), 0);
   quit = game.shot("quit");
   ASSERT_TRUE(quit);
-  // 2 and 0 points, as on the stored quit screen.
+  expect_points(*quit, 2, 0);
   expect_screen_as_stored(*quit, "two_players_urheilu/quit");
   const auto exit = game.shot("exit");
   ASSERT_TRUE(exit);
@@ -109,6 +119,8 @@ TEST_F(DuelGame, ZeroOnTheResultsScreenStartsANewGameInTheSameProgram) {
   const auto again = game.shot("again");
   ASSERT_TRUE(again);
   // Question 1 again for player 1, with no points, as the stored screen after "0" there.
+  EXPECT_EQ(again->row(2), std::string(29, ' ') + "PELAAJA 1");
+  EXPECT_EQ(again->row(7), std::string(14, ' ') + utf8_from_cp437(bank.questions[0].lines.front()));
   expect_shot_as_stored(*again, "two_players_yleistieto/again");
   int execs = 0;
   for (const std::string& e : game.events()) execs += e.rfind("exec", 0) == 0 ? 1 : 0;

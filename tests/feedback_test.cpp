@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "shared/feedback.hpp"
-#include "shared/settings.hpp"
+#include "game/feedback.hpp"
+#include "game/settings.hpp"
 #include "tests/game_fixture.hpp"
 #include "tests/stored_screens.hpp"
 
@@ -70,6 +70,7 @@ TEST(RightFeedback, ShowsTheBlinkingBannerAndTheKeyPrompt) {
   EXPECT_EQ(shot->mode, "text");
   test::expect_screen_as_stored(*shot, k_right_screen);
   // The prompt is yellow on blue at columns 3-18; the rest of the screen blinks yellow.
+  EXPECT_EQ(shot->row(23), "  Näpäytä nappia..");
   expect_colours(*shot, k_blinking_yellow, k_blue, 23, 3, 18);
   for (int c = 3; c <= 18; ++c) {
     EXPECT_EQ(shot->fg_at(23, c), k_yellow) << c;
@@ -92,7 +93,7 @@ TEST(RightFeedback, ReturnsInTheClearedGraphicsModeWithTheKeyTaken) {
   EXPECT_TRUE(std::all_of(vm.cells.begin(), vm.cells.end(), [](const Cell& c) { return c.ch == ' '; }));
   EXPECT_TRUE(std::all_of(vm.pixels.begin(), vm.pixels.end(), [](std::uint8_t p) { return p == 0; }));
   EXPECT_EQ(game.device().position(), 1U);
-  EXPECT_EQ(game.con().poll_key(), "");
+  EXPECT_EQ(game.con().poll_key(), std::nullopt);
 }
 
 TEST(RightFeedback, AKeyTypedDuringTheMelodyEndsTheWait) {
@@ -210,10 +211,10 @@ TEST(FeedbackSettings, ReadsTheSettingsAnewAtEveryCall) {
 class WatchingDevice final : public Device {
  public:
   void present(const VideoMemory& vm) override { vm_ = &vm; }
-  std::string poll_key(const VideoMemory&) override { return {}; }
-  std::string wait_key(const VideoMemory& vm) override {
+  std::optional<Key> poll_key(const VideoMemory&) override { return std::nullopt; }
+  Key wait_key(const VideoMemory& vm) override {
     waits.push_back({tones, prompt_shown(vm), banner_shown(vm)});
-    return "x";
+    return Key::of('x');
   }
   void play(const Note& note) override {
     if (note.is_rest()) return;

@@ -28,7 +28,8 @@
 #include "console/headless.hpp"
 #include "console/keyscript.hpp"
 #include "console/shot.hpp"
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
+#include "tests/key_text.hpp"
 
 extern char** environ;
 

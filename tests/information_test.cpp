@@ -25,18 +25,19 @@ void expect_screen(const std::optional<Shot>& shot, std::string_view stored_name
 }
 
 // Every page screen and every return to the information menu, one play: each screen closed
-// by another kind of key, digits and two-byte keys among them.
-TEST(InformationPages, EveryScreenShowsItsTextsInTheirColoursAndRowsInOrder) {
+// by another kind of key, digits and two-byte keys among them; then "0" to the main menu.
+constexpr std::string_view k_every_screen =
+    "6{SHOT menu_1}"
+    "3{SHOT files_1}{ENTER}{SHOT files_2}{ESC}{SHOT menu_2}"
+    "4{SHOT history_1}{F1}{SHOT history_2}{UP}{SHOT history_3}x{SHOT history_4} {SHOT history_5}"
+    "0{SHOT history_6}3{SHOT history_7}a{SHOT menu_3}"
+    "5{SHOT makers}{DEL}{SHOT menu_4}"
+    "6{SHOT contact}{F12}{SHOT menu_5}"
+    "0{SHOT main}";
+
+TEST(InformationPages, EveryScreenAndEveryReturnToTheMenuIsAsStored) {
   GameDir game;
-  const std::string keys =
-      "6{SHOT menu_1}"
-      "3{SHOT files_1}{ENTER}{SHOT files_2}{ESC}{SHOT menu_2}"
-      "4{SHOT history_1}{F1}{SHOT history_2}{UP}{SHOT history_3}x{SHOT history_4} {SHOT history_5}"
-      "0{SHOT history_6}3{SHOT history_7}a{SHOT menu_3}"
-      "5{SHOT makers}{DEL}{SHOT menu_4}"
-      "6{SHOT contact}{F12}{SHOT menu_5}"
-      "0{SHOT main}";
-  EXPECT_EQ(game.play(keys), 3) << game.output();
+  EXPECT_EQ(game.play(k_every_screen), 3) << game.output();
 
   for (const char* menu : {"menu_1", "menu_2", "menu_3", "menu_4", "menu_5"})
     expect_screen(game.shot(menu), k_menu, menu);
@@ -46,7 +47,8 @@ TEST(InformationPages, EveryScreenShowsItsTextsInTheirColoursAndRowsInOrder) {
   expect_screen(game.shot("main"), "main_menu/menu", "main");
 }
 
-// The underlines are two characters longer than their titles' words.
+// On every page screen the game draws, the title stands on row 9 and the underline on row
+// 10, two characters longer than the title's words and nothing but the rule.
 TEST(InformationPages, UnderlinesOutrunTheirTitlesByTwo) {
   const auto chars = [](const std::string& row) {
     std::size_t n = 0;
@@ -56,10 +58,14 @@ TEST(InformationPages, UnderlinesOutrunTheirTitlesByTwo) {
     }
     return n;
   };
+  GameDir game;
+  EXPECT_EQ(game.play(k_every_screen), 3) << game.output();
   for (const std::string& screen : k_page_screens) {
-    const Shot shot = stored_shot("information/" + screen);
-    EXPECT_EQ(chars(shot.row(10)), chars(shot.row(9)) + 2) << screen;
-    EXPECT_EQ(shot.row(10).find_first_not_of(" ─"), std::string::npos) << screen;
+    const std::optional<Shot> shot = game.shot(screen);
+    ASSERT_TRUE(shot.has_value()) << screen;
+    EXPECT_NE(shot->row(9), "") << screen;
+    EXPECT_EQ(chars(shot->row(10)), chars(shot->row(9)) + 2) << screen;
+    EXPECT_EQ(shot->row(10).find_first_not_of(" ─"), std::string::npos) << screen;
   }
 }
 

@@ -163,6 +163,7 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
         "./usr/lib/kysymora/kyplay", "./usr/lib/kysymora/kysymora-frontend", "./usr/share/kysymora/oikein.wav",
         "./usr/share/kysymora/väärin.wav", "./usr/share/kysymora/kyasetus.30",
         "./usr/share/applications/kysymora.desktop", "./usr/share/metainfo/kysymora.metainfo.xml",
+        "./usr/share/mime/packages/kysymora.xml",
         "./usr/share/icons/hicolor/48x48/apps/kysymora.png", "./usr/share/icons/hicolor/128x128/apps/kysymora.png",
         "./usr/share/icons/hicolor/256x256/apps/kysymora.png", "./usr/share/icons/hicolor/scalable/apps/kysymora.svg",
         "./usr/share/man/man6/kysymora.6.gz", "./usr/share/man/fi/man6/kysymora.6.gz",

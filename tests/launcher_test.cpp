@@ -217,9 +217,25 @@ TEST(Launcher, NewOrEmptyGameDirectoryGetsLinksAndItsOwnSettingsFile) {
     expect_shipped_files(dir);
     // The folder that --pack NAME looks in, with a word on what goes there.
     const std::string readme = read_bytes(dir / "packs" / "LUEMINUT.txt");
-    EXPECT_NE(readme.find("kysymora --pack NIMI"), std::string::npos) << dir;
-    EXPECT_NE(readme.find("kysymora --check-pack NAME"), std::string::npos) << dir;
+    EXPECT_NE(readme.find("--pack NIMI\n"), std::string::npos) << dir;
+    EXPECT_NE(readme.find("--check-pack NAME\n"), std::string::npos) << dir;
   }
+  // Its commands work as written from any directory, also where the game directory's name
+  // holds a blank: the export lands in packs/, and the check finds it there by name.
+  const std::string readme = read_bytes(tmp.path() / "a" / "new game" / "packs" / "LUEMINUT.txt");
+  auto command_after = [&](const std::string& label) {
+    const std::size_t at = readme.find(label);
+    const std::size_t start = readme.find("kysymora", at);
+    std::string command = readme.substr(start, readme.find('\n', start) - start);
+    return launcher_path().string() + command.substr(std::string("kysymora").size());
+  };
+  const ScopedCurrentDir elsewhere_dir(elsewhere);
+  EXPECT_EQ(run_and_read({"/bin/sh", "-c", command_after("Start from a topic")}, {}).status, 0);
+  EXPECT_TRUE(fs::exists(tmp.path() / "a" / "new game" / "packs" / "NAME.toml"));
+  const ProgramRun check = run_and_read({"/bin/sh", "-c", command_after("Check:")}, {});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_NE(check.output.find("a good pack"), std::string::npos) << check.output;
+  fs::remove(tmp.path() / "a" / "new game" / "packs" / "NAME.toml");
   EXPECT_EQ(fs::status(empty).permissions(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_TRUE(fs::is_symlink(tmp.path() / "link"));
   EXPECT_EQ(names_in(tmp.path()), (std::vector<std::string>{"a", "elsewhere", "empty", "keys.txt", "link"}));

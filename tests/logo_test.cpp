@@ -11,8 +11,8 @@
 #include "console/console.hpp"
 #include "console/headless.hpp"
 #include "console/keyscript.hpp"
-#include "shared/icon.hpp"
-#include "shared/logo.hpp"
+#include "frontend/icon.hpp"
+#include "game/logo.hpp"
 
 namespace ky {
 namespace {

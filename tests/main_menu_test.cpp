@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/game_fixture.hpp"
 #include "tests/stored_screens.hpp"
@@ -53,13 +54,51 @@ TEST(MainMenu, LongestDateLineEndsInColumn79WithoutWrapping) {
   EXPECT_EQ(shot->row(2), "");
 }
 
-// The items, the version and the prompt, and nothing else under the logo, as stored; the
-// date line is the stored one's too.
+// The items, the version and the prompt, each at its row and column in its colours, and
+// nothing else under the logo; and the whole screen, pixels too, as stored.
 TEST(MainMenu, ItemsStandAtTheirRowsColumnsAndColours) {
   GameDir game;
   EXPECT_EQ(game.play(""), 3);
   const auto shot = game.shot("end");
   ASSERT_TRUE(shot);
+  const struct {
+    int row, col;
+    const char* key;  // the key and its full stop, in yellow; blank and label follow in white
+    const char* label;
+  } items[] = {
+      {11, 17, "1.", "Maantieto"},   {12, 17, "2.", "Urheilu"},     {13, 17, "3.", "Tietotekniikka"},
+      {14, 17, "4.", "Yleistieto"},  {12, 40, "6.", "Lisätietoja"}, {13, 40, "7.", "Asetukset"},
+      {14, 40, "0.", "Poistu"},
+  };
+  const struct {
+    int row, col, fg;
+    const char* text;
+  } lines[] = {{9, 30, 3, "Versio 3.0"}, {18, 32, 15, "Valintasi:"}};
+  int cells = 0;
+  for (const auto& item : items) {
+    SCOPED_TRACE(item.label);
+    const std::string label = std::string(" ") + item.label;
+    EXPECT_EQ(shot->text(item.row, item.col, 2), item.key);
+    EXPECT_EQ(shot->text(item.row, item.col + 2, width(label.c_str())), label);
+    for (int col = item.col; col < item.col + 2 + width(label.c_str()); ++col) {
+      EXPECT_EQ(shot->fg_at(item.row, col), col < item.col + 2 ? 14 : 15) << col;
+    }
+    cells += 2 + width(item.label);
+  }
+  for (const auto& line : lines) {
+    EXPECT_EQ(shot->text(line.row, line.col, width(line.text)), line.text);
+    for (int col = line.col; col < line.col + width(line.text); ++col) EXPECT_EQ(shot->fg_at(line.row, col), line.fg);
+    cells += width(line.text) - static_cast<int>(std::count(line.text, line.text + std::strlen(line.text), ' '));
+  }
+  int shown = 0;
+  for (int row = 9; row <= k_rows; ++row) {
+    for (int col = 1; col <= k_cols; ++col) {
+      shown += shot->text(row, col, 1) != " " ? 1 : 0;
+      EXPECT_EQ(shot->bg_at(row, col), 1) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(shown, cells) << "characters under the logo besides the items, the version and the prompt";
+
   expect_screen_as_stored(*shot, "main_menu/menu");
   EXPECT_EQ(read_bytes(game.shots() / "end.png"), read_bytes(stored_screens_dir() / "main_menu" / "menu.png"));
 }

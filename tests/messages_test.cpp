@@ -51,29 +51,39 @@ ProgramRun run_case(const MessageCase& c, std::vector<std::string> env, const fs
 }
 
 TEST(Messages, InThePlayersLanguage) {
+  // A name longer than a directory entry may be: the C library's own reason, with its ä.
+  const std::string long_name(300, 'a');
+  const std::string too_long_en = "kysymora: cannot create the game directory " + long_name + "/x: File name too long\n";
+  const std::string too_long_fi = "kysymora: pelihakemistoa " + long_name + "/x ei voi luoda: Liian pitkä tiedostonimi\n";
   const std::vector<MessageCase> cases = {
+      {"the C library's reason", {"--dir", long_name + "/x", "--headless"}, nullptr, too_long_en.c_str(),
+       too_long_fi.c_str()},
       {"an option's bad value", {"--scale", "x"}, nullptr,
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, nullptr,
        "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
        "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
-      {"a bad date", {"--date", "02-30-1996"}, nullptr,
-       "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-1996\n",
-       "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 02-30-1996\n"},
+      {"a date of the wrong form", {"--date", "1996-12-24"}, nullptr,
+       "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 1996-12-24\n",
+       "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 1996-12-24\n"},
+      // A day the calendar lacks is named as such, not sent back to the form it has.
+      {"a day that does not exist", {"--date", "02-30-1996"}, nullptr,
+       "kysymora: --date 02-30-1996: there is no such day; month 02 of 1996 has 29 days\n",
+       "kysymora: --date 02-30-1996: tällaista päivää ei ole; vuoden 1996 kuussa 02 on 29 päivää\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
       {"a pack of one question", {"--check-pack", "yksi.toml"}, nullptr,
        "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, nullptr,
        "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
        "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
        "two-player game), or more to draw ten from at random for each game\n",
        "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
-       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
       {"values of the wrong type", {"--check-pack", "tyypit.toml"}, nullptr,
        "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
@@ -81,8 +91,8 @@ TEST(Messages, InThePlayersLanguage) {
        "two-player game), or more to draw ten from at random for each game\n"
        "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
        "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
-       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin (viisi "
-       "kummallekin kahden pelaajan pelin pelaajalle) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
+       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
        "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
        "luettelo\n"},
       // A pack that is not there is a wrong command line, whatever the language says.
@@ -112,6 +122,10 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: KYSYMORA_DEVICE_FD names no open socket to the device\n",
        "kysymora: KYSYMORA_DEVICE_FD ei nimeä laitteen avointa pistoketta\n", false,
        {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"}},
+      {"a malformed field of a session", {}, "kysf30.exe",
+       "kysymora: KYSYMORA_SEED wants a whole number from 0 to 9999999999999999999, not 12x\n",
+       "kysymora: KYSYMORA_SEED vaatii kokonaisluvun väliltä 0-9999999999999999999, ei 12x\n", false,
+       {"KYSYMORA_DEVICE=headless", "KYSYMORA_SEED=12x"}},
   };
   const TempDir dir;
   const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";
@@ -194,14 +208,14 @@ TEST(Messages, TomlSyntaxFaultsInThePlayersLanguage) {
   }
 }
 
-// --help in Finnish keeps its columns: every option and its value start a line, and every
-// text starts in the help column.
+// --help in Finnish keeps its columns: every option and its value start a line, every text
+// starts in the help column, and no line is wider than a terminal.
 TEST(Messages, HelpInFinnishKeepsItsColumns) {
   const ProgramRun english = launch({"--help"});
   const ProgramRun finnish = launch({"--help"}, k_finnish);
   ASSERT_EQ(finnish.status, 0);
-  EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet]\n", 0), 0U) << finnish.output;
-  EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora);\n"),
+  EXPECT_EQ(finnish.output.rfind("Käyttö: kysymora [valitsimet] [PAKETTI.toml...]\n", 0), 0U) << finnish.output;
+  EXPECT_NE(finnish.output.find("  --dir PELIHAKEMISTO    pelihakemisto (oletus: $XDG_DATA_HOME/kysymora); uusi\n"),
             std::string::npos)
       << finnish.output;
   const auto option_lines = [](const std::string& text) {
@@ -217,6 +231,15 @@ TEST(Messages, HelpInFinnishKeepsItsColumns) {
     return options;
   };
   EXPECT_EQ(option_lines(finnish.output), option_lines(english.output));
+  // A terminal's 80 columns hold every line, in either language: a character is a column,
+  // whatever its UTF-8 takes.
+  for (const std::string* output : {&english.output, &finnish.output}) {
+    std::istringstream in(*output);
+    for (std::string line; std::getline(in, line);) {
+      const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << line;
+    }
+  }
 }
 
 // The statically linked launcher finds the catalogue relative to itself, as an installation

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/music.hpp"
-#include "shared/feedback.hpp"
+#include "game/feedback.hpp"
 
 namespace ky {
 namespace {

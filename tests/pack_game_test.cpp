@@ -2,9 +2,13 @@
 // key scripts and shots. Packs that only show their screens are stored screens of their own
 // (tests/screens/*.args name them).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -140,18 +144,36 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   EXPECT_EQ(direct.status, 1);
   EXPECT_EQ(direct.output, list);
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
-  const auto shown = game.shot("exit");
-  ASSERT_TRUE(shown);
-  // The rows one after another, as the console wraps a line at column 80.
-  std::string screen;
-  for (int r = 1; r <= k_rows; ++r) screen += shown->text(r, 1, k_cols);
-  std::string on_screen = list;  // "€" shown as the character set allows
-  on_screen.replace(on_screen.find("€"), std::string("€").size(), "?");
-  for (std::size_t start = 0, end; (end = on_screen.find('\n', start)) != std::string::npos; start = end + 1) {
-    EXPECT_NE(screen.find(on_screen.substr(start, end - start)), std::string::npos) << screen;
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+  };
+  // In the player's language, every fault whole, word for word, each row parted at a word.
+  for (const auto& [language, refusal, closing] :
+       {std::tuple<const char*, const char*, const char*>{"C", "Bad question pack", "Hit any key to return to system"},
+        {"fi", "Viallinen kysymyspaketti", "Palaa järjestelmään painamalla mitä tahansa näppäintä"}}) {
+    SCOPED_TRACE(language);
+    const ProgramRun run = run_and_read({(shipped_game_dir() / "kysf30.exe").string()},
+                                        {"LC_ALL=C.UTF-8", std::string("LANGUAGE=") + language,
+                                         "KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
+                                         "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
+    EXPECT_EQ(run.status, 1);
+    std::string faults = run.output;  // the list of standard error, as the character set shows it
+    faults.replace(faults.find("€"), std::string("€").size(), "?");
+    const auto shown = game.shot("exit");
+    ASSERT_TRUE(shown);
+    std::string screen;
+    for (int r = 1; r <= k_rows; ++r) {
+      screen += shown->row(r) + "\n";
+      EXPECT_EQ(shown->text(r, k_cols, 1), " ") << "row " << r << " runs to the screen's edge";
+    }
+    const std::size_t refused = screen.find(refusal);
+    ASSERT_NE(refused, std::string::npos) << screen;
+    EXPECT_EQ(words(screen.substr(0, refused)), words(faults)) << screen;
+    EXPECT_NE(screen.find(closing, refused), std::string::npos) << screen;
   }
-  EXPECT_NE(screen.find("Bad question pack"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 // Every --check-pack is checked; the status tells the worst: 2 for a pack that is no file,
@@ -177,6 +199,59 @@ TEST(PackGame, CheckPackChecksEveryPackItIsGiven) {
       << with_missing.output;
   EXPECT_NE(with_missing.output.find(bad.string() + ":4:8:"), std::string::npos) << with_missing.output;
   EXPECT_EQ(launch({"--check-pack", good.string()}).status, 0);  // with its warnings of the same question
+  // What is no pack file is a wrong command line, said with the launcher's prefix, whatever
+  // stands in the pack's place.
+  const fs::path folder = game.temp().path() / "folder.toml";
+  const fs::path fifo = game.temp().path() / "fifo.toml";
+  fs::create_directory(folder);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& no_pack : {folder, fifo}) {
+    const ProgramRun refused = launch({"--check-pack", no_pack.string()});
+    EXPECT_EQ(refused.status, 2) << no_pack;
+    EXPECT_EQ(refused.output, "kysymora: " + no_pack.string() + ": not a file but a directory or device\n");
+  }
+}
+
+// A teacher's pack for every user of a shared desktop, in a data folder of the machine: found
+// by its name after the player's own packs/, and played; a pack named without an option (as
+// the desktop entry opens a file) plays as with --pack.
+TEST(PackGame, APackOfTheSharedFoldersAndAPackWithoutAnOptionPlay) {
+  GameDir game;
+  const fs::path shared = game.temp().path() / "share";
+  fs::create_directories(shared / "kysymora" / "packs");
+  write_bytes(shared / "kysymora" / "packs" / "maanosat.toml", readme_pack());
+  const fs::path file = game.temp().path() / "oma.toml";
+  write_bytes(file, readme_pack());
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--pack", "maanosat"}, std::vector<std::string>{file.string()}}) {
+    game.options = options;
+    game.env = {"XDG_DATA_DIRS=/nowhere:" + shared.string()};
+    ASSERT_EQ(game.play("11{SHOT question}"), 3) << game.output();
+    const std::optional<Shot> question = game.shot("question");
+    ASSERT_TRUE(question);
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) screen += question->row(r) + "\n";
+    EXPECT_NE(screen.find("Missä maanosassa Kiina on?"), std::string::npos) << screen;
+    // Its warnings (the same question ten times) are said as the game starts, as
+    // --check-pack says them.
+    EXPECT_NE(game.output().find(".toml:11:9: warning: question 2: the same question as question 1\n"), std::string::npos)
+        << game.output();
+  }
+}
+
+// A file's name alone finds the pack in packs/ when there is no such file here, as the folder
+// lists it: a teacher need not know that a name without ".toml" would do.
+TEST(PackGame, CheckPackFindsAFileNameInThePacksFolder) {
+  GameDir game;
+  fs::create_directories(game.dir() / "packs");
+  write_bytes(game.dir() / "packs" / "suomi.toml", readme_pack());
+  const ScopedCurrentDir elsewhere(game.temp().path());
+  for (const char* name : {"suomi.toml", "suomi"}) {
+    const ProgramRun checked = launch({"--dir", game.dir().string(), "--check-pack", name});
+    EXPECT_EQ(checked.status, 0) << name << ": " << checked.output;
+    EXPECT_NE(checked.output.find((game.dir() / "packs" / "suomi.toml").string() + ": a good pack"), std::string::npos)
+        << checked.output;
+  }
 }
 
 // A pool of sixty questions: each game shows ten drawn from it. --seed repeats a draw, another
@@ -289,10 +364,13 @@ TEST(PackGame, PacksThatCannotAllBePlayed) {
   EXPECT_EQ(direct.output, a.string() + " and " + b.string() + " both take the place of topic 1\n");
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
   game.options = {"--pack", "nosuch"};
+  game.env = {"XDG_DATA_DIRS=/nowhere/a:relative:/nowhere/b"};
   EXPECT_EQ(game.play("1"), 2);
   EXPECT_EQ(game.output(), "nosuch: there is no such file, nor a pack of that name in " +
                                (game.dir() / "packs").string() +
+                               " or the shared folders /nowhere/a/kysymora/packs, /nowhere/b/kysymora/packs"
                                "\nkysymora: nothing was started: the packs above have faults\n");
+  game.env = {};
   game.options = {"--pack", a.string(), "--pack", a.string(), "--pack", a.string(), "--pack", a.string(),
                   "--pack", a.string()};
   EXPECT_EQ(game.play("1"), 2);

@@ -18,7 +18,7 @@ TEST(ReadmePictures, AreTheGameAsThisBuildDrawsIt) {
   for (const char* name : {"menu", "question", "banner"}) {
     SCOPED_TRACE(name);
     const fs::path made = scratch.path() / (std::string(name) + ".png");
-    ASSERT_EQ(test::run_program({(test::build_dir() / "dist" / "ky_pictures").string(),
+    ASSERT_EQ(test::run_program({(test::build_dir() / "tools" / "ky_pictures").string(),
                                  "screenshot", (game.shots() / (std::string(name) + ".png")).string(), made.string()},
                                 scratch.path() / "out.txt"),
               0);

@@ -62,8 +62,11 @@ void expect_question_screen(const Shot& s, const Topic& topic, int n) {
   test::expect_shot_as_stored(s, name + "_every_answer_wrong/q" + std::to_string(n));
 }
 
-// The stored results screens show 10 points and none.
+// The score out of ten on row 9, then the rest as on the stored results screens, which show
+// 10 points and none.
 void expect_results_screen(const Shot& s, std::string_view score) {
+  EXPECT_EQ(s.row(9), std::string(14, ' ') + "Pisteesi:" + std::string(score));
+  EXPECT_EQ(s.row(11), std::string(14, ' ') + "Maksimipisteet 10");
   test::expect_screen_as_stored(
       s, score == " 10" ? "one_player_maantieto_right/results" : "one_player_tietotekniikka_wrong/results");
 }

@@ -19,7 +19,7 @@
 
 #include "console/music.hpp"
 #include "frontend/sdl_speaker.hpp"
-#include "shared/feedback.hpp"
+#include "game/feedback.hpp"
 #include "tests/game_fixture.hpp"
 
 namespace ky {

@@ -2,7 +2,7 @@
 // what every front end does is tested in tests/front_ends_e2e_test.cpp.
 #include <dlfcn.h>
 
-#include "shared/icon.hpp"
+#include "frontend/icon.hpp"
 #include "tests/window_driver.hpp"
 
 namespace ky::test {

@@ -32,9 +32,24 @@ test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps 
 what="${1:-play}"
 [ $# -gt 0 ] && shift
 packages="$play_packages"
-[ "$what" = play ] || packages="$play_packages $test_packages"
+case "$what" in
+  play) ;;
+  # The package needs what building needs, its tools and lintian, not the tests' toolchain.
+  deb) packages="$play_packages dpkg-dev lintian" ;;
+  *) packages="$play_packages $test_packages" ;;
+esac
 
-[ "$what" = deb ] && packages="$packages dpkg-dev lintian"
+# The package names its maintainer: asked before anything is installed or built.
+if [ "$what" = deb ]; then
+  maintainer="${KY_MAINTAINER:-}"
+  if [ -z "$maintainer" ] && name="$(git config user.name)" && email="$(git config user.email)"; then
+    maintainer="$name <$email>"
+  fi
+  if [ -z "$maintainer" ]; then
+    echo "Name the package's maintainer: KY_MAINTAINER=\"Name <address>\" sh tools/build.sh deb" >&2
+    exit 2
+  fi
+fi
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -70,18 +85,14 @@ sanitizer_environment() {
 case "$what" in
   deb)
     # The package's programs linked with the system's libraries, as Debian wants them, in a
-    # build of its own; its maintainer from KY_MAINTAINER, else from git's user.name and
-    # user.email. lintian checks the package.
-    maintainer="${KY_MAINTAINER:-}"
-    if [ -z "$maintainer" ] && name="$(git config user.name)" && email="$(git config user.email)"; then
-      maintainer="$name <$email>"
-    fi
-    if [ -z "$maintainer" ]; then
-      echo "Name the package's maintainer: KY_MAINTAINER=\"Name <address>\" sh tools/build.sh deb" >&2
-      exit 2
-    fi
+    # build of its own, with Debian's hardening (stack protector, fortified calls, read-only
+    # relocations bound at start); its maintainer asked for above. lintian checks the package.
+    export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+    ldflags="$(dpkg-buildflags --get LDFLAGS)"
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
-      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=OFF "-DKY_MAINTAINER=$maintainer" >/dev/null
+      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=OFF "-DKY_MAINTAINER=$maintainer" \
+      "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb
     (cd build-deb && cpack -G DEB >/dev/null)

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/video.hpp"
-#include "shared/icon.hpp"
+#include "frontend/icon.hpp"
 
 namespace {
 

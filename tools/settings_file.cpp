@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "shared/settings.hpp"
+#include "game/settings.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

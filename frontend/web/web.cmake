@@ -16,40 +16,38 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Each program module is a download of its own, and the game asks little of the processor:
 # optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
-add_compile_options(-Oz)
-add_link_options(-Oz)
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
 
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
-  # Only the main program carries the pack reader: the two-player programs take the packs as
-  # it checked them (pack/CMakeLists.txt).
-  if(target STREQUAL "kysf30")
+  ky_link_platform(${target})
+  # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
+  # two-player programs take the packs as it checked them (main/CMakeLists.txt).
+  if(target STREQUAL "kysf30_toml")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
-    --pre-js ${KY_WEB_DIR}/program_pre.js)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${KY_WEB_DIR}/program_pre.js)
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sMALLOC=emmalloc
+    --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   add_dependencies(ky_site ${target})
 endfunction()
 
 add_subdirectory(i18n)
 add_subdirectory(console)
 add_subdirectory(platform/web)
-add_subdirectory(shared)
-# The page's live region says the screens as the plain front end writes them.
-add_library(ky_plain_text STATIC ${CMAKE_SOURCE_DIR}/frontend/plain_text.cpp)
-target_link_libraries(ky_plain_text PUBLIC ky_shared)
+add_subdirectory(game ${CMAKE_BINARY_DIR}/game_common)
 add_subdirectory(quiz)
 add_subdirectory(pack)
 add_subdirectory(main)
 add_subdirectory(duel)
 
 # Each game program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-foreach(program IN LISTS KY_SHIPPED_PROGRAMS)
+foreach(program IN LISTS KY_SHIPPED_PROGRAMS ITEMS kysf30_toml)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
 
@@ -77,7 +75,11 @@ file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
-foreach(file index.html page.css messages.js picture.js kysymora.js kysymora.webmanifest)
+# The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
+# together).
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
+  packs.js loader.js events.js)
+foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
@@ -125,4 +127,4 @@ add_custom_target(ky_site_index ALL
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
     -P ${KY_WEB_DIR}/site_index.cmake
   VERBATIM)
-add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS})
+add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS} kysf30_toml)

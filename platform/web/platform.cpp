@@ -3,7 +3,7 @@
 // page keeps what outlives them (canvas, keys typed ahead, audio, storage). A program that
 // hands over to the next one, or ends, stays suspended until the page drops it, so neither
 // returns, as on the desktop. The game directory is a folder in memory that the page fills
-// before the program runs (frontend/web/program_pre.js).
+// before the program runs (platform/web/program_pre.js).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
 #include "i18n/messages.hpp"
-#include "frontend/web/web_page.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace ky {
 
@@ -142,6 +142,15 @@ int sync_directory(const std::filesystem::path& dir) {
   (void)dir;
   ky_page_persist();
   return 0;
+}
+
+// The page's files are its own, with no other user and no links among them: the settings file
+// is written anew under a name of its own and handed to the browser's storage.
+int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
+  int error = 0;
+  if (!open_regular_file(file, &error)) return error == EISDIR || error == ENODEV ? ENOENT : error;
+  if (const int written = create_file_whole(file, bytes); written != 0) return written;
+  return sync_directory(file.parent_path());
 }
 
 }  // namespace ky

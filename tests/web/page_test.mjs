@@ -651,7 +651,7 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   await context.close();
 });
 
-test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, a removal too", async () => {
+test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, whatever its file's time, a removal too", async () => {
   // The site as a teacher lays it out: the built folder, and packs/ beside the page.
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-packs-'));
   const site = path.join(work, 'site');
@@ -659,8 +659,15 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
   for (const name of fs.readdirSync(siteDir)) fs.symlinkSync(path.resolve(siteDir, name), path.join(site, name));
   const pack = path.join(site, 'packs', 'kartat.toml');
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
-  const write = (name, firstLine) => fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
-    .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+  // The file's time as the teacher's tools leave it: a server that compares times to the second
+  // (as this one does) takes an edit within the same second, or a copy with an older time, for
+  // the file it sent before.
+  const k_written = new Date(2026, 0, 5, 12, 0, 0);
+  const write = (name, firstLine, time = k_written) => {
+    fs.writeFileSync(pack, exported.replace(/^name = .*$/m, `name = "${name}"`)
+      .replace(/^lines = \[.*\]$/m, `lines = ["${firstLine}"]`));
+    fs.utimesSync(pack, time, time);
+  };
   const script = '{SHOT menu}1{SHOT players}1{SHOT q1}';
   write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?');
   const first = headlessRun(script, 3, ['--pack', pack]);
@@ -680,13 +687,19 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
     await player.load(address);
     await player.play(script, first);
     await context.setOffline(false);
-    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?');
+    // Edited within the same second.
+    write('Korjatut kartat', 'Mikä on Perun pääkaupunki?', new Date(k_written.getTime() + 500));
     await player.load(address);
     await player.play(script, edited);
     // Offline again: the copy kept is the edited one.
     await context.setOffline(true);
     await player.load(address);
     await player.play(script, edited);
+    // The first one copied back with its older time (cp -p, unzip).
+    await context.setOffline(false);
+    write('Opettajan kartat', 'Mikä on Uruguayn pääkaupunki?', new Date(k_written.getTime() - 3600 * 1000));
+    await player.load(address);
+    await player.play(script, first);
     // Removed from packs/: online the page says it is not there, and offline too.
     await context.setOffline(false);
     fs.rmSync(pack);
@@ -848,7 +861,7 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     await page.goto(`${server.url}?pack=virheet`);
     const listed = page.locator('#faults');
     await listed.waitFor({ state: 'visible' });
-    assert.deepEqual(faultsOf(await listed.textContent(), '/packs/virheet.toml'), faultsOf(checked.stdout, badFile));
+    assert.deepEqual(faultsOf(await listed.textContent(), 'packs/virheet.toml'), faultsOf(checked.stdout, badFile));
     assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
     await context.close();
   }
@@ -870,21 +883,22 @@ test('two packs for one topic are refused as the launcher refuses them; a file o
   const page = await context.newPage();
   const player = new Player(page);
   const listed = page.locator('#faults');
-  // The launcher's words in the page's language, the page's paths for the files.
-  const refusal = (a, b) => {
+  // The launcher's words in the page's language, each file named as the player gave it: the
+  // address's by where the page fetched it, an opened one by its own name.
+  const refusal = (a, b, where) => {
     const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--pack', files[a], '--pack', files[b]],
       { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
     assert.equal(run.status, 2, run.stderr);
-    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(work, '/packs');
+    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(`${work}/`, where);
   };
-  const refused = async (a, b) => {
+  const refused = async (a, b, where = '') => {
     await listed.waitFor({ state: 'visible' });
-    assert.equal((await listed.textContent()).trim(), refusal(a, b));
+    assert.equal((await listed.textContent()).trim(), refusal(a, b, where));
     assert.ok((await player.events()).includes('fatal Bad question pack'));
   };
   // Two in the address.
   await page.goto(`${server.url}?pack=kartat&pack=toinen`);
-  await refused('kartat', 'toinen');
+  await refused('kartat', 'toinen', 'packs/');
   // One in the address, then a file for the same topic: the file is played in its place.
   const menu = '{SHOT menu}1{SHOT players}1{SHOT q1}';
   await player.load(`${server.url}?pack=kartat`);

@@ -1,5 +1,5 @@
 // The game's picture on the page's canvas: the 640x350 screen in 4:3 with sharp bilinear
-// scaling, and the blink of its cursor and blinking text. The page (kysymora.js) hands it each
+// scaling, and the blink of its cursor and blinking text. The page (screen.js) hands it each
 // screen in its two looks; the picture draws the whole only when a screen comes or the canvas
 // changes size, and at each edge of the blink only the part where the looks differ, at the
 // one timeout that the clock gives for the next edge. Nothing runs while nothing changes.

@@ -9,7 +9,7 @@ const k_version = '@KY_SITE_VERSION@';
 const k_files = [@KY_SITE_FILES@];
 const k_cache = `kysymora-${k_version}`;
 // The teacher's packs that the page fetched, which it keeps for offline visits itself
-// (kysymora.js): they outlive the site's versions.
+// (packs.js): they outlive the site's versions.
 const k_pack_cache = 'kysymora-packs';
 
 self.addEventListener('install', (event) => {

@@ -1,4 +1,4 @@
-#include "shared/logo.hpp"
+#include "game/logo.hpp"
 
 #include <array>
 

@@ -1,12 +1,12 @@
-#include "frontend/plain_text.hpp"
+#include "game/plain_text.hpp"
 
 #include <algorithm>
 #include <span>
 #include <string_view>
 
 #include "console/draw.hpp"
-#include "shared/feedback.hpp"
-#include "shared/logo.hpp"
+#include "game/feedback.hpp"
+#include "game/logo.hpp"
 
 namespace ky {
 

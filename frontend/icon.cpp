@@ -1,11 +1,11 @@
-#include "shared/icon.hpp"
+#include "frontend/icon.hpp"
 
 #include <algorithm>
 #include <array>
 
 #include "console/draw.hpp"
 #include "console/video.hpp"
-#include "shared/logo.hpp"
+#include "game/logo.hpp"
 
 namespace ky {
 namespace {

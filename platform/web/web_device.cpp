@@ -2,7 +2,7 @@
 // through Web Audio. The page (page/kysymora.js) outlives the programs that replace each other
 // in it, as the front-end process does on the desktop; this side only hands it frames, tones
 // and events, and asks it for keys. What the screen says goes to the page's live region as
-// the plain front end writes it (frontend/plain_text.hpp), at every key wait.
+// the plain front end writes it (game/plain_text.hpp), at every key wait.
 //
 // Waiting is a suspension of the whole program (ASYNCIFY) on a promise of the page: a program
 // that waits for a key costs nothing until the key comes, and a melody's time passes on
@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,13 @@
 #include "console/melody_clock.hpp"
 #include "console/presented_screen.hpp"
 #include "console/render.hpp"
-#include "frontend/plain_text.hpp"
-#include "frontend/web/page_keys.hpp"
-#include "frontend/web/web_page.hpp"
+#include "game/plain_text.hpp"
+#include "platform/web/page_keys.hpp"
+#include "platform/web/web_page.hpp"
 
 namespace ky {
 
-// The page's side of the device. Keys come as one number (frontend/web/page_keys.hpp); -1 when
+// The page's side of the device. Keys come as one number (platform/web/page_keys.hpp); -1 when
 // none waits.
 EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
 // reading_line: whether the wait is for a key of a line being read, which Tab types into.
@@ -62,19 +63,19 @@ class WebDevice final : public Device {
     ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr);
   }
 
-  std::string poll_key(const VideoMemory&) override {
+  std::optional<Key> poll_key(const VideoMemory&) override {
     while (true) {
       const int code = ky_page_poll_key();
-      if (code < 0) return {};
-      if (std::string key = decode(code); !key.empty()) return key;
+      if (code < 0) return std::nullopt;
+      if (const auto key = page_keys::key_of(code)) return key;
     }
   }
 
-  std::string wait_key(const VideoMemory& vm) override {
+  Key wait_key(const VideoMemory& vm) override {
     present(vm);
     say(plain_.wait(vm));
     while (true) {
-      if (std::string key = decode(ky_page_wait_key(vm.cursor_shown ? 1 : 0)); !key.empty()) return key;
+      if (const auto key = page_keys::key_of(ky_page_wait_key(vm.cursor_shown ? 1 : 0))) return *key;
     }
   }
 
@@ -95,18 +96,6 @@ class WebDevice final : public Device {
   }
 
  private:
-  static std::string decode(int code) {
-    if (code < 0) return {};
-    if (code >= page_keys::k_typed_key) {
-      const auto b = cp437_from_unicode(static_cast<char32_t>(code - page_keys::k_typed_key));
-      if (!b || *b < 0x20 || *b == 0x7F) return {};
-      return std::string(1, static_cast<char>(*b));
-    }
-    if (code >= page_keys::k_extended_key)
-      return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
-    return std::string(1, static_cast<char>(code));
-  }
-
   // The lines of the screens since the last key wait, and the prompt, as one text: one
   // line a row.
   void say(const std::string& prompt) {

@@ -1,6 +1,6 @@
-#include "shared/screen.hpp"
+#include "game/screen.hpp"
 
-#include "shared/logo.hpp"
+#include "game/logo.hpp"
 
 namespace ky {
 

@@ -1,0 +1,15 @@
+# Run by CPack before it packs: the compiler's ident strings in each program's .comment
+# section, which `strip` keeps and Debian's own packaging removes, go too.
+file(GLOB_RECURSE ky_staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(file IN LISTS ky_staged)
+  if(IS_SYMLINK "${file}")
+    continue()
+  endif()
+  file(READ "${file}" ky_magic LIMIT 4 HEX)
+  if(ky_magic STREQUAL "7f454c46")
+    execute_process(COMMAND objcopy --remove-section=.comment "${file}" RESULT_VARIABLE ky_status)
+    if(NOT ky_status EQUAL 0)
+      message(FATAL_ERROR "objcopy could not remove .comment from ${file}")
+    endif()
+  endif()
+endforeach()
