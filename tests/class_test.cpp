@@ -559,8 +559,8 @@ TEST(ClassLauncher, AClassKilledGoesOnWithEveryStoredAnswerAndCtrlCEndsIt) {
 
   const ProgramRun forgot = launch({"--class-forget", "--dir", dir.string()});
   EXPECT_EQ(forgot.status, 0) << forgot.output;
-  EXPECT_EQ(std::count(launch({"--class-results", "--dir", dir.string()}).output.begin(),
-                       launch({"--class-results", "--dir", dir.string()}).output.end(), '\n'), 1);
+  const std::string emptied = launch({"--class-results", "--dir", dir.string()}).output;
+  EXPECT_EQ(std::count(emptied.begin(), emptied.end(), '\n'), 1) << emptied;
 }
 
 }  // namespace
