@@ -40,9 +40,9 @@ class Console {
   void draw(std::string_view commands);
 
   // Keyboard.
-  std::string poll_key();
+  std::optional<Key> poll_key();
   void discard_keys();
-  std::string wait_key();
+  Key wait_key();
   // A choice key loop: discards waiting keys, then waits until a key whose upper-case form
   // is one of `accepted` arrives, and returns that upper-case key. Other keys do nothing.
   char choose(std::string_view accepted);

@@ -16,36 +16,38 @@ namespace {
 
 struct Named {
   const char* name;
-  std::string key;
+  Key key;
 };
 
-const std::vector<Named>& named_keys() {
-  static const std::vector<Named> table = [] {
-    std::vector<Named> t = {
-        {"ENTER", "\r"},
-        {"ESC", "\x1b"},
-        {"BS", "\b"},
-        {"TAB", "\t"},
-        {"F11", keys::extended(keys::k_f11)},
-        {"F12", keys::extended(keys::k_f12)},
-        {"UP", keys::extended(keys::k_up)},
-        {"DOWN", keys::extended(keys::k_down)},
-        {"LEFT", keys::extended(keys::k_left)},
-        {"RIGHT", keys::extended(keys::k_right)},
-        {"HOME", keys::extended(keys::k_home)},
-        {"END", keys::extended(keys::k_end)},
-        {"PGUP", keys::extended(keys::k_pgup)},
-        {"PGDN", keys::extended(keys::k_pgdn)},
-        {"INS", keys::extended(keys::k_ins)},
-        {"DEL", keys::extended(keys::k_del)},
-        {"SHIFT+TAB", keys::extended(keys::k_shift_tab)},
-    };
-    static const char* f[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-    for (int i = 0; i < 10; ++i) t.push_back({f[i], keys::extended(static_cast<unsigned char>(keys::k_f1 + i))});
-    return t;
-  }();
-  return table;
-}
+constexpr Named k_named_keys[] = {
+    {"ENTER", Key::of(keys::k_enter)},
+    {"ESC", Key::of(keys::k_esc)},
+    {"BS", Key::of(keys::k_backspace)},
+    {"TAB", Key::of(keys::k_tab)},
+    {"F1", Key::extended(keys::k_f1)},
+    {"F2", Key::extended(keys::k_f1 + 1)},
+    {"F3", Key::extended(keys::k_f1 + 2)},
+    {"F4", Key::extended(keys::k_f1 + 3)},
+    {"F5", Key::extended(keys::k_f1 + 4)},
+    {"F6", Key::extended(keys::k_f1 + 5)},
+    {"F7", Key::extended(keys::k_f1 + 6)},
+    {"F8", Key::extended(keys::k_f1 + 7)},
+    {"F9", Key::extended(keys::k_f1 + 8)},
+    {"F10", Key::extended(keys::k_f1 + 9)},
+    {"F11", Key::extended(keys::k_f11)},
+    {"F12", Key::extended(keys::k_f12)},
+    {"UP", Key::extended(keys::k_up)},
+    {"DOWN", Key::extended(keys::k_down)},
+    {"LEFT", Key::extended(keys::k_left)},
+    {"RIGHT", Key::extended(keys::k_right)},
+    {"HOME", Key::extended(keys::k_home)},
+    {"END", Key::extended(keys::k_end)},
+    {"PGUP", Key::extended(keys::k_pgup)},
+    {"PGDN", Key::extended(keys::k_pgdn)},
+    {"INS", Key::extended(keys::k_ins)},
+    {"DEL", Key::extended(keys::k_del)},
+    {"SHIFT+TAB", Key::extended(keys::k_shift_tab)},
+};
 
 bool valid_shot_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -87,12 +89,8 @@ std::string no_key_error(std::string_view s, std::size_t start, std::size_t end,
 KeyScript parse_key_script(std::string_view s) {
   KeyScript script;
   bool ahead = false;
-  auto add_key = [&](std::string_view key) {
-    ScriptItem item;
-    item.ahead = ahead;
-    item.key_size = static_cast<std::uint8_t>(key.size());
-    for (std::size_t k = 0; k < key.size() && k < item.key_bytes.size(); ++k) item.key_bytes[k] = key[k];
-    script.items.push_back(item);
+  auto add_key = [&](Key key) {
+    script.items.push_back(ScriptItem{ScriptItem::Kind::key, ahead, key});
     ahead = false;
   };
   for (std::size_t i = 0; i < s.size();) {
@@ -102,13 +100,13 @@ KeyScript parse_key_script(std::string_view s) {
       continue;
     }
     if (c == '\n') {
-      add_key("\r");
+      add_key(Key::of(keys::k_enter));
       ++i;
       continue;
     }
     if (c == '{') {
       if (i + 1 < s.size() && s[i + 1] == '{') {
-        add_key("{");
+        add_key(Key::of('{'));
         i += 2;
         continue;
       }
@@ -151,11 +149,11 @@ KeyScript parse_key_script(std::string_view s) {
           return script;
         }
         script.shots.emplace_back(script.items.size(), std::string(shot));
-        script.items.push_back(ScriptItem{ScriptItem::Kind::shot});
+        script.items.push_back(ScriptItem{ScriptItem::Kind::shot, false, Key{}});
         continue;
       }
       bool known = false;
-      for (const Named& n : named_keys()) {
+      for (const Named& n : k_named_keys) {
         if (name == n.name) {
           add_key(n.key);
           known = true;
@@ -169,7 +167,7 @@ KeyScript parse_key_script(std::string_view s) {
       continue;
     }
     if (c == '\t') {
-      add_key("\t");
+      add_key(Key::of(keys::k_tab));
       ++i;
       continue;
     }
@@ -180,22 +178,21 @@ KeyScript parse_key_script(std::string_view s) {
       script.error = no_key_error(s, start, i, u);
       return script;
     }
-    add_key(std::string(1, static_cast<char>(*b)));
+    add_key(Key::of(static_cast<char>(*b)));
   }
   if (ahead) script.error = tr("{AHEAD} at the end of the key script has no key after it");
   return script;
 }
 
-std::string key_script_text(std::string_view key) {
-  if (key == "\r") return "\n";
-  if (key == "{") return "{{";
-  for (const Named& n : named_keys()) {
+std::string key_script_text(Key key) {
+  if (key == Key::of(keys::k_enter)) return "\n";
+  if (key == Key::of('{')) return "{{";
+  for (const Named& n : k_named_keys) {
     if (key == n.key) return "{" + std::string(n.name) + "}";
   }
-  // A lone 0 is no key: byte 0 only begins a two-byte one.
-  if (key.size() != 1 || key[0] == '\0') return {};
+  if (key.is_extended()) return {};
   std::string out;
-  append_utf8(out, k_cp437_unicode[static_cast<unsigned char>(key[0])]);
+  append_utf8(out, k_cp437_unicode[key.byte]);
   return out;
 }
 
@@ -218,7 +215,7 @@ std::string print_key_script(const KeyScript& script) {
       continue;
     }
     if (item.ahead) out += "{AHEAD}";
-    out += key_script_text(item.key());
+    out += key_script_text(item.key);
   }
   return out;
 }

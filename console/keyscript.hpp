@@ -8,7 +8,6 @@
 // is the date of the run that the script replays (a game recorded with --record).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,17 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "console/keys.hpp"
+
 namespace ky {
 
-// Five bytes: a script may hold millions of keys, and every program of a run holds it whole.
+// Four bytes: a script may hold millions of keys, and every program of a run holds it whole.
 struct ScriptItem {
   enum class Kind : std::uint8_t { key, shot };
   Kind kind = Kind::key;
   bool ahead = false;
-  std::uint8_t key_size = 0;
-  std::array<char, 2> key_bytes{};  // one byte, or 0 and a scan code
-
-  [[nodiscard]] std::string_view key() const { return {key_bytes.data(), key_size}; }
+  Key key;  // of a key item
 };
 
 struct KeyScript {
@@ -46,8 +44,8 @@ std::string print_key_script(const KeyScript& script);
 
 // A key as the script writes it, so that parse_key_script reads it back as that key: a
 // character as its UTF-8, Enter as a line break, a special key as its {NAME}. Empty for a
-// two-byte key that has no name.
-std::string key_script_text(std::string_view key);
+// function or cursor key that has no name.
+std::string key_script_text(Key key);
 
 // The largest key script read: some hundred times any game's, yet held whole in little memory.
 inline constexpr std::size_t k_largest_key_script = std::size_t{16} << 20;

@@ -21,16 +21,16 @@ class RemoteDevice final : public Device {
   static bool is_open(int fd);
 
   void present(const VideoMemory& vm) override;
-  std::string poll_key(const VideoMemory& vm) override;
-  std::string wait_key(const VideoMemory& vm) override;
+  std::optional<Key> poll_key(const VideoMemory& vm) override;
+  Key wait_key(const VideoMemory& vm) override;
   void play(const Note& note) override;
   void bell() override;
   void log_line(std::string_view line) override;
 
  private:
   void send(const std::string& packet);
-  // One key from the socket, or "" when none waits (and wait is false).
-  std::string receive_key(bool wait);
+  // One key from the socket, or nothing when none waits (and wait is false).
+  std::optional<Key> receive_key(bool wait);
 
   int fd_;
   remote::ScreenSender sender_;

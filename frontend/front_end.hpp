@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
@@ -61,7 +62,7 @@ class ProgramLink {
   // Hands a key to the program, after every key handed before it. Keys wait in the socket
   // until the program takes them, and where the socket is full here, up to k_keys_waiting
   // of them (a paste into a busy game); a key beyond that is dropped, and a log line says so.
-  void send_key(std::string_view key);
+  void send_key(Key key);
   // Moves waiting keys into the socket, as many as it takes now. While keys_waiting(), the
   // front end calls it when fd() is writable, or soon.
   void flush_keys();

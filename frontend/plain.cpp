@@ -148,13 +148,13 @@ class PlainFrontEnd final : public FrontEnd, ProgramSink {
     for (std::size_t i = 0; i < line.size();) {
       const char32_t c = charset_.utf8() ? next_utf8(line, i) : charset_.decode(static_cast<unsigned char>(line[i++]));
       if (c == U'\t') {
-        keys_.emplace_back(1, keys::k_tab);
+        keys_.push_back(Key::of(keys::k_tab));
         continue;
       }
       const auto ch = cp437_from_unicode(c);
-      if (ch && *ch >= 0x20 && *ch != 0x7F) keys_.emplace_back(1, static_cast<char>(*ch));
+      if (ch && *ch >= 0x20 && *ch != 0x7F) keys_.push_back(Key::of(static_cast<char>(*ch)));
     }
-    if (reading_line || keys_.empty()) keys_.emplace_back(1, keys::k_enter);
+    if (reading_line || keys_.empty()) keys_.push_back(Key::of(keys::k_enter));
     return true;
   }
 
@@ -165,7 +165,7 @@ class PlainFrontEnd final : public FrontEnd, ProgramSink {
   bool bell_;
   bool input_is_terminal_;
   std::string input_;             // read from standard input, not yet taken as lines
-  std::deque<std::string> keys_;  // the rest of the line being typed
+  std::deque<Key> keys_;          // the rest of the line being typed
   bool input_ended_ = false;
   bool waiting_ = false;      // the program waits for a key not yet handed over
   bool prompt_open_ = false;  // a prompt is written and its line not yet ended

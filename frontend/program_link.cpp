@@ -153,7 +153,7 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
   }
 }
 
-void ProgramLink::send_key(std::string_view key) {
+void ProgramLink::send_key(Key key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
     log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "

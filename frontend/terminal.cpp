@@ -196,7 +196,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     auto esc_deadline = std::chrono::steady_clock::time_point::max();
     while (true) {
       if (dirty_) paint();
@@ -238,14 +238,14 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       } else if (ready == 0 && decoder_.pending()) {
         decoder_.flush(keys);
       }
-      for (const std::string& key : keys) {
-        if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
+      for (const Key key : keys) {
+        if (key == Key::of(k_ctrl_c)) return RunEnd::interrupted;
         // Raw mode takes Ctrl+Z as a key; it suspends the game as the shell's Ctrl+Z would.
-        if (key.size() == 1 && key[0] == k_ctrl_z) {
+        if (key == Key::of(k_ctrl_z)) {
           ::raise(SIGTSTP);
           continue;
         }
-        if (key == keys::extended(keys::k_f12)) {
+        if (key == Key::extended(keys::k_f12)) {
           // The terminal's screen is the game's: a failure is told after the game, with the
           // other log lines.
           static const VideoMemory k_blank;
@@ -271,7 +271,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       }
       if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
-        for (const std::string& key : held_) program.send_key(key);
+        for (const Key key : held_) program.send_key(key);
         held_.clear();
       }
     }
@@ -372,7 +372,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   bool told_too_small_ = false;
   int saved_stderr_ = -1;
   bool bell_;
-  std::vector<std::string> held_;  // keys typed while the terminal was too small
+  std::vector<Key> held_;  // keys typed while the terminal was too small
   bool cursor_shown_ = false;
   std::pair<int, int> cursor_at_;
 };

@@ -46,52 +46,51 @@ constexpr std::chrono::milliseconds k_key_retry{5};
 // borders thin enough to leave out.
 constexpr Frame k_frame_guess{0, 0, 32, 0};
 
-// The keys that bring no text, and their console codes.
+// The keys that bring no text, and their console keys.
 struct SpecialKey {
   SDL_Keycode sym;
-  unsigned char code;  // the byte of a one-byte key, else the scan code of a two-byte one
-  bool extended;
+  Key key;
 };
 constexpr SpecialKey k_special_keys[] = {
-    {SDLK_RETURN, keys::k_enter, false},
-    {SDLK_KP_ENTER, keys::k_enter, false},
-    {SDLK_BACKSPACE, keys::k_backspace, false},
-    {SDLK_ESCAPE, keys::k_esc, false},
-    {SDLK_TAB, keys::k_tab, false},
-    {SDLK_F11, keys::k_f11, true},
-    {SDLK_UP, keys::k_up, true},
-    {SDLK_DOWN, keys::k_down, true},
-    {SDLK_LEFT, keys::k_left, true},
-    {SDLK_RIGHT, keys::k_right, true},
-    {SDLK_HOME, keys::k_home, true},
-    {SDLK_END, keys::k_end, true},
-    {SDLK_PAGEUP, keys::k_pgup, true},
-    {SDLK_PAGEDOWN, keys::k_pgdn, true},
-    {SDLK_INSERT, keys::k_ins, true},
-    {SDLK_DELETE, keys::k_del, true},
+    {SDLK_RETURN, Key::of(keys::k_enter)},
+    {SDLK_KP_ENTER, Key::of(keys::k_enter)},
+    {SDLK_BACKSPACE, Key::of(keys::k_backspace)},
+    {SDLK_ESCAPE, Key::of(keys::k_esc)},
+    {SDLK_TAB, Key::of(keys::k_tab)},
+    {SDLK_F11, Key::extended(keys::k_f11)},
+    {SDLK_UP, Key::extended(keys::k_up)},
+    {SDLK_DOWN, Key::extended(keys::k_down)},
+    {SDLK_LEFT, Key::extended(keys::k_left)},
+    {SDLK_RIGHT, Key::extended(keys::k_right)},
+    {SDLK_HOME, Key::extended(keys::k_home)},
+    {SDLK_END, Key::extended(keys::k_end)},
+    {SDLK_PAGEUP, Key::extended(keys::k_pgup)},
+    {SDLK_PAGEDOWN, Key::extended(keys::k_pgdn)},
+    {SDLK_INSERT, Key::extended(keys::k_ins)},
+    {SDLK_DELETE, Key::extended(keys::k_del)},
 };
 // The keypad without Num Lock is the cursor block; with it, its digits come as text.
 constexpr SpecialKey k_keypad_keys[] = {
-    {SDLK_KP_8, keys::k_up, true},       {SDLK_KP_2, keys::k_down, true}, {SDLK_KP_4, keys::k_left, true},
-    {SDLK_KP_6, keys::k_right, true},    {SDLK_KP_7, keys::k_home, true}, {SDLK_KP_1, keys::k_end, true},
-    {SDLK_KP_9, keys::k_pgup, true},     {SDLK_KP_3, keys::k_pgdn, true}, {SDLK_KP_0, keys::k_ins, true},
-    {SDLK_KP_PERIOD, keys::k_del, true},
+    {SDLK_KP_8, Key::extended(keys::k_up)},   {SDLK_KP_2, Key::extended(keys::k_down)},
+    {SDLK_KP_4, Key::extended(keys::k_left)}, {SDLK_KP_6, Key::extended(keys::k_right)},
+    {SDLK_KP_7, Key::extended(keys::k_home)}, {SDLK_KP_1, Key::extended(keys::k_end)},
+    {SDLK_KP_9, Key::extended(keys::k_pgup)}, {SDLK_KP_3, Key::extended(keys::k_pgdn)},
+    {SDLK_KP_0, Key::extended(keys::k_ins)},  {SDLK_KP_PERIOD, Key::extended(keys::k_del)},
 };
 
-// The console code of a key that brings no text, or "" (for keys whose text comes as text
+// The console key of a key that brings no text, or nothing (for keys whose text comes as text
 // input, and keys the console does not know).
-std::string special_key(const SDL_Keysym& k) {
-  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return keys::extended(keys::k_shift_tab);
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
-    return keys::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
-  auto find = [&](const auto& table) -> std::string {
+std::optional<Key> special_key(const SDL_Keysym& k) {
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return Key::extended(keys::k_shift_tab);
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return Key::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
+  auto find = [&](const auto& table) -> std::optional<Key> {
     for (const SpecialKey& s : table) {
-      if (s.sym == k.sym) return s.extended ? keys::extended(s.code) : std::string(1, static_cast<char>(s.code));
+      if (s.sym == k.sym) return s.key;
     }
-    return {};
+    return std::nullopt;
   };
-  std::string key = find(k_special_keys);
-  if (key.empty() && (k.mod & KMOD_NUM) == 0) key = find(k_keypad_keys);
+  const std::optional<Key> key = find(k_special_keys);
+  if (!key && (k.mod & KMOD_NUM) == 0) return find(k_keypad_keys);
   return key;
 }
 
@@ -313,13 +312,13 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       if (e.repeat == 0) save_picture(program);
       return;
     }
-    if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
+    if (const std::optional<Key> key = special_key(k)) program.send_key(*key);
   }
 
   static void text_input(std::string_view utf8, ProgramLink& program) {
     for (std::size_t i = 0; i < utf8.size();) {
       const auto b = cp437_from_unicode(next_utf8(utf8, i));
-      if (b && *b >= 0x20 && *b != 0x7F) program.send_key(std::string(1, static_cast<char>(*b)));
+      if (b && *b >= 0x20 && *b != 0x7F) program.send_key(Key::of(static_cast<char>(*b)));
     }
   }
 

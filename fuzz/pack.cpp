@@ -66,10 +66,10 @@ class Typist final : public ky::Device {
  public:
   explicit Typist(std::string keys) : keys_(std::move(keys)) {}
   void present(const ky::VideoMemory&) override {}
-  std::string poll_key(const ky::VideoMemory&) override { return {}; }
-  std::string wait_key(const ky::VideoMemory&) override {
+  std::optional<ky::Key> poll_key(const ky::VideoMemory&) override { return std::nullopt; }
+  ky::Key wait_key(const ky::VideoMemory&) override {
     if (at_ >= keys_.size()) throw ky::fuzz::Stop{};
-    return std::string(1, keys_[at_++]);
+    return ky::Key::of(keys_[at_++]);
   }
   void play(const ky::Note&) override {}
   void before_exit(const ky::VideoMemory&, int) override { throw ky::fuzz::Stop{true}; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/dos_date.hpp"
+#include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "quiz/topics.hpp"
 
@@ -72,10 +73,9 @@ constexpr OptionRow k_rows[] = {
          fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
                      days_in_month(d.month, d.year)));
        }
-       if (!valid_dos_date(v)) {
-         fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
-       }
-       o.date = v;
+       const auto date = ky::session_kind::date::parse(v);
+       if (!date) fail(ky::session_kind::date::malformed("--date", v));
+       o.date = *date;
      }},
     {"record", 0, KY_N_("FILE"),
      KY_N_("write the keys of this game in the window or the terminal into\n"
@@ -85,11 +85,9 @@ constexpr OptionRow k_rows[] = {
      KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
            "same draws every run (for key scripts and tests)"),
      [](Options& o, const char* v) {
-       const std::string_view digits(v);
-       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-         fail(filled(tr("--seed wants a whole number from 0 to 9999999999999999999, not %s"), v));
-       }
-       o.seed = v;
+       const auto seed = ky::session_kind::seed::parse(v);
+       if (!seed) fail(ky::session_kind::seed::malformed("--seed", v));
+       o.seed = *seed;
      }},
     {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},
@@ -123,43 +121,6 @@ constexpr int k_first_value = 0x100;
 constexpr std::size_t k_help_width = 80;
 constexpr std::size_t k_help_column = 25;
 
-std::size_t columns_of(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// The text's words wrapped into lines of at most `width` columns, each line after the first
-// starting with `indent`; the text's own line breaks count as blanks, so that a translation
-// need not know where a line ends.
-std::string wrapped(std::string_view text, std::size_t first_used, std::string_view indent) {
-  std::string out;
-  std::size_t used = first_used;
-  bool line_has_words = false;
-  while (!text.empty()) {
-    const std::size_t start = text.find_first_not_of(" \n");
-    if (start == std::string_view::npos) break;
-    text.remove_prefix(start);
-    const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    if (line_has_words && used + 1 + columns_of(word) > k_help_width) {
-      out += '\n';
-      out += indent;
-      used = columns_of(indent);
-      line_has_words = false;
-    }
-    if (line_has_words) {
-      out += ' ';
-      ++used;
-    }
-    out += word;
-    used += columns_of(word);
-    line_has_words = true;
-  }
-  return out;
-}
-
 void print_help() {
   std::string text = tr(
       "Usage: kysymora [options] [PACK.toml...]\n"
@@ -173,13 +134,13 @@ void print_help() {
     left += std::string("--") + row.name;
     if (row.value != nullptr) left += std::string(" ") + tr(row.value);
     left += ' ';
-    if (columns_of(left) < k_help_column) left.append(k_help_column - columns_of(left), ' ');
-    text += left + wrapped(tr(row.help), columns_of(left), indent) + '\n';
+    if (characters_of(left) < k_help_column) left.append(k_help_column - characters_of(left), ' ');
+    text += left + wrapped_words(tr(row.help), k_help_width, characters_of(left), indent) + '\n';
   }
   text += '\n';
-  text += wrapped(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+  text += wrapped_words(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
                      "the window, or Ctrl+C in the terminal, switches the game off at once.\n"),
-                  0, "") +
+                        k_help_width) +
           '\n';
   std::fputs(text.c_str(), stdout);
   program_services().end_program(0);

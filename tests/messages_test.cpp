@@ -122,6 +122,10 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: KYSYMORA_DEVICE_FD names no open socket to the device\n",
        "kysymora: KYSYMORA_DEVICE_FD ei nimeä laitteen avointa pistoketta\n", false,
        {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"}},
+      {"a malformed field of a session", {}, "kysf30.exe",
+       "kysymora: KYSYMORA_SEED wants a whole number from 0 to 9999999999999999999, not 12x\n",
+       "kysymora: KYSYMORA_SEED vaatii kokonaisluvun väliltä 0-9999999999999999999, ei 12x\n", false,
+       {"KYSYMORA_DEVICE=headless", "KYSYMORA_SEED=12x"}},
   };
   const TempDir dir;
   const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";

@@ -26,17 +26,17 @@ std::string S(std::string_view cp437) { return std::string(cp437); }
 class ReaderDevice final : public Device {
  public:
   explicit ReaderDevice(std::string keys) {
-    for (const char k : keys) keys_.emplace_back(1, k == '\n' ? keys::k_enter : k);
+    for (const char k : keys) keys_.push_back(Key::of(k == '\n' ? keys::k_enter : k));
   }
   void present(const VideoMemory& vm) override {
     for (const std::string& line : plain_.update(vm)) told.push_back(line);
   }
-  std::string poll_key(const VideoMemory&) override { return {}; }
-  std::string wait_key(const VideoMemory& vm) override {
+  std::optional<Key> poll_key(const VideoMemory&) override { return std::nullopt; }
+  Key wait_key(const VideoMemory& vm) override {
     present(vm);
     told.push_back("> " + plain_.wait(vm));
     if (keys_.empty()) throw std::runtime_error("no key left");
-    std::string key = keys_.front();
+    const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
@@ -46,7 +46,7 @@ class ReaderDevice final : public Device {
 
  private:
   PlainText plain_;
-  std::deque<std::string> keys_;
+  std::deque<Key> keys_;
 };
 
 // A game directory with the sound off, as current directory, and a console on the reader.

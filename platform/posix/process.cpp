@@ -240,40 +240,12 @@ void set_or_unset(const char* name, const std::string& value) {
 const Session& ProgramServices::session() {
   // Read once: the environment is this program's to change for the next one.
   static const Session s = [] {
-    namespace e = session_env;
-    Session out;
-    const std::string device = env(e::k_device);
-    const std::optional<DeviceKind> kind = parse_device(device);
-    if (!kind) fail(filled(tr("unknown device %s in %s"), device, e::k_device));
-    out.device = *kind;
-    out.keys_path = env(e::k_keys);
-    out.shots_dir = env(e::k_shots);
-    out.date = env(e::k_date);
-    out.seed = env(e::k_seed);
-    out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
-    out.keys_waiting = env(e::k_keys_waiting);
-    const std::string fd = env(e::k_device_fd);
-    out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
+    Session read = read_session(env);
     // The socket to the front end is handed only to the next program of the chain (see
     // replace_program), never to a command such as kyplay, which could speak to the front end
     // or, left running, keep it from seeing the game end.
-    if (out.device_fd >= 0) ::fcntl(out.device_fd, F_SETFD, FD_CLOEXEC);
-    const std::string packs = env(e::k_packs);
-    for (std::size_t start = 0; start < packs.size();) {
-      const std::size_t end = std::min(packs.find('\n', start), packs.size());
-      if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
-      start = end + 1;
-    }
-    FrontEndOptions& f = out.front_end;
-    f.kind = env(e::k_front_end);
-    f.fullscreen = !env(e::k_fullscreen).empty();
-    f.scale = std::atoi(env(e::k_scale).c_str());
-    f.integer_scale = !env(e::k_integer_scale).empty();
-    f.no_aspect = !env(e::k_no_aspect).empty();
-    f.bell = !env(e::k_bell).empty();
-    f.record = env(e::k_record);
-    out.programs_dir = env(e::k_programs);
-    return out;
+    if (read.device_fd >= 0) ::fcntl(read.device_fd, F_SETFD, FD_CLOEXEC);
+    return read;
   }();
   return s;
 }
@@ -318,28 +290,7 @@ void ProgramServices::start_outside_session() {
 }
 
 void export_session(const Session& s) {
-  namespace e = session_env;
-  set_or_unset(e::k_device, std::string(device_name(s.device)));
-  set_or_unset(e::k_keys, s.keys_path);
-  set_or_unset(e::k_shots, s.shots_dir);
-  set_or_unset(e::k_date, s.date);
-  set_or_unset(e::k_seed, s.seed);
-  set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
-  set_or_unset(e::k_keys_waiting, s.keys_waiting);
-  set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
-  std::string packs;
-  for (const std::string& file : s.pack_files) packs += file + "\n";
-  set_or_unset(e::k_packs, packs);
-  const FrontEndOptions& f = s.front_end;
-  const auto on = [](bool set) { return std::string(set ? "1" : ""); };
-  set_or_unset(e::k_front_end, f.kind);
-  set_or_unset(e::k_fullscreen, on(f.fullscreen));
-  set_or_unset(e::k_scale, f.scale == 0 ? std::string() : std::to_string(f.scale));
-  set_or_unset(e::k_integer_scale, on(f.integer_scale));
-  set_or_unset(e::k_no_aspect, on(f.no_aspect));
-  set_or_unset(e::k_bell, on(f.bell));
-  set_or_unset(e::k_record, f.record);
-  set_or_unset(e::k_programs, s.programs_dir);
+  for (const auto& [name, value] : session_variables(s)) set_or_unset(name, value);
 }
 
 ProgramServices& program_services() {
