@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -5,6 +6,7 @@
 #include "console/cp437.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
@@ -25,15 +27,29 @@ namespace {
     start = end + 1;
   }
   const auto con = std::make_unique<Console>(*device, program);
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
+  // This screen is ours, not the game's: it speaks the player's language, and a fault longer
+  // than a row goes on in the next at a word, where the game's own print would cut it.
+  auto print_utf8 = [&](std::string_view utf8) {
     std::string line;
-    const std::string_view utf8 = std::string_view(faults).substr(start, end - start);
     for (std::size_t i = 0; i < utf8.size();) line += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
     con->print(line);
+  };
+  constexpr std::size_t k_width = 79;  // a print that fills all 80 columns would leave a blank row
+  for (std::size_t start = 0; start < faults.size();) {
+    const std::size_t end = faults.find('\n', start);
+    const std::string lines = wrapped_words(std::string_view(faults).substr(start, end - start), k_width, 0, "  ");
+    for (std::size_t at = 0; at <= lines.size();) {
+      const std::size_t line_end = std::min(lines.find('\n', at), lines.size());
+      print_utf8(std::string_view(lines).substr(at, line_end - at));
+      at = line_end + 1;
+    }
     start = end + 1;
   }
-  con->fatal("Bad question pack");
+  device->event("fatal Bad question pack");
+  print_utf8(tr("Bad question pack"));
+  print_utf8(tr("Hit any key to return to system"));
+  con->wait_key();
+  con->end_program(1);
 }
 
 }  // namespace
@@ -65,8 +81,7 @@ std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, 
 }
 
 QuestionDraw session_draw() {
-  const std::string& seed = program_services().session().seed;
-  if (!seed.empty()) return QuestionDraw(std::stoull(seed));
+  if (const std::optional<std::uint64_t> seed = program_services().session().seed) return QuestionDraw(*seed);
   std::random_device chance;
   return QuestionDraw((static_cast<std::uint64_t>(chance()) << 32) ^ chance());
 }

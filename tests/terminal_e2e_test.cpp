@@ -360,12 +360,14 @@ TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
 // and the signal once the terminal is given back, and ends with the status a shell gives.
 TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
   GameDir headless;
-  headless.play("{SHOT menu}");
+  headless.play("{SHOT menu}1{SHOT count}");
   GameDir game;
   game.add_program("vastaus.dat", "kill -SEGV $$");
   start_game(game);
   expect_screen(headless, "menu");
   send({"1"});
+  // The count's prompt lets go of keys typed before it shows: 2 only once it is there.
+  expect_screen(headless, "count");
   send({"2"});
   expect_ended_and_restored(128 + SIGSEGV);
   EXPECT_TRUE(eventually([&] {
