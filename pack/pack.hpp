@@ -99,8 +99,7 @@ void draw_questions(Pack& pack, QuestionDraw& draw);
 // that key scripts and tests see the same questions every time, else by chance.
 QuestionDraw session_draw();
 
-// Reads a pack from its text. In the page's two-player programs, which carry no TOML reader,
-// the text is the checked form the main program made of it (pack/read_checked.cpp).
+// Reads a pack from its text.
 PackReading read_pack(std::string_view utf8);
 // Reads a pack from a regular file of at most k_largest_pack bytes.
 PackReading read_pack_file(const std::filesystem::path& file);
@@ -150,13 +149,23 @@ struct PackPlacing {
 };
 PackPlacing place_packs(std::span<const Topic> topics, std::span<const PackPlace> packs);
 
-// The packs of this run's session, each read and checked again as the program starts, with
-// its first ten questions in its banks, and placed over `topics` by place_packs. A pack that
-// has changed since the launcher checked it and has a fault now, or takes a place that another
-// pack of its set takes, is never played: the program (named for its device) lists the faults
-// on its screen and on standard error, where a window's or terminal's front end writes them
-// again once it has given the terminal back, and ends with the fatal error "Bad question pack".
-// Only the packs that keep their places come back.
+// The packs of this run's session as the main program takes them: each read and checked again
+// as the program starts, with its first ten questions in its banks, and placed over `topics` by
+// place_packs. A pack that has changed since the launcher checked it and has a fault now, or
+// takes a place that another pack of its set takes, is never played: the program (named for its
+// device) lists the faults and ends (refuse_session_packs). Only the packs that keep their
+// places come back. On a platform that hands packs on (console/platform.hpp), they go on to the
+// programs after this one in their checked form.
+std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program, std::span<const Topic> topics);
+
+// The packs of this run's session as a two-player program takes them: those the main program
+// handed on, where the platform hands packs on (the page's two-player programs carry no TOML
+// reader), else check_session_packs's.
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics);
+
+// The faults of the session's packs on the program's screen and on standard error, where a
+// window's or terminal's front end writes them again once it has given the terminal back; then
+// the program ends with the fatal error "Bad question pack".
+[[noreturn]] void refuse_session_packs(std::string_view program, const std::string& faults);
 
 }  // namespace ky

@@ -23,7 +23,7 @@ add_custom_target(ky_site ALL)
 
 function(ky_program target)
   # Only the main program carries the pack reader: the two-player programs take the packs as
-  # it checked them (pack/CMakeLists.txt).
+  # it handed them on (console/platform.hpp, pack/session_packs.cpp).
   if(target STREQUAL "kysf30")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()

@@ -13,19 +13,22 @@
 
 const packs = [];
 let packSet = 0;
-// The packs as the main program read, checked and placed them, in a plain form: what the
-// two-player programs read in place of the TOML, as they carry no TOML reader.
-let checkedPacks = [];
+// The packs as the main program read, checked and placed them, in a plain form: what it hands
+// on to the two-player programs, which carry no TOML reader.
+let handed = [];
 
-// The packs a program starts with.
-export const packsFor = (program) => (program === 'kysf30' ? packs : checkedPacks);
+// The pack files a program starts with: the main program's, which it reads and checks. The
+// programs after it take the packs it handed on instead.
+export const packsFor = (program) => (program === 'kysf30' ? packs : []);
 
-export function setCheckedPacks(list) {
-  checkedPacks = list;
+export const handedPacks = () => handed;
+
+export function handOnPacks(list) {
+  handed = list;
 }
 
-export function addCheckedPack(path, bytes) {
-  checkedPacks.push({ path, bytes, set: 0 });
+export function handOnPack(path, bytes) {
+  handed.push({ path, bytes });
 }
 
 function addPack(file, bytes, set) {
