@@ -206,7 +206,9 @@ void Console::play(std::string_view music) {
 
 // Date and files.
 
-std::string Console::today() {
+std::string Console::today() { return run_date(); }
+
+std::string run_date() {
   const std::string& fixed = program_services().session().date;
   if (!fixed.empty()) return fixed;
   const std::time_t now = std::time(nullptr);

@@ -20,18 +20,19 @@
 
 namespace ky {
 
-// A pack as the main program read, checked and placed it: its file and its checked form
+// A pack as the program that read it checked and placed it: its file and its checked form
 // (pack/pack.hpp's checked_form), which a program reads without the TOML reader.
 struct HandedPack {
   std::string file;
   std::string form;
 };
 
-// Whether the main program hands the session's packs on to the programs after it, which then
-// take them as handed instead of reading the files again. The page does, so that its two-player
-// programs, each a download, carry no TOML reader; the desktop does not, and builds no checked
-// form. The platform library the build links says which (KY_PLATFORM_HANDS_ON_PACKS), as a
-// constant, so that a program compiles only the way its platform takes.
+// Whether the program that reads the session's packs hands them on to the programs after it,
+// which then take them as handed instead of reading the files again. The page does, so that
+// its programs, each a download, carry no TOML reader but the one that reads the packs; the
+// desktop does not, and builds no checked form. The build says which for its platform
+// (KY_PLATFORM_HANDS_ON_PACKS), as a constant, so that a program compiles only the way its
+// platform takes.
 inline constexpr bool k_platform_hands_on_packs = KY_PLATFORM_HANDS_ON_PACKS;
 
 // One implementation per build, chosen by the platform library it links.
@@ -53,8 +54,8 @@ class ProgramServices {
   // Success does not return; else the errno value of why the file could not be started.
   [[nodiscard]] int replace_program(const std::filesystem::path& file, const Session& next);
 
-  // The packs the main program handed on (hand_on_packs), for a program after it; none where
-  // the platform hands none on (k_platform_hands_on_packs), as on the desktop.
+  // The packs handed on to this program (hand_on_packs); none where the platform hands none on
+  // (k_platform_hands_on_packs), as on the desktop.
   [[nodiscard]] std::vector<HandedPack> handed_packs();
 
   // Hands the session's packs, as this program read, checked and placed them, on to the

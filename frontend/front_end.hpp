@@ -41,6 +41,17 @@ class ProgramSink {
   virtual void waiting() {}
 };
 
+// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
+// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
+// directory (the game directory).
+struct SavedPicture {
+  std::string file;  // the picture's name, also when it could not be written
+  // Empty on success, else what went wrong, in a line for the player, which the front end
+  // tells where its player looks.
+  std::string error;
+};
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
+
 // The running program, at the other end of the socket.
 class ProgramLink {
  public:
@@ -70,6 +81,9 @@ class ProgramLink {
   static constexpr std::size_t k_keys_waiting = 4096;
   // Where the keys the program takes are recorded (--record); writes nothing unless opened.
   KeyRecord& record() { return record_; }
+  // F12 in either front end: saves the screen (save_screenshot), writes its {SHOT} into the
+  // record and tells a failure once in the log; the front end shows the player the rest.
+  SavedPicture save_picture(const VideoMemory& vm, bool aspect);
   // Ends the program and whatever it started at once, as a power switch would.
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
@@ -94,16 +108,6 @@ class ProgramLink {
 // async-signal-safe.
 void install_end_handlers(void (*restore)());
 
-// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
-// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
-// directory (the game directory).
-struct SavedPicture {
-  std::string file;  // the picture's name, also when it could not be written
-  // Empty on success, else what went wrong, in a line for the player, which the front end
-  // tells where its player looks.
-  std::string error;
-};
-SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
 
 // How a front end's run ended.
 enum class RunEnd {

@@ -257,4 +257,11 @@ SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   return {name, failed + ": " + tr("every name of this second is taken")};
 }
 
+SavedPicture ProgramLink::save_picture(const VideoMemory& vm, bool aspect) {
+  SavedPicture saved = save_screenshot(vm, aspect);
+  record_.shot(saved.file.substr(0, saved.file.size() - 4));
+  if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
+  return saved;
+}
+
 }  // namespace ky

@@ -249,9 +249,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
           // The terminal's screen is the game's: a failure is told after the game, with the
           // other log lines.
           static const VideoMemory k_blank;
-          const SavedPicture saved = save_screenshot(screen_ != nullptr ? *screen_ : k_blank, true);
-          if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
-          program.record().shot(saved.file.substr(0, saved.file.size() - 4));
+          program.save_picture(screen_ != nullptr ? *screen_ : k_blank, true);
         } else {
           held_.push_back(key);
         }

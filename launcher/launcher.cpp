@@ -160,6 +160,8 @@ int run(int argc, char** argv) {
   if (const int err = ky::enter_directory(dir); err != 0) {
     fail(filled(tr("cannot enter the game directory %s: %s"), dir.string(), std::strerror(err)));
   }
+  // Looked at again where the programs will run, whatever was renamed since.
+  ky::launcher::refuse_foreign_game_dir(".", dir);
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
   std::optional<fs::path> program;
   if (!run_path.empty()) {

@@ -46,7 +46,7 @@ void choose_front_end(Options& o, std::string_view name) {
 // In the order of --help.
 constexpr OptionRow k_rows[] = {
 #define KY_FRONT_END(name, open, usable, missing, refusal, help) \
-  {name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, name); }},
+  {#name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, #name); }},
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
     {"fullscreen", 0, nullptr, KY_N_("start the window full screen (Alt+Enter toggles it)"),

@@ -18,15 +18,27 @@ constexpr std::string_view k_underline = "             ────────�
 
 // Both output texts are 22 characters and both sound texts 11, so the row keeps its
 // columns; a code the screen does not know shows as nothing at all.
-std::string_view output_text(std::string_view output) {
-  if (output == "PC") return "PC-speaker            ";
-  if (output == "SB") return "Sound Blaster yht.sop.";
+std::string_view output_text(SoundOutput output) {
+  switch (output) {
+    case SoundOutput::speaker:
+      return "PC-speaker            ";
+    case SoundOutput::sound_card:
+      return "Sound Blaster yht.sop.";
+    case SoundOutput::other:
+      break;
+  }
   return {};
 }
 
-std::string_view sound_text(std::string_view sound) {
-  if (sound == "ON") return "Päällä     "_cp;
-  if (sound == "OFF") return "Pois Päältä"_cp;
+std::string_view sound_text(SoundSwitch sound) {
+  switch (sound) {
+    case SoundSwitch::on:
+      return "Päällä     "_cp;
+    case SoundSwitch::off:
+      return "Pois Päältä"_cp;
+    case SoundSwitch::other:
+      break;
+  }
   return {};
 }
 
@@ -86,9 +98,10 @@ void run_settings_screen(Console& con) {
   };
   if (show_choice(con, {pieces, "KE", {16, 45, 14}}) == 'E') return;
 
-  const std::string_view output = ask(con, k_output_choice) == '1' ? "SB" : "PC";
-  const std::string_view sound = ask(con, k_sound_choice) == '1' ? "ON" : "OFF";
-  write_settings(con, output, sound);
+  Settings chosen;
+  chosen.output = ask(con, k_output_choice) == '1' ? SoundOutput::sound_card : SoundOutput::speaker;
+  chosen.sound = ask(con, k_sound_choice) == '1' ? SoundSwitch::on : SoundSwitch::off;
+  write_settings(con, chosen);
 }
 
 }  // namespace ky

@@ -51,9 +51,9 @@ void refuse_session_packs(std::string_view program, const std::string& faults) {
 }
 
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics) {
-  // On the desktop a two-player program reads and checks the files as the main program did.
-  // The page hands its two-player programs the main program's packs instead, and they leave
-  // the TOML reader out, as this branch is the only one they compile.
+  // On the desktop every program reads and checks the files itself. The page hands its programs
+  // the packs its reader read instead, and they leave the TOML reader out, as this branch is
+  // the only one they compile.
   if constexpr (!k_platform_hands_on_packs) {
     return check_session_packs(program, topics);
   } else {

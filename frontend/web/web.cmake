@@ -16,21 +16,26 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Each program module is a download of its own, and the game asks little of the processor:
 # optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
-add_compile_options(-Oz)
-add_link_options(-Oz)
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
+# The main program's reader hands the session's packs on to the programs after it, which carry
+# no TOML reader (console/platform.hpp).
+add_compile_definitions(KY_PLATFORM_HANDS_ON_PACKS=true)
 
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
-  # Only the main program carries the pack reader: the two-player programs take the packs as
-  # it handed them on (console/platform.hpp, pack/session_packs.cpp).
-  if(target STREQUAL "kysf30")
+  ky_link_platform(${target})
+  # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
+  # two-player programs take the packs as it handed them on (main/kysf30_toml.cpp).
+  if(target STREQUAL "kysf30_toml")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sMALLOC=emmalloc
     --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   add_dependencies(ky_site ${target})
@@ -46,7 +51,7 @@ add_subdirectory(main)
 add_subdirectory(duel)
 
 # Each game program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-foreach(program IN LISTS KY_SHIPPED_PROGRAMS)
+foreach(program IN LISTS KY_SHIPPED_PROGRAMS ITEMS kysf30_toml)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
 
@@ -126,4 +131,4 @@ add_custom_target(ky_site_index ALL
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
     -P ${KY_WEB_DIR}/site_index.cmake
   VERBATIM)
-add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS})
+add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS} kysf30_toml)

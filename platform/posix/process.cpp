@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/remote.hpp"
+#include "console/remote_protocol.hpp"
 #include "i18n/messages.hpp"
 #include "platform/posix/process.hpp"
 
@@ -67,6 +70,61 @@ bool ended(pid_t pid) {
   return got != 0;
 }
 
+// A command of a session under a front end (kyplay, with its word on a missing sound device)
+// gets a socket of its own for its log lines, on descriptor 3, which the program hands on to
+// the front end: never the front end's own, where a command could speak for the program or,
+// left running, keep the front end from seeing the game end.
+class CommandLog {
+ public:
+  static constexpr int k_fd = 3;
+
+  CommandLog() : device_fd_(program_services().session().device_fd) {
+    if (device_fd_ < 0 || ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends_) != 0) return;
+    const std::string fd_prefix = std::string(session_env::k_device_fd) + "=";
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!std::string_view(*e).starts_with(fd_prefix)) env_strings_.emplace_back(*e);
+    }
+    env_strings_.push_back(fd_prefix + std::to_string(k_fd));
+    for (std::string& e : env_strings_) env_.push_back(e.data());
+    env_.push_back(nullptr);
+  }
+  CommandLog(const CommandLog&) = delete;
+  CommandLog& operator=(const CommandLog&) = delete;
+  ~CommandLog() {
+    for (const int fd : ends_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  void add_to(posix_spawn_file_actions_t& actions) const {
+    if (ends_[1] >= 0) posix_spawn_file_actions_adddup2(&actions, ends_[1], k_fd);
+  }
+  char** environment() { return env_.empty() ? environ : env_.data(); }
+  // After the start: the command holds its end alone.
+  void started() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
+  }
+  // After the command's end: its log lines, and nothing else, to the front end.
+  void hand_on() const {
+    if (ends_[0] < 0) return;
+    char packet[2 * remote::k_max_log_line];
+    for (int lines = 0; lines < 16; ++lines) {
+      const ssize_t n = ::recv(ends_[0], packet, sizeof packet, MSG_DONTWAIT);
+      if (n <= 0) return;
+      if (const auto line = remote::read_log_line(std::string_view(packet, static_cast<std::size_t>(n)))) {
+        send_log_line(device_fd_, *line);
+      }
+    }
+  }
+
+ private:
+  int device_fd_;
+  int ends_[2] = {-1, -1};
+  std::vector<std::string> env_strings_;
+  std::vector<char*> env_;
+};
+
 }  // namespace
 
 std::optional<std::string> run_command_within(const std::vector<std::string>& argv, int limit_ms) {
@@ -79,7 +137,10 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
     use_path = false;
   } else if (auto cp = cp437_from_utf8(program)) {
     if (auto local = find_file(*cp)) {
-      program = "./" + local->string();
+      // A link into the installation (kyplay) is started from the session's own installation,
+      // as the programs are: never through a name that somebody else could point elsewhere.
+      const std::filesystem::path own = own_program(*local, program_services().session());
+      program = own == *local ? "./" + local->string() : own.string();
       use_path = false;
     }
   }
@@ -90,16 +151,19 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  CommandLog log;
+  log.add_to(actions);
   std::vector<std::string> args = argv;
   args[0] = program;
   std::vector<char*> cargs;
   for (auto& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = use_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ)
-                          : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
+  const int rc = use_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargs.data(), log.environment())
+                          : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), log.environment());
   posix_spawn_file_actions_destroy(&actions);
   ::close(out_pipe[1]);
+  log.started();
   if (rc != 0) {
     ::close(out_pipe[0]);
     return std::nullopt;
@@ -152,6 +216,7 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
     }
   }
   if (output.size() > k_output_kept) output.erase(0, output.size() - k_output_kept);
+  log.hand_on();
   return output;
 }
 
@@ -174,7 +239,14 @@ void set_or_unset(const char* name, const std::string& value) {
 
 const Session& ProgramServices::session() {
   // Read once: the environment is this program's to change for the next one.
-  static const Session s = read_session(env);
+  static const Session s = [] {
+    Session read = read_session(env);
+    // The socket to the front end is handed only to the next program of the chain (see
+    // replace_program), never to a command such as kyplay, which could speak to the front end
+    // or, left running, keep it from seeing the game end.
+    if (read.device_fd >= 0) ::fcntl(read.device_fd, F_SETFD, FD_CLOEXEC);
+    return read;
+  }();
   return s;
 }
 
@@ -184,7 +256,10 @@ std::optional<std::string> ProgramServices::run_command(const std::vector<std::s
 
 int ProgramServices::replace_program(const std::filesystem::path& file, const Session& next) {
   export_session(next);
-  return exec_program(own_program(file, next));
+  if (next.device_fd >= 0) ::fcntl(next.device_fd, F_SETFD, 0);
+  const int error = exec_program(own_program(file, next));
+  if (next.device_fd >= 0) ::fcntl(next.device_fd, F_SETFD, FD_CLOEXEC);
+  return error;
 }
 
 // The desktop's programs read the packs' files themselves.
