@@ -20,6 +20,18 @@
 
 namespace ky {
 
+// An answer the game has judged (a leave is none), for a platform that reports it: the page
+// hands it to a class server's module. Texts in code page 437.
+struct JudgedAnswer {
+  std::string topic;     // the topic's name on the main menu
+  int number = 0;        // the question's place in the game, 1-10
+  int player = 0;        // 0 in a game of one, else 1 or 2
+  std::string question;  // its lines, parted by blanks
+  std::string given;     // the typed line, or "b) " and the chosen option
+  bool right = false;
+  long long ms = 0;      // from the question's screen to the answer
+};
+
 // One implementation per build, chosen by the platform library it links.
 class ProgramServices {
  public:
@@ -43,6 +55,10 @@ class ProgramServices {
   // checked form (pack/pack.hpp). The page hands them to its two-player programs, which carry
   // no TOML reader; on the desktop every program reads the files again, and this does nothing.
   void hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>& files_and_forms);
+
+  // Tells of an answer judged: the page's platform hands it on to the page, where a class
+  // module may send it to its class server; the desktop's keeps nothing. No screen changes.
+  void report_answer(const JudgedAnswer& answer);
 
   // Ends the program with the status.
   [[noreturn]] void end_program(int status);

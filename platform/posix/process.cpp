@@ -265,6 +265,9 @@ int ProgramServices::replace_program(const std::filesystem::path& file, const Se
 // The desktop's programs read the packs' files themselves.
 void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>&) {}
 
+// A class is the page's: the desktop's game reports its answers to nobody.
+void ProgramServices::report_answer(const JudgedAnswer&) {}
+
 void ProgramServices::end_program(int status) { std::exit(status); }
 
 // The launcher beside the shipped programs starts this same program file here, on the

@@ -45,6 +45,14 @@ EM_JS(void, ky_page_checked_pack, (const char* path, const char* form, int size)
   Module.kyPage.checkedPack(UTF8ToString(path), HEAPU8.slice(form, form + size));
 });
 
+// An answer judged, for the page's class module (frontend/web/page/game.js emits it as
+// 'answered'); texts in UTF-8.
+EM_JS(void, ky_page_answered,
+      (const char* topic, int number, int player, const char* question, const char* given, int right, double ms), {
+        Module.kyPage.answered({topic: UTF8ToString(topic), number, player, question: UTF8ToString(question),
+                                given: UTF8ToString(given), right: right !== 0, ms: Math.round(ms)});
+      });
+
 namespace {
 
 // The program stays suspended until the page drops its module.
@@ -112,6 +120,11 @@ void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::str
   for (const auto& [file, form] : files_and_forms) {
     ky_page_checked_pack(file.c_str(), form.data(), static_cast<int>(form.size()));
   }
+}
+
+void ProgramServices::report_answer(const JudgedAnswer& a) {
+  ky_page_answered(utf8_from_cp437(a.topic).c_str(), a.number, a.player, utf8_from_cp437(a.question).c_str(),
+                   utf8_from_cp437(a.given).c_str(), a.right ? 1 : 0, static_cast<double>(a.ms));
 }
 
 void ProgramServices::end_program(int) { park(); }
