@@ -29,6 +29,7 @@
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -43,9 +44,6 @@ constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 constexpr int k_esc_wait_ms = 50;
 constexpr char k_ctrl_c = 3;
 constexpr char k_ctrl_z = 26;
-// Keys typed while the terminal is too small wait for it to fit; beyond these many the
-// oldest are let go.
-constexpr std::size_t k_held_keys = 64;
 
 // What the restore needs, kept where a signal handler can reach it: the modes, and the
 // terminal's size where the game asked it for another (CSI 8 ; rows ; cols t).
@@ -140,10 +138,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
     restore_terminal();
-    if (saved_stderr_ >= 0) {
-      ::dup2(saved_stderr_, STDERR_FILENO);
-      ::close(saved_stderr_);
-    }
+    if (saved_stderr_.ok()) ::dup2(saved_stderr_.get(), STDERR_FILENO);
     release_log_lines(STDERR_FILENO);
   }
 
@@ -179,12 +174,9 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
       hold_log_lines();
-      saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (null >= 0) {
-        ::dup2(null, STDERR_FILENO);
-        ::close(null);
-      }
+      saved_stderr_.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+      const Fd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+      if (null.ok()) ::dup2(null.get(), STDERR_FILENO);
     }
     struct sigaction sa {};
     sa.sa_handler = on_winch;
@@ -249,11 +241,11 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
           // The terminal's screen is the game's: a failure is told after the game, with the
           // other log lines.
           static const VideoMemory k_blank;
-          const SavedPicture saved = save_screenshot(screen_ != nullptr ? *screen_ : k_blank, true);
-          if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
-          program.record().shot(saved.file.substr(0, saved.file.size() - 4));
-        } else {
+          program.save_picture(screen_ != nullptr ? *screen_ : k_blank, true);
+        } else if (held_.size() < ProgramLink::k_keys_waiting) {
           held_.push_back(key);
+        } else {
+          ProgramLink::note_keys_dropped();
         }
       }
       if ((fds[2].revents & POLLIN) != 0) {
@@ -269,7 +261,6 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         cursor_shown_ = false;
         dirty_ = true;
       }
-      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
         for (const Key key : held_) program.send_key(key);
         held_.clear();
@@ -370,9 +361,11 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   int cols_ = k_cols;
   int rows_ = k_rows;
   bool told_too_small_ = false;
-  int saved_stderr_ = -1;
+  Fd saved_stderr_;
   bool bell_;
-  std::vector<Key> held_;  // keys typed while the terminal was too small
+  // Keys typed while the terminal is too small, which wait for it to fit, as many as wait for a
+  // busy program.
+  std::vector<Key> held_;
   bool cursor_shown_ = false;
   std::pair<int, int> cursor_at_;
 };

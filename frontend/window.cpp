@@ -24,7 +24,6 @@
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/icon.hpp"
-#include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
@@ -325,10 +324,8 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   // F12. The window has no place for words but its title: a saved picture is named there for
   // a moment, a failure is told there until a picture is saved, and once in the log.
   void save_picture(ProgramLink& program) {
-    const SavedPicture saved = save_screenshot(shown_, aspect_);
-    program.record().shot(saved.file.substr(0, saved.file.size() - 4));
+    const SavedPicture saved = program.save_picture(shown_, aspect_);
     if (!saved.error.empty()) {
-      log_line_once("kysymora: " + saved.error);
       SDL_SetWindowTitle(window_, (std::string(k_title) + " - " + saved.error).c_str());
       title_until_.reset();
       return;

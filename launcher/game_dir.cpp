@@ -270,9 +270,12 @@ std::optional<Installation> find_installation() {
   const fs::path here = self.parent_path();
   if (const fs::path programs = (here / KY_PROGRAMS_FROM_LAUNCHER).lexically_normal();
       fs::is_directory(programs, ec)) {
-    return Installation{programs, (here / KY_DATA_FROM_LAUNCHER).lexically_normal(), programs / "kysymora-frontend"};
+    const fs::path data = (here / KY_DATA_FROM_LAUNCHER).lexically_normal();
+    return Installation{programs, data, programs / "kysymora-frontend", programs / "kysymora-class", data / "web"};
   }
-  if (fs::is_directory(here / "game", ec)) return Installation{here / "game", here / "game", here / "kysymora-frontend"};
+  if (fs::is_directory(here / "game", ec)) {
+    return Installation{here / "game", here / "game", here / "kysymora-frontend", here / "kysymora-class", here / "web/site"};
+  }
   return std::nullopt;
 }
 
@@ -329,9 +332,25 @@ void make_packs_dir(const fs::path& dir, bool managed) {
 
 }  // namespace
 
+void refuse_foreign_game_dir(const fs::path& dir, const fs::path& named) {
+  const DirectoryOthers others = others_of_directory(dir);
+  if (!others.owner.empty()) {
+    fail(filled(tr("the game directory %s belongs to %s, not to you (%s): play in a directory of your own "
+                   "with --dir GAMEDIR, or start the game as %s"),
+                named.string(), others.owner, user_name(), others.owner));
+  }
+  if (others.may_write) {
+    fail(filled(tr("others than you may write in the game directory %s: take that right away with chmod go-w "
+                   "%s, or play in a directory of your own with --dir GAMEDIR"),
+                named.string(), named.string()));
+  }
+}
+
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
-  remove_leftovers(dir);
   std::error_code ec;
+  // Nothing is made, mended or removed in somebody else's directory.
+  if (fs::exists(dir, ec)) refuse_foreign_game_dir(dir, dir);
+  remove_leftovers(dir);
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);

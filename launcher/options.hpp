@@ -40,6 +40,10 @@ struct Options {
   // by the pack's FILE or NAME as given.
   std::map<std::string, int> topics;
   std::string last_pack;  // the pack that a --topic places
+  // The class server (kysymora-class): hold a class, print its results, or delete them all.
+  enum class Class { none, serve, results, forget } class_server = Class::none;
+  int port = 8330;
+  std::string bind = "0.0.0.0";
 };
 
 // The options of this command line; prints --help or --version and exits, or refuses.

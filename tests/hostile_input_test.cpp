@@ -287,6 +287,57 @@ TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
   }
 }
 
+// The programs of a game directory run as whoever starts the game: one that another user owns,
+// or that others may write, is refused before anything in it is run or changed, with how to go
+// on, and the kysf30.exe that was put there never runs. The same directory made the player's
+// own again plays.
+TEST(HostileInput, AGameDirectoryThatOthersMayChangeIsRefused) {
+  const bool as_root = ::geteuid() == 0;
+  constexpr uid_t k_nobody = 65534;
+  constexpr gid_t k_users = 100;
+  const struct {
+    const char* what;
+    bool needs_root;
+    uid_t owner;
+    gid_t group;
+    fs::perms mode;
+    std::vector<std::string> env;
+    std::string message;  // with @ for the directory
+  } cases[] = {
+      {"another user's", true, k_nobody, k_nobody, fs::perms::owner_all, {},
+       "the game directory @ belongs to nobody, not to you (root): play in a directory of your own with "
+       "--dir GAMEDIR, or start the game as nobody"},
+      {"another user's, in Finnish", true, k_nobody, k_nobody, fs::perms::owner_all, k_finnish,
+       "pelihakemisto @ kuuluu käyttäjälle nobody eikä sinulle (root): pelaa omassa hakemistossasi "
+       "valitsimella --dir PELIHAKEMISTO tai käynnistä peli käyttäjänä nobody"},
+      {"everybody may write it", false, ::geteuid(), ::getegid(), fs::perms::all | fs::perms::sticky_bit, {},
+       "others than you may write in the game directory @: take that right away with chmod go-w @, or play "
+       "in a directory of your own with --dir GAMEDIR"},
+      {"a group of others may write it", true, 0, k_users, fs::perms::owner_all | fs::perms::group_all, {},
+       "others than you may write in the game directory @: take that right away with chmod go-w @, or play "
+       "in a directory of your own with --dir GAMEDIR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && !as_root) continue;
+    GameDir game;
+    game.add_program("kysf30.exe", "touch '" + (game.temp().path() / "ran").string() + "'");
+    ASSERT_EQ(::chown(game.dir().c_str(), c.owner, c.group), 0);
+    fs::permissions(game.dir(), c.mode);
+    game.env = c.env;
+    EXPECT_EQ(game.play("0"), 2);
+    std::string message = "kysymora: " + c.message + "\n";
+    for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, game.dir().string());
+    EXPECT_EQ(game.output(), message);
+    EXPECT_FALSE(fs::exists(game.temp().path() / "ran"));
+    ASSERT_EQ(::chown(game.dir().c_str(), ::geteuid(), ::getegid()), 0);
+    fs::permissions(game.dir(), fs::perms::owner_all);
+    game.add_program("kysf30.exe", "touch '" + (game.temp().path() / "ran").string() + "'");
+    EXPECT_EQ(game.play("0"), 0) << game.output();
+    EXPECT_TRUE(fs::exists(game.temp().path() / "ran"));
+  }
+}
+
 // Where the launcher cannot make its temporary names, it says so, not what errno last held. It
 // runs as process 1 of a new process namespace here, so that its names are known beforehand.
 TEST(HostileInput, EveryTemporaryNameTakenIsSaidSo) {

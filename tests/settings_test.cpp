@@ -519,7 +519,11 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
     for (const fs::path& dir : {copy.path(), test::shipped_game_dir(copy.path())}) fs::permissions(dir, readable);
   }
   GameDir game(GameDir::Contents::shipped, as_root ? copy.path() : test::build_dir());
-  if (as_root) game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  if (as_root) {
+    game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    // The player's own directory, as the launcher plays in no other.
+    ASSERT_EQ(::chown(game.dir().c_str(), 65534, 65534), 0);
+  }
   fs::permissions(game.dir().parent_path(), readable);
   fs::permissions(game.dir(), readable & ~fs::perms::owner_write);
   const std::string old_bytes = game.read_file("kyasetus.30");
