@@ -130,7 +130,10 @@ int run(int argc, char** argv) {
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   if (o.class_server != Options::Class::none) {
-    const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
+    std::vector<int> topics;
+    const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, o.topics, game_dir, topics);
+    // The class server places its packs by their formats' rule: it takes no --topic.
+    if (!o.topics.empty()) fail(tr("--topic is not for a class: give the pack its place in the file (TOML, or GIFT's \"// kysymora: menu_key = N\")"));
     ky::launcher::prepare_game_dir(game_dir(), o.dir.empty(), game);
     start_class_server(o, game_dir(), packs, game);
   }
