@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 
 #include "console/keyscript.hpp"
 #include "frontend/front_end.hpp"
@@ -335,6 +336,56 @@ TEST(HostileInput, AGameDirectoryThatOthersMayChangeIsRefused) {
     game.add_program("kysf30.exe", "touch '" + (game.temp().path() / "ran").string() + "'");
     EXPECT_EQ(game.play("0"), 0) << game.output();
     EXPECT_TRUE(fs::exists(game.temp().path() / "ran"));
+  }
+}
+
+// --record makes its file as F12 makes a picture: a link at the name is never followed, a FIFO
+// is refused at once rather than waited on, and another user's file is not emptied; a file of
+// the player's own is started anew. (The timeout only ends a launcher that would wait for ever.)
+TEST(HostileInput, TheRecordFollowsNoLinkAndWaitsForNoFifo) {
+  GameDir game;
+  const fs::path victim = game.temp().path() / "victim.txt";
+  write_bytes(victim, "keep me");
+  const fs::path record = game.temp().path() / "game.keys";
+  const struct {
+    const char* what;
+    bool needs_root;
+    std::function<void()> plant;
+    std::string refusal;  // empty where the record is made
+  } cases[] = {
+      {"a link to another file", false, [&] { fs::create_symlink(victim, record); },
+       "a link, which is not followed here: name the file itself"},
+      {"a link to nothing", false, [&] { fs::create_symlink(game.temp().path() / "nothing", record); },
+       "a link, which is not followed here: name the file itself"},
+      {"a FIFO", false, [&] { ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0); },
+       "not a regular file but a FIFO or a device"},
+      {"another user's file", true,
+       [&] {
+         write_bytes(record, "keep me");
+         ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+       },
+       "Permission denied"},
+      {"the player's own file", false, [&] { write_bytes(record, "an older game"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    c.plant();
+    const ProgramRun run = run_and_read({"/usr/bin/timeout", "60", launcher_path().string(), "--plain", "--dir",
+                                         game.dir().string(), "--date", std::string(k_default_date), "--record",
+                                         record.string()});
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_TRUE(read_bytes(record).starts_with("{DATE 12-24-1996}")) << read_bytes(record);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.output, "kysymora: cannot write the record file " + record.string() + ": " + c.refusal + "\n");
+      EXPECT_EQ(read_bytes(victim), "keep me");
+      if (c.needs_root) {
+        EXPECT_EQ(read_bytes(record), "keep me");
+      }
+    }
+    fs::remove(record);
   }
 }
 
