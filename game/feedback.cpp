@@ -74,7 +74,7 @@ const Banner& wrong_banner() { return k_wrong; }
 
 void right_feedback(Console& con) {
   con.select_text();
-  con.set_colour(30, 1);
+  con.set_colour(colour::blinking(colour::yellow), colour::blue);
   con.clear();
   print_empty_lines(con, k_right.first_row - 1);
   // Read anew at every call, after the clear: a missing file shows its fatal error on the
@@ -87,7 +87,7 @@ void right_feedback(Console& con) {
 
 void wrong_feedback(Console& con) {
   con.select_text();
-  con.set_colour(27, 1);
+  con.set_colour(colour::blinking(colour::light_cyan), colour::blue);
   con.clear();
   print_empty_lines(con, k_wrong.first_row - 1);
   const Settings settings = read_settings(con);
@@ -98,7 +98,7 @@ void wrong_feedback(Console& con) {
 
 void close_banner(Console& con) {
   con.locate(23, 3);
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.print(k_press_a_key);
   // No discarding first: a key pressed during the sound ends the wait at once.
   con.wait_key();

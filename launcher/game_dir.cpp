@@ -316,9 +316,12 @@ std::optional<Installation> find_installation() {
   const fs::path here = self.parent_path();
   if (const fs::path programs = (here / KY_PROGRAMS_FROM_LAUNCHER).lexically_normal();
       fs::is_directory(programs, ec)) {
-    return Installation{programs, (here / KY_DATA_FROM_LAUNCHER).lexically_normal(), programs / "kysymora-frontend"};
+    const fs::path data = (here / KY_DATA_FROM_LAUNCHER).lexically_normal();
+    return Installation{programs, data, programs / "kysymora-frontend", programs / "kysymora-class", data / "web"};
   }
-  if (fs::is_directory(here / "game", ec)) return Installation{here / "game", here / "game", here / "kysymora-frontend"};
+  if (fs::is_directory(here / "game", ec)) {
+    return Installation{here / "game", here / "game", here / "kysymora-frontend", here / "kysymora-class", here / "web/site"};
+  }
   return std::nullopt;
 }
 

@@ -26,6 +26,8 @@ struct Installation {
   std::filesystem::path programs;   // kysf30.exe, the .dat programs, kyplay
   std::filesystem::path data;       // the sounds and the delivered kyasetus.30
   std::filesystem::path front_end;  // the front-end program kysymora-frontend
+  std::filesystem::path class_server;  // kysymora-class
+  std::filesystem::path web;           // the web folder the class server serves
 };
 
 // Found from the launcher's own place: installed (PREFIX/bin/kysymora beside

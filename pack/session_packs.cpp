@@ -11,12 +11,10 @@
 
 namespace ky {
 
-namespace {
-
 // The faults on standard error and, as the window and the terminal show no standard error,
 // on the screen too; then the program ends as one ends that cannot go on. The console is
 // not on the stack, which a program's start keeps small.
-[[noreturn]] void refuse(std::string_view program, const std::string& faults) {
+void refuse_session_packs(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
   const std::unique_ptr<Device> device = open_device();
   // A window's or terminal's front end writes the notes on its standard error once it has
@@ -52,32 +50,25 @@ namespace {
   con->end_program(1);
 }
 
-}  // namespace
-
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics) {
-  const Session& session = program_services().session();
-  std::vector<std::unique_ptr<Pack>> read;
-  std::vector<PackPlace> places;
-  std::string faults;
-  for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
-    const std::string& file = session.pack_files[i];
-    PackReading r = read_pack_file(file);
-    faults += describe_faults(file, r.faults);
-    if (!r.pack) continue;
-    places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});
-    read.push_back(std::move(r.pack));
+  // On the desktop every program reads and checks the files itself. The page hands its programs
+  // the packs its reader read instead, and they leave the TOML reader out, as this branch is
+  // the only one they compile.
+  if constexpr (!k_platform_hands_on_packs) {
+    return check_session_packs(program, topics);
+  } else {
+    std::vector<std::unique_ptr<Pack>> packs;
+    std::string faults;
+    for (const HandedPack& handed : program_services().handed_packs()) {
+      std::unique_ptr<Pack> pack = read_checked_form(handed.form);
+      if (!pack) {
+        faults += describe_faults(handed.file, {{0, 0, tr("not a pack as the main program checked it"), PackFaultKind::text}});
+      }
+      packs.push_back(std::move(pack));
+    }
+    if (!faults.empty()) refuse_session_packs(program, faults);
+    return packs;
   }
-  const PackPlacing placing = place_packs(topics, places);
-  for (const std::string& fault : placing.faults) faults += shown_safely(fault + "\n");
-  if (!faults.empty()) refuse(program, faults);
-  std::vector<std::unique_ptr<Pack>> packs;
-  std::vector<std::pair<std::string, std::string>> checked;
-  for (const std::size_t i : placing.placed) {
-    checked.emplace_back(places[i].file, checked_form(*read[i]));
-    packs.push_back(std::move(read[i]));
-  }
-  program_services().hand_on_checked_packs(checked);
-  return packs;
 }
 
 QuestionDraw session_draw() {

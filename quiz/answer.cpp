@@ -25,7 +25,7 @@ void print_indented(Console& con, std::string_view text) {
 }  // namespace
 
 void print_question(Console& con, const Question& q, std::string_view leave_hint) {
-  con.set_colour(15, 1);
+  con.set_colour(colour::white, colour::blue);
   for (const std::string_view line : q.lines) print_indented(con, line);
   if (q.kind == QuestionKind::typed) {
     if (q.hint) print_indented(con, *q.hint);
@@ -65,7 +65,7 @@ void give_feedback(Console& con, const Question& q, Verdict verdict) {
   }
   if (verdict != Verdict::wrong) return;
   wrong_feedback(con);
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   if (q.kind == QuestionKind::typed) {
     con.locate(k_layout.shown_answer_row, k_layout.shown_answer_label_col);
     std::string line(k_shown_answer_label);
@@ -77,13 +77,13 @@ void give_feedback(Console& con, const Question& q, Verdict verdict) {
 
 Verdict ask_question(Console& con, const QuestionScreen& screen, const TopicBank& bank, const Question& q,
                      std::string_view leave_hint) {
-  con.set_colour(screen.clear_fg, 1);
+  con.set_colour(screen.clear_fg, colour::blue);
   con.clear();
   if (!screen.heading.empty()) {
     con.locate(k_heading_row, k_heading_col);
     con.print(screen.heading);
   }
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.locate(screen.title_row, 1);
   con.print(bank.title);
   con.print(bank.underline);

@@ -15,13 +15,17 @@ cd "$(dirname "$0")/.."
 
 # What building and playing need from Debian.
 play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
-  libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext"
+  libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext
+  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev"
+# (the last four for the class server kysymora-class: HTTP and WebSockets, the answers'
+# database, the terminal's QR code, the channel's JSON.)
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium nodejs python3"
+  emscripten chromium nodejs python3 zbar-tools"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
-# WebAssembly compiler, the browser the test drives with playwright-core, the little server.)
+# WebAssembly compiler, the browser the test drives with playwright-core, the little server;
+# zbar-tools reads the class server's QR code back.)
 # Node.js from elsewhere (nodesource's nodejs package) brings its own npm and conflicts with
 # Debian's, so npm is installed only where there is no npm command yet.
 
