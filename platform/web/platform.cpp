@@ -18,6 +18,7 @@
 #include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
 #include "i18n/messages.hpp"
 #include "platform/web/web_page.hpp"
 
@@ -90,12 +91,9 @@ const Session& ProgramServices::session() {
     std::string paths(static_cast<std::size_t>(ky_page_pack_paths_size()) + 1, '\0');
     ky_page_pack_paths(paths.data(), static_cast<int>(paths.size()));
     paths.resize(paths.size() - 1);
-    for (std::size_t start = 0; start < paths.size();) {
-      const std::size_t end = std::min(paths.find('\n', start), paths.size());
-      const std::size_t tab = paths.find('\t', start);
-      out.pack_sets.push_back(std::atoi(paths.c_str() + start));
-      out.pack_files.push_back(paths.substr(tab + 1, end - tab - 1));
-      start = end + 1;
+    for (const std::string_view line : split_lines(paths)) {
+      out.pack_sets.push_back(std::atoi(std::string(line).c_str()));
+      out.pack_files.emplace_back(line.substr(line.find('\t') + 1));
     }
     return out;
   }();
