@@ -79,6 +79,8 @@ class ProgramLink {
   void flush_keys();
   [[nodiscard]] bool keys_waiting() const { return !waiting_.empty(); }
   static constexpr std::size_t k_keys_waiting = 4096;
+  // Says once on the log that keys beyond k_keys_waiting were dropped.
+  static void note_keys_dropped();
   // Where the keys the program takes are recorded (--record); writes nothing unless opened.
   KeyRecord& record() { return record_; }
   // F12 in either front end: saves the screen (save_screenshot), writes its {SHOT} into the

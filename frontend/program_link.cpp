@@ -156,13 +156,17 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
 void ProgramLink::send_key(Key key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
-                            "were dropped"),
-                         k_keys_waiting));
+    note_keys_dropped();
     return;
   }
   waiting_.push_back(remote::key_packet(key));
   flush_keys();
+}
+
+void ProgramLink::note_keys_dropped() {
+  log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
+                          "were dropped"),
+                       k_keys_waiting));
 }
 
 void ProgramLink::flush_keys() {

@@ -43,9 +43,6 @@ constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 constexpr int k_esc_wait_ms = 50;
 constexpr char k_ctrl_c = 3;
 constexpr char k_ctrl_z = 26;
-// Keys typed while the terminal is too small wait for it to fit; beyond these many the
-// oldest are let go.
-constexpr std::size_t k_held_keys = 64;
 
 // What the restore needs, kept where a signal handler can reach it: the modes, and the
 // terminal's size where the game asked it for another (CSI 8 ; rows ; cols t).
@@ -250,8 +247,10 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
           // other log lines.
           static const VideoMemory k_blank;
           program.save_picture(screen_ != nullptr ? *screen_ : k_blank, true);
-        } else {
+        } else if (held_.size() < ProgramLink::k_keys_waiting) {
           held_.push_back(key);
+        } else {
+          ProgramLink::note_keys_dropped();
         }
       }
       if ((fds[2].revents & POLLIN) != 0) {
@@ -267,7 +266,6 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         cursor_shown_ = false;
         dirty_ = true;
       }
-      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
         for (const Key key : held_) program.send_key(key);
         held_.clear();
@@ -370,7 +368,9 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   bool told_too_small_ = false;
   int saved_stderr_ = -1;
   bool bell_;
-  std::vector<Key> held_;  // keys typed while the terminal was too small
+  // Keys typed while the terminal is too small, which wait for it to fit, as many as wait for a
+  // busy program.
+  std::vector<Key> held_;
   bool cursor_shown_ = false;
   std::pair<int, int> cursor_at_;
 };

@@ -1,6 +1,7 @@
 // What only the terminal has, end to end, in a tmux pane of its own
 // (tests/terminal_driver.hpp); what every front end does is tested in
 // tests/front_ends_e2e_test.cpp.
+#include "frontend/front_end.hpp"
 #include "tests/terminal_driver.hpp"
 
 namespace ky::test {
@@ -184,18 +185,54 @@ TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
   }
 }
 
-// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too. The
+// answer is right only with its first letters, which the line input keeps: the blanks a
+// copied table cell brings after it are more than one read of the terminal holds.
 TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
-  std::string pasted;
-  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  const std::string pasted = "Montevideo" + std::string(2000, ' ');
   GameDir headless;
   headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir right;
+  right.play(k_to_first_question + "Montevideo\n{SHOT right}");
+  ASSERT_TRUE(headless.shot("answered")->cells == right.shot("right")->cells) << "the paste is no right answer";
   GameDir game;
   start_at_first_question(game, headless);
   // tmux pastes the line feed as the Enter key.
   EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
   EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
   expect_screen(headless, "answered");
+}
+
+// Keys pasted while the terminal is too small wait for it to fit, as many as wait for a busy
+// program: the first 4096, which type a letter and take it back again and again, and end in
+// "abcdef"; the rest are dropped, and the front end says so once, after the game.
+TEST_F(Terminal, KeysHeldForATooSmallTerminalAreTheFirst4096) {
+  const std::size_t pairs = (ProgramLink::k_keys_waiting - 16) / 2;
+  std::string held_script = "Montevideo";
+  std::string pasted = "Montevideo";
+  for (std::size_t i = 0; i < pairs; ++i) {
+    held_script += "x{BS}";
+    pasted += "x\x7f";
+  }
+  held_script += "abcdef";
+  pasted += "abcdefZZZ\n";
+  GameDir headless;
+  headless.play(k_to_first_question + held_script + "{SHOT held}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "40", "-y", "20"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
+  expect_screen(headless, "held");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  const std::string line = "kysymora-frontend: more than 4096 keys typed ahead of the game";
+  std::size_t said = 0;
+  for (std::size_t at = after.find(line); at != std::string::npos; at = after.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 1U) << after;
 }
 
 // The shipped sound card setting on a machine without an audio device, as over SSH: the
