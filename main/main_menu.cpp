@@ -108,8 +108,8 @@ std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std:
   return topics;
 }
 
-void run_kysf30() {
-  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs("kysf30", built_in_topics());
+void run_kysf30(SessionPacks take_packs) {
+  const std::vector<std::unique_ptr<Pack>> packs = take_packs("kysf30", built_in_topics());
   const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
   auto device = open_device();
   Console con(*device, "kysf30");

@@ -19,12 +19,16 @@ add_link_options(-fexceptions)
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
+# The main program's reader hands the session's packs on to the programs after it, which carry
+# no TOML reader (console/platform.hpp).
+add_compile_definitions(KY_PLATFORM_HANDS_ON_PACKS=true)
+
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
   ky_link_platform(${target})
   # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
-  # two-player programs take the packs as it checked them (main/CMakeLists.txt).
+  # two-player programs take the packs as it handed them on (main/kysf30_toml.cpp).
   if(target STREQUAL "kysf30_toml")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()

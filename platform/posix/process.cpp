@@ -263,7 +263,8 @@ int ProgramServices::replace_program(const std::filesystem::path& file, const Se
 }
 
 // The desktop's programs read the packs' files themselves.
-void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>&) {}
+std::vector<HandedPack> ProgramServices::handed_packs() { return {}; }
+void ProgramServices::hand_on_packs(const std::vector<HandedPack>&) {}
 
 void ProgramServices::end_program(int status) { std::exit(status); }
 
