@@ -266,6 +266,9 @@ int ProgramServices::replace_program(const std::filesystem::path& file, const Se
 std::vector<HandedPack> ProgramServices::handed_packs() { return {}; }
 void ProgramServices::hand_on_packs(const std::vector<HandedPack>&) {}
 
+// A class is the page's: the desktop's game reports its answers to nobody.
+void ProgramServices::report_answer(const JudgedAnswer&) {}
+
 void ProgramServices::end_program(int status) { std::exit(status); }
 
 // The launcher beside the shipped programs starts this same program file here, on the

@@ -56,6 +56,14 @@ EM_JS(void, ky_page_handed_pack, (int i, char* path, int path_size, char* form),
   HEAPU8.set(pack.bytes, form);
 });
 
+// An answer judged, for the page's class module (frontend/web/page/game.js emits it as
+// 'answered'); texts in UTF-8.
+EM_JS(void, ky_page_answered,
+      (const char* topic, int number, int player, const char* question, const char* given, int right, double ms), {
+        Module.kyPage.answered({topic: UTF8ToString(topic), number, player, question: UTF8ToString(question),
+                                given: UTF8ToString(given), right: right !== 0, ms: Math.round(ms)});
+      });
+
 namespace {
 
 // The program stays suspended until the page drops its module.
@@ -133,6 +141,11 @@ void ProgramServices::hand_on_packs(const std::vector<HandedPack>& packs) {
   for (const HandedPack& pack : packs) {
     ky_page_hand_on_pack(pack.file.c_str(), pack.form.data(), static_cast<int>(pack.form.size()));
   }
+}
+
+void ProgramServices::report_answer(const JudgedAnswer& a) {
+  ky_page_answered(utf8_from_cp437(a.topic).c_str(), a.number, a.player, utf8_from_cp437(a.question).c_str(),
+                   utf8_from_cp437(a.given).c_str(), a.right ? 1 : 0, static_cast<double>(a.ms));
 }
 
 void ProgramServices::end_program(int) { park(); }
