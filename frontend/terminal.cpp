@@ -29,6 +29,7 @@
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -137,10 +138,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
     restore_terminal();
-    if (saved_stderr_ >= 0) {
-      ::dup2(saved_stderr_, STDERR_FILENO);
-      ::close(saved_stderr_);
-    }
+    if (saved_stderr_.ok()) ::dup2(saved_stderr_.get(), STDERR_FILENO);
     release_log_lines(STDERR_FILENO);
   }
 
@@ -176,12 +174,9 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
       hold_log_lines();
-      saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (null >= 0) {
-        ::dup2(null, STDERR_FILENO);
-        ::close(null);
-      }
+      saved_stderr_.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+      const Fd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+      if (null.ok()) ::dup2(null.get(), STDERR_FILENO);
     }
     struct sigaction sa {};
     sa.sa_handler = on_winch;
@@ -428,7 +423,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   int cols_ = k_cols;
   int rows_ = k_rows;
   bool told_too_small_ = false;
-  int saved_stderr_ = -1;
+  Fd saved_stderr_;
   bool bell_;
   // Keys typed while the terminal is too small, which wait for it to fit, as many as wait for a
   // busy program.
