@@ -1,7 +1,6 @@
 #include "console/headless.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/files.hpp"
