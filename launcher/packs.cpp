@@ -22,7 +22,7 @@ namespace ky::launcher {
 namespace {
 
 // Each topic's two-player bank, in the order of the topic table.
-const TopicBank& (*const k_two_player_banks[])() = {
+const TopicBank& (*const k_duel_banks[])() = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
 #include "quiz/topics.def"
 #undef KY_TOPIC
@@ -162,7 +162,7 @@ int write_out(const PackContents& pack, const std::string& format) {
 int export_pack(int menu_key, const std::string& format) {
   const Topic& topic = topic_of(menu_key);
   const auto index = static_cast<std::size_t>(&topic - built_in_topics().data());
-  const TopicBank& duel = k_two_player_banks[index]();
+  const TopicBank& duel = k_duel_banks[index]();
   return write_out({menu_key, topic.bank, topic.bank->questions, duel.questions}, format);
 }
 

@@ -82,7 +82,7 @@ constexpr std::string_view k_header =
     "# Characters of code page 437: ä, ö, å, é and ü, not €. Every text ends by column 78.\n";
 
 // Over a two-player wording, so that whoever edits the question above sees it.
-constexpr std::string_view k_two_player_comment =
+constexpr std::string_view k_duel_comment =
     "# Kaksinpelissä nämä korvaavat yllä olevat; muuta ne, kun muutat kysymystä.\n"
     "# In a two-player game these replace the ones above: change them with the question.\n";
 
@@ -108,8 +108,8 @@ std::optional<std::vector<std::string_view>> written_forms(const std::vector<std
 
 }  // namespace detail
 
-std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player) {
-  return export_pack(PackContents{menu_key, &single, single.questions, two_player.questions});
+std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel) {
+  return export_pack(PackContents{menu_key, &single, single.questions, duel.questions});
 }
 
 std::string export_pack(const PackContents& pack) {
@@ -131,7 +131,7 @@ std::string export_pack(const PackContents& pack) {
 
   for (std::size_t n = 0; n < pack.questions.size(); ++n) {
     const Question& q = pack.questions[n];
-    const Question& duel = pack.two_player[n];
+    const Question& two = pack.duel[n];
     out += "\n[[questions]]  # " + std::to_string(n + 1) + "\n";
     out += "lines = " + toml_list(q.lines) + "\n";
     if (q.hint) out += "hint = " + toml_string(*q.hint) + "\n";
@@ -145,10 +145,10 @@ std::string export_pack(const PackContents& pack) {
       if (q.shown_answer != q.accepted.front()) out += "shown_answer = " + toml_string(q.shown_answer) + "\n";
     }
     std::string differences;
-    if (duel.lines != q.lines) differences += "lines = " + toml_list(duel.lines) + "\n";
-    if (duel.hint != q.hint) differences += "hint = " + toml_string(duel.hint.value_or("")) + "\n";
-    if (duel.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(duel.shown_answer) + "\n";
-    if (!differences.empty()) out += std::string(k_two_player_comment) + "[questions.two_player]\n" + differences;
+    if (two.lines != q.lines) differences += "lines = " + toml_list(two.lines) + "\n";
+    if (two.hint != q.hint) differences += "hint = " + toml_string(two.hint.value_or("")) + "\n";
+    if (two.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(two.shown_answer) + "\n";
+    if (!differences.empty()) out += std::string(k_duel_comment) + "[questions.two_player]\n" + differences;
   }
   return out;
 }

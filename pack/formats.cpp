@@ -140,7 +140,7 @@ std::string write_pack_as(PackFormat format, const PackContents& pack, std::vect
 }
 
 PackContents contents_of(const Pack& pack) {
-  return {pack.menu_key, &pack.single, pack.pool, pack.two_player_pool};
+  return {pack.menu_key, &pack.single, pack.pool, pack.duel_pool};
 }
 
 namespace detail {

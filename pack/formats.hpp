@@ -48,7 +48,7 @@ struct PackContents {
   int menu_key = 0;
   const TopicBank* bank = nullptr;
   std::span<const Question> questions;
-  std::span<const Question> two_player;
+  std::span<const Question> duel;
 };
 PackContents contents_of(const Pack& pack);
 

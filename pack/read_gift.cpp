@@ -346,17 +346,17 @@ class GiftReader {
       q.fields.push_back({"right_option", at(open), detail::text_value(std::string(1, right_letter), at(open))});
       if (first_choice == 0) first_choice = questions.size() + 1;
     }
-    WrittenValue two_player;
-    two_player.kind = WrittenValue::Kind::table;
+    WrittenValue duel;
+    duel.kind = WrittenValue::Kind::table;
     for (WrittenField& f : pending_) {
       if (f.name.starts_with("two_player.")) {
-        two_player.at = f.at;
-        two_player.fields.push_back({f.name.substr(11), f.at, std::move(f.value)});
+        duel.at = f.at;
+        duel.fields.push_back({f.name.substr(11), f.at, std::move(f.value)});
       } else {
         q.fields.push_back(std::move(f));
       }
     }
-    if (!two_player.fields.empty()) q.fields.push_back({"two_player", two_player.at, std::move(two_player)});
+    if (!duel.fields.empty()) q.fields.push_back({"two_player", duel.at, std::move(duel)});
     questions.push_back(std::move(q));
   }
 

@@ -15,7 +15,7 @@ std::string write_aiken(const PackContents& pack, std::vector<std::string>& warn
     return {};
   }
   std::string out;
-  bool two_player = false;
+  bool duel_differs = false;
   std::size_t several_lines = 0;
   for (std::size_t n = 0; n < pack.questions.size(); ++n) {
     const Question& q = pack.questions[n];
@@ -26,12 +26,12 @@ std::string write_aiken(const PackContents& pack, std::vector<std::string>& warn
       out += std::string(1, static_cast<char>('A' + k)) + ". " + utf8_from_cp437(q.options[k]) + "\n";
     }
     out += "ANSWER: " + std::string(1, static_cast<char>(q.right_option - 'a' + 'A')) + "\n";
-    two_player = two_player || pack.two_player[n].lines != q.lines;
+    duel_differs = duel_differs || pack.duel[n].lines != q.lines;
   }
   warnings.push_back(filled(tr("Aiken holds no place, name or title: read back, the pack takes the place of topic %d "
                                "unless --topic says otherwise, and its name from the file's"),
                             4));
-  if (two_player) warnings.push_back(tr("Aiken holds no two-player wording: the two-player game asks the questions as written"));
+  if (duel_differs) warnings.push_back(tr("Aiken holds no two-player wording: the two-player game asks the questions as written"));
   if (several_lines != 0) {
     warnings.push_back(filled(tr("Moodle reads an Aiken question of one line only: question %zu has several"),
                               several_lines));

@@ -33,7 +33,7 @@ std::string write_csv(const PackContents& pack, std::vector<std::string>& warnin
   const bool typed = bank.kind == QuestionKind::typed;
   std::string out = "\xEF\xBB\xBF";
   out += typed ? "Kysymys;Vastaukset;Vihje;Näytetty vastaus\r\n" : "Kysymys;A;B;C;Oikea vaihtoehto\r\n";
-  bool two_player = false;
+  bool duel_differs = false;
   bool exact = false;
   std::size_t slash = 0;
   for (std::size_t n = 0; n < pack.questions.size(); ++n) {
@@ -53,13 +53,13 @@ std::string write_csv(const PackContents& pack, std::vector<std::string>& warnin
       out += ";" + std::string(1, q.right_option);
     }
     out += "\r\n";
-    const Question& duel = pack.two_player[n];
-    two_player = two_player || duel.lines != q.lines || duel.hint != q.hint || duel.shown_answer != q.shown_answer;
+    const Question& duel = pack.duel[n];
+    duel_differs = duel_differs || duel.lines != q.lines || duel.hint != q.hint || duel.shown_answer != q.shown_answer;
   }
   warnings.push_back(filled(tr("a spreadsheet holds no place, name or title: read back, the pack takes the place of "
                                "topic %d unless --topic says otherwise, and its name from the file's"),
                             typed ? 1 : 4));
-  if (two_player) {
+  if (duel_differs) {
     warnings.push_back(tr("a spreadsheet holds no two-player wording: the two-player game asks the questions as written"));
   }
   if (exact) warnings.push_back(tr("a spreadsheet holds no exact case: its answers are right in lower and upper case too"));

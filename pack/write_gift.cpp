@@ -60,7 +60,7 @@ std::string write_gift(const PackContents& pack, std::vector<std::string>&) {
   out += "$CATEGORY: " + utf8_from_cp437(bank.name) + "\n";
   for (std::size_t n = 0; n < pack.questions.size(); ++n) {
     const Question& q = pack.questions[n];
-    const Question& duel = pack.two_player[n];
+    const Question& duel = pack.duel[n];
     out += "\n";
     if (q.hint) directive("hint", gift_text(*q.hint));
     std::string answers;

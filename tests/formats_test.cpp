@@ -286,7 +286,7 @@ TEST(PackFormats, EveryBuiltInTopicComesBackFromEachFormat) {
   struct Topic {
     int menu_key;
     const TopicBank& (*single)();
-    const TopicBank& (*two_player)();
+    const TopicBank& (*duel)();
   } topics[] = {{1, bank_maantieto, duel_bank_maantieto},
                 {2, bank_urheilu, duel_bank_urheilu},
                 {3, bank_tietotekniikka, duel_bank_tietotekniikka},
@@ -297,7 +297,7 @@ TEST(PackFormats, EveryBuiltInTopicComesBackFromEachFormat) {
       const TopicBank& bank = t.single();
       std::vector<std::string> lost;
       const std::string text =
-          write_pack_as(format, {t.menu_key, &bank, bank.questions, t.two_player().questions}, lost);
+          write_pack_as(format, {t.menu_key, &bank, bank.questions, t.duel().questions}, lost);
       if (format == PackFormat::aiken && bank.kind == QuestionKind::typed) {
         EXPECT_TRUE(text.empty());
         continue;
@@ -319,8 +319,8 @@ TEST(PackFormats, EveryBuiltInTopicComesBackFromEachFormat) {
         EXPECT_EQ(q.hint, b.hint) << n;
         EXPECT_EQ(q.shown_answer, b.shown_answer) << n;
         if (format == PackFormat::csv) continue;
-        const Question& duel = r.pack->two_player_pool[n];
-        const Question& built_duel = t.two_player().questions[n];
+        const Question& duel = r.pack->duel_pool[n];
+        const Question& built_duel = t.duel().questions[n];
         EXPECT_EQ(duel.lines, built_duel.lines) << n;
         EXPECT_EQ(duel.hint, built_duel.hint) << n;
         EXPECT_EQ(duel.shown_answer, built_duel.shown_answer) << n;
