@@ -19,12 +19,12 @@ KeyRecord::~KeyRecord() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string KeyRecord::open(const std::string& path, std::string_view date) {
+std::string KeyRecord::open(const std::string& path, std::string_view date, std::optional<std::uint64_t> seed) {
   const std::lock_guard<std::mutex> lock(mutex_);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return filled(tr("cannot write the record file %s: %s"), path, std::strerror(errno));
   path_ = path;
-  write("{DATE " + std::string(date) + "}");
+  write("{DATE " + std::string(date) + "}" + (seed ? "{SEED " + std::to_string(*seed) + "}" : std::string()));
   return {};
 }
 
