@@ -35,6 +35,18 @@ struct HandedPack {
 // platform takes.
 inline constexpr bool k_platform_hands_on_packs = KY_PLATFORM_HANDS_ON_PACKS;
 
+// An answer the game has judged (a leave is none), for a platform that reports it: the page
+// hands it to a class server's module. Texts in code page 437.
+struct JudgedAnswer {
+  std::string topic;     // the topic's name on the main menu
+  int number = 0;        // the question's place in the game, 1-10
+  int player = 0;        // 0 in a game of one, else 1 or 2
+  std::string question;  // its lines, parted by blanks
+  std::string given;     // the typed line, or "b) " and the chosen option
+  bool right = false;
+  long long ms = 0;      // from the question's screen to the answer
+};
+
 // One implementation per build, chosen by the platform library it links.
 class ProgramServices {
  public:
@@ -62,6 +74,10 @@ class ProgramServices {
   // programs started after it, in place of any handed on before; only where the platform
   // hands packs on.
   void hand_on_packs(const std::vector<HandedPack>& packs);
+
+  // Tells of an answer judged: the page's platform hands it on to the page, where a class
+  // module may send it to its class server; the desktop's keeps nothing. No screen changes.
+  void report_answer(const JudgedAnswer& answer);
 
   // Ends the program with the status.
   [[noreturn]] void end_program(int status);

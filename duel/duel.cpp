@@ -40,7 +40,7 @@ DuelScreen duel_question_screen(DuelProgram& p) {
   const Question& q = p.bank.questions[static_cast<std::size_t>(p.question_number - 1)];
   const int player = player_of(p.question_number);
   const QuestionScreen& screen = k_question_screens[static_cast<std::size_t>(player - 1)];
-  const Verdict verdict = ask_question(p.con, screen, p.bank, q, p.leave_hint);
+  const Verdict verdict = ask_question(p.con, screen, p.bank, q, p.leave_hint, {p.question_number, player});
   if (verdict == Verdict::leave) return {duel_quit_screen};
   if (verdict == Verdict::right) p.scores[static_cast<std::size_t>(player - 1)] += 1;
   if (p.question_number < static_cast<int>(k_questions)) {

@@ -16,6 +16,7 @@
 #include "console/session.hpp"
 #include "console/video.hpp"
 #include "frontend/key_record.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace ky {
 
@@ -63,7 +64,7 @@ class ProgramLink {
   // Starts the program file in the current directory, in a process group of its own, with
   // its standard streams on /dev/null. Empty on success, else what went wrong.
   std::string start(const std::string& program);
-  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] int fd() const { return fd_.get(); }
   // Takes one packet into buf: its size; 0 when the program and everything it started have
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
@@ -95,7 +96,7 @@ class ProgramLink {
   [[nodiscard]] const std::string& death() const { return death_; }
 
  private:
-  int fd_ = -1;
+  Fd fd_;
   pid_t pid_ = -1;
   std::string program_;  // the file started, until the chain's own name is known
   std::string death_;

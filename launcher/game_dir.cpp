@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
@@ -66,41 +68,85 @@ std::map<std::string, std::string> names_by_folded(const fs::path& dir) {
 }
 
 // What a launcher ended halfway (killed, the machine stopped) leaves of its temporary names:
-// ".DIR.new-PID-XXXXXX" folders beside the game directory, ".NAME.PID-N" entries in it. The
-// next start removes those that are over a minute old and whose launcher is gone; a name
-// without a number (an older launcher's) counts as gone.
+// ".DIR.new-PID-XXXXXX" folders beside the game directory (".DIR.new-XXXXXX" from an older
+// launcher), ".NAME.PID-N" entries in it. The next start removes those that are over a minute
+// old and whose launcher is gone; and only names of exactly that form, entries of this user's,
+// in a folder that nobody else may change (where a name could be swapped for another between
+// the look and the removal). A folder is removed only when it holds shipped files alone.
 constexpr auto k_leftover_age = std::chrono::minutes(1);
 
-bool is_leftover(const fs::path& entry, std::string_view pid_text) {
-  std::size_t digits = 0;
-  while (digits < pid_text.size() && pid_text[digits] >= '0' && pid_text[digits] <= '9') ++digits;
-  if (digits > 0 && digits < 10) {
-    const long pid = std::strtol(std::string(pid_text.substr(0, digits)).c_str(), nullptr, 10);
-    if (process_is_running(pid)) return false;
-  }
+bool digits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// mkdtemp's six letters and digits.
+bool temp_letters(std::string_view text) {
+  constexpr std::string_view k_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  return text.size() == 6 && text.find_first_not_of(k_letters) == std::string_view::npos;
+}
+
+// Whether the entry is this user's, of the kind wanted, old enough, and its launcher (by the
+// number in its name, where it has one) gone.
+bool is_leftover(const fs::path& entry, std::string_view pid, bool directory) {
   struct stat st {};
-  if (::lstat(entry.c_str(), &st) != 0) return false;
+  if (::lstat(entry.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if (directory ? !S_ISDIR(st.st_mode) : !(S_ISLNK(st.st_mode) || S_ISREG(st.st_mode))) return false;
+  if (!pid.empty() && process_is_running(std::strtol(std::string(pid).c_str(), nullptr, 10))) return false;
   const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
   return std::chrono::system_clock::now() - modified > k_leftover_age;
+}
+
+bool is_shipped_name(const std::string& name) {
+  return std::any_of(std::begin(k_shipped), std::end(k_shipped), [&](const ShippedFile& f) { return name == f.name; });
+}
+
+// A half-filled folder: its shipped files, each this user's, then the folder itself.
+void remove_half_filled(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (!is_shipped_name(it->path().filename().string()) || ::lstat(it->path().c_str(), &st) != 0 ||
+        st.st_uid != ::geteuid() || S_ISDIR(st.st_mode)) {
+      return;
+    }
+    entries.push_back(it->path());
+  }
+  if (ec) return;
+  for (const fs::path& entry : entries) fs::remove(entry, ec);
+  fs::remove(folder, ec);
+}
+
+bool ours_alone(const fs::path& folder) {
+  const DirectoryOthers others = others_of_directory(folder);
+  return others.error == 0 && others.owner.empty() && !others.may_write;
 }
 
 void remove_leftovers(const fs::path& dir) {
   std::error_code ec;
   const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
   const std::string new_prefix = "." + dir.filename().string() + ".new-";
-  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+  const bool parent_ours = ours_alone(parent);
+  for (fs::directory_iterator it(parent, ec), end; parent_ours && !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(new_prefix, 0) != 0) continue;
-    if (is_leftover(it->path(), std::string_view(name).substr(new_prefix.size()))) fs::remove_all(it->path(), ec);
+    if (!name.starts_with(new_prefix)) continue;
+    const std::string_view rest = std::string_view(name).substr(new_prefix.size());
+    const std::size_t dash = rest.find('-');
+    const std::string_view pid = dash == std::string_view::npos ? std::string_view() : rest.substr(0, dash);
+    const bool exact = dash == std::string_view::npos ? temp_letters(rest) : digits(pid, 9) && temp_letters(rest.substr(dash + 1));
+    if (exact && is_leftover(it->path(), pid, true)) remove_half_filled(it->path());
   }
-  if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
-  for (const ShippedFile& file : k_shipped) {
-    const std::string prefix = "." + std::string(file.name) + ".";
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.rfind(prefix, 0) != 0 || name.find('-', prefix.size()) == std::string::npos) continue;
+  if (!fs::is_directory(fs::symlink_status(dir, ec)) || !ours_alone(dir)) return;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const ShippedFile& file : k_shipped) {
+      const std::string prefix = "." + std::string(file.name) + ".";
+      if (!name.starts_with(prefix)) continue;
+      const std::string_view rest = std::string_view(name).substr(prefix.size());
+      const std::size_t dash = rest.find('-');
+      if (dash == std::string_view::npos || !digits(rest.substr(0, dash), 9) || !digits(rest.substr(dash + 1), 2)) continue;
       std::error_code remove_ec;
-      if (is_leftover(it->path(), std::string_view(name).substr(prefix.size()))) fs::remove(it->path(), remove_ec);
+      if (is_leftover(it->path(), rest.substr(0, dash), false)) fs::remove(it->path(), remove_ec);
     }
   }
 }

@@ -212,8 +212,9 @@ int run(int argc, char** argv) {
   if (!front_end.record.empty()) {
     // Made here, so that a file that cannot be written is told before the game starts; the
     // front end writes it from the start again.
-    std::FILE* f = std::fopen(front_end.record.c_str(), "we");
-    if (f == nullptr) fail(filled(tr("cannot write the record file %s: %s"), front_end.record, std::strerror(errno)));
+    int error = 0;
+    std::FILE* f = ky::open_own_file_anew(front_end.record, &error);
+    if (f == nullptr) fail(filled(tr("cannot write the record file %s: %s"), front_end.record, ky::own_file_refusal(error)));
     std::fclose(f);
   }
   ky::export_session(session);

@@ -24,7 +24,7 @@ MainScreen start_single_game(MainProgram& p) {
 MainScreen question_screen(MainProgram& p) {
   const TopicBank& bank = *p.bank;
   const Question& q = bank.questions[static_cast<std::size_t>(p.question_number - 1)];
-  const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint);
+  const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint, {p.question_number, 0});
   if (verdict == Verdict::leave) return {quit_screen};
   if (verdict == Verdict::right) p.score += 1;
   if (p.question_number < static_cast<int>(k_questions)) {

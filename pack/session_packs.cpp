@@ -6,6 +6,7 @@
 #include "console/cp437.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
 #include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
@@ -19,11 +20,7 @@ void refuse_session_packs(std::string_view program, const std::string& faults) {
   const std::unique_ptr<Device> device = open_device();
   // A window's or terminal's front end writes the notes on its standard error once it has
   // given the terminal back, where the list stays readable after the game has ended.
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
-    device->log_line(std::string_view(faults).substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string_view line : split_lines(faults)) device->log_line(line);
   const auto con = std::make_unique<Console>(*device, program);
   // This screen is ours, not the game's: it speaks the player's language, and a fault longer
   // than a row goes on in the next at a word, where the game's own print would cut it.
@@ -33,15 +30,9 @@ void refuse_session_packs(std::string_view program, const std::string& faults) {
     con->print(line);
   };
   constexpr std::size_t k_width = 79;  // a print that fills all 80 columns would leave a blank row
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
-    const std::string lines = wrapped_words(std::string_view(faults).substr(start, end - start), k_width, 0, "  ");
-    for (std::size_t at = 0; at <= lines.size();) {
-      const std::size_t line_end = std::min(lines.find('\n', at), lines.size());
-      print_utf8(std::string_view(lines).substr(at, line_end - at));
-      at = line_end + 1;
-    }
-    start = end + 1;
+  for (const std::string_view fault : split_lines(faults)) {
+    const std::string rows = wrapped_words(fault, k_width, 0, "  ");
+    for (const std::string_view row : split_lines(rows)) print_utf8(row);
   }
   device->event("fatal Bad question pack");
   print_utf8(tr("Bad question pack"));

@@ -348,6 +348,53 @@ TEST_F(Terminal, F12ThatCannotSaveIsToldOnceAfterTheGame) {
   EXPECT_EQ(after.find(wanted, first + 1), std::string::npos) << after;
 }
 
+// F12's saved picture is named where the player looks, for a moment, never over what the
+// game writes: in the row under the screen where the terminal has one, else in the screen's
+// last row, which every screen leaves blank; an 80x24 terminal, which shows no blank row,
+// hears of it after the game.
+TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  const struct {
+    int rows;
+    int note_row;  // of the pane, from 1; 0: after the game
+  } cases[] = {{27, 27}, {25, 25}, {24, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    GameDir game;
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+    start(command, 80, c.rows);
+    const int top = c.rows > k_rows ? (c.rows - k_rows) / 2 : 0;
+    const auto menu_shown = [&] {
+      const std::vector<std::u32string> rows = pane();
+      if (rows.size() < static_cast<std::size_t>(c.rows)) return false;
+      const std::vector<std::u32string> screen(rows.begin() + top, rows.end());
+      return shows(screen, *headless.shot("menu"), std::min(k_rows, c.rows) - (c.rows == k_rows ? 1 : 0));
+    };
+    ASSERT_TRUE(eventually(menu_shown)) << pane_text();
+    send({"F12"});
+    if (c.note_row > 0) {
+      std::string row;
+      ASSERT_TRUE(eventually([&] {
+        row = Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1)));
+        return row.find("saved kysymora-") != std::string::npos;
+      })) << pane_text();
+      EXPECT_TRUE(menu_shown()) << pane_text();
+      // Then the row is as it was.
+      EXPECT_TRUE(eventually([&] {
+        return Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1))).find_first_not_of(' ') ==
+               std::string::npos;
+      })) << pane_text();
+    }
+    EXPECT_TRUE(menu_shown()) << pane_text();
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    EXPECT_EQ(pane_text().find("kysymora: saved kysymora-") != std::string::npos, c.note_row == 0) << pane_text();
+    new_server();
+  }
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");

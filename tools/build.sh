@@ -34,8 +34,9 @@ what="${1:-play}"
 packages="$play_packages"
 case "$what" in
   play) ;;
-  # The package needs what building needs, its tools and lintian, not the tests' toolchain.
-  deb) packages="$play_packages dpkg-dev lintian" ;;
+  # The package needs what building needs, its tools and lintian, not the tests' toolchain;
+  # and emscripten, for the web folder it carries for kysymora --class.
+  deb) packages="$play_packages dpkg-dev lintian emscripten" ;;
   *) packages="$play_packages $test_packages" ;;
 esac
 
@@ -91,7 +92,7 @@ case "$what" in
     cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     ldflags="$(dpkg-buildflags --get LDFLAGS)"
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
-      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=OFF "-DKY_MAINTAINER=$maintainer" \
+      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=ON "-DKY_MAINTAINER=$maintainer" \
       "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb

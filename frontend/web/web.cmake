@@ -82,12 +82,20 @@ set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
 set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
-  packs.js loader.js events.js)
+  packs.js loader.js events.js class.js)
 foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
+endforeach()
+# The teacher's board of a class (kysymora --class), which the class server serves with its
+# secret alone.
+foreach(file index.html board.js board.css)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/board/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/board/${file} ${KY_SITE_DIR}/board/${file}
+    DEPENDS ${KY_WEB_DIR}/board/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/board/${file})
 endforeach()
 # The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
 add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js

@@ -18,6 +18,7 @@
 #include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
 #include "i18n/messages.hpp"
 #include "platform/web/web_page.hpp"
 
@@ -55,6 +56,14 @@ EM_JS(void, ky_page_handed_pack, (int i, char* path, int path_size, char* form),
   HEAPU8.set(pack.bytes, form);
 });
 
+// An answer judged, for the page's class module (frontend/web/page/game.js emits it as
+// 'answered'); texts in UTF-8.
+EM_JS(void, ky_page_answered,
+      (const char* topic, int number, int player, const char* question, const char* given, int right, double ms), {
+        Module.kyPage.answered({topic: UTF8ToString(topic), number, player, question: UTF8ToString(question),
+                                given: UTF8ToString(given), right: right !== 0, ms: Math.round(ms)});
+      });
+
 namespace {
 
 // The program stays suspended until the page drops its module.
@@ -90,12 +99,9 @@ const Session& ProgramServices::session() {
     std::string paths(static_cast<std::size_t>(ky_page_pack_paths_size()) + 1, '\0');
     ky_page_pack_paths(paths.data(), static_cast<int>(paths.size()));
     paths.resize(paths.size() - 1);
-    for (std::size_t start = 0; start < paths.size();) {
-      const std::size_t end = std::min(paths.find('\n', start), paths.size());
-      const std::size_t tab = paths.find('\t', start);
-      out.pack_sets.push_back(std::atoi(paths.c_str() + start));
-      out.pack_files.push_back(paths.substr(tab + 1, end - tab - 1));
-      start = end + 1;
+    for (const std::string_view line : split_lines(paths)) {
+      out.pack_sets.push_back(std::atoi(std::string(line).c_str()));
+      out.pack_files.emplace_back(line.substr(line.find('\t') + 1));
     }
     return out;
   }();
@@ -135,6 +141,11 @@ void ProgramServices::hand_on_packs(const std::vector<HandedPack>& packs) {
   for (const HandedPack& pack : packs) {
     ky_page_hand_on_pack(pack.file.c_str(), pack.form.data(), static_cast<int>(pack.form.size()));
   }
+}
+
+void ProgramServices::report_answer(const JudgedAnswer& a) {
+  ky_page_answered(utf8_from_cp437(a.topic).c_str(), a.number, a.player, utf8_from_cp437(a.question).c_str(),
+                   utf8_from_cp437(a.given).c_str(), a.right ? 1 : 0, static_cast<double>(a.ms));
 }
 
 void ProgramServices::end_program(int) { park(); }

@@ -50,6 +50,8 @@ const page = {
     const first = text.split('\n', 1)[0].trim();
     if (k_judged.has(first)) emit('judged', { right: k_judged.get(first), program: state.program });
   },
+  // An answer the game judged, with its topic, question, what was given and its time.
+  answered: (answer) => emit('answered', answer),
   tone,
   playWav,
   event: (line) => {

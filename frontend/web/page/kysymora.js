@@ -16,9 +16,14 @@ import { storageNotes } from './storage.js';
 
 const { tr, filled } = window.kysymoraMessages;
 
+// A class server's page (kysymora --class): the class module, and no service worker, whose
+// cached page would outlive the class.
+const inClass = new URLSearchParams(window.location.search).has('class');
+if (inClass) import('./class.js').catch((e) => console.warn(`class: ${e}`));
+
 whenMenuShows(() => {
   fetchSounds();
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  if ('serviceWorker' in navigator && window.isSecureContext && !inClass) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`service worker: ${e}`));
   }
 });
