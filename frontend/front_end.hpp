@@ -130,11 +130,15 @@ class FrontEnd {
   virtual RunEnd run(ProgramLink& program, Speaker& speaker) = 0;
 };
 
-// Opens a front end with the launcher's options for it: null, with the reason in error, when
-// it cannot be used here (no display, no usable terminal). One for each row of
-// frontend/front_ends.def, its open column.
-#define KY_FRONT_END(name, open, usable, missing, refusal, help) \
-  std::unique_ptr<FrontEnd> open(const FrontEndOptions& options, std::string& error);
+// A front end opened with the launcher's options for it, or none, with the reason, where it
+// cannot be used here (no display, no usable terminal).
+struct OpenedFrontEnd {
+  std::unique_ptr<FrontEnd> front;
+  std::string error;  // empty when it opened
+};
+
+// One for each row of frontend/front_ends.def, its open column.
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) OpenedFrontEnd open(const FrontEndOptions& options);
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
 

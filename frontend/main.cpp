@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
 #include "console/platform.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using ky::fail;
 
-using OpenFrontEnd = std::unique_ptr<ky::FrontEnd> (*)(const ky::FrontEndOptions&, std::string&);
+using OpenFrontEnd = ky::OpenedFrontEnd (*)(const ky::FrontEndOptions&);
 
 // The open column of the front-end table, which only this process can bind, in the table's
 // order.
@@ -40,22 +41,24 @@ int main(int argc, char** argv) {
   const ky::FrontEndKind* kind = ky::front_end_named(options.kind);
   if (argc != 2 || kind == nullptr) fail(ky::tr("kysymora-frontend is started by the launcher kysymora"));
   const std::string file = argv[1];
-  std::string error;
-  std::unique_ptr<ky::FrontEnd> front = opener(kind->id)(options, error);
+  ky::OpenedFrontEnd opened = opener(kind->id)(options);
   // No window opens (a DISPLAY left from a server that is gone): started from a terminal, the
   // game plays there, and the line says why.
-  if (!front && kind->id == ky::FrontEndId::window && ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
-    std::fprintf(stderr, ky::tr("kysymora: %s; playing in this terminal\n"), error.c_str());
+  if (!opened.front && kind->id == ky::FrontEndId::window && ::isatty(STDIN_FILENO) != 0 &&
+      ::isatty(STDOUT_FILENO) != 0) {
+    std::fprintf(stderr, ky::tr("kysymora: %s; playing in this terminal\n"), opened.error.c_str());
     ky::FrontEndOptions terminal = options;
     terminal.kind = ky::front_end_kind(ky::FrontEndId::terminal).name;
-    front = opener(ky::FrontEndId::terminal)(terminal, error);
+    opened = opener(ky::FrontEndId::terminal)(terminal);
   }
-  if (!front) fail(error);
+  if (!opened.front) fail(opened.error);
+  std::unique_ptr<ky::FrontEnd> front = std::move(opened.front);
+  std::string error;
   std::unique_ptr<ky::Speaker> speaker = ky::SdlSpeaker::open();
 
   ky::ProgramLink program;
   if (!options.record.empty()) {
-    error = program.record().open(options.record, ky::run_date());
+    error = program.record().open(options.record, ky::run_date(), ky::program_services().session().seed);
     if (!error.empty()) {
       speaker.reset();
       front.reset();

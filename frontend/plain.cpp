@@ -180,9 +180,6 @@ class PlainFrontEnd final : public FrontEnd, ProgramSink {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_plain(const FrontEndOptions& options, std::string& error) {
-  error.clear();
-  return std::make_unique<PlainFrontEnd>(options);
-}
+OpenedFrontEnd open_plain(const FrontEndOptions& options) { return {std::make_unique<PlainFrontEnd>(options), {}}; }
 
 }  // namespace ky

@@ -445,11 +445,11 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error) {
+OpenedFrontEnd open_terminal(const FrontEndOptions& options) {
   auto front = std::make_unique<TerminalFrontEnd>(options);
-  error = front->open();
-  if (!error.empty()) return nullptr;
-  return front;
+  std::string error = front->open();
+  if (!error.empty()) return {nullptr, std::move(error)};
+  return {std::move(front), {}};
 }
 
 }  // namespace ky

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -467,11 +468,11 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error) {
+OpenedFrontEnd open_window(const FrontEndOptions& options) {
   auto front = std::make_unique<WindowFrontEnd>();
-  error = front->open(options);
-  if (!error.empty()) return nullptr;
-  return front;
+  std::string error = front->open(options);
+  if (!error.empty()) return {nullptr, std::move(error)};
+  return {std::move(front), {}};
 }
 
 }  // namespace ky

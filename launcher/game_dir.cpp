@@ -151,21 +151,14 @@ void remove_leftovers(const fs::path& dir) {
   }
 }
 
-// Set when the last failure was that every temporary name was taken, which errno cannot say.
-std::string g_names_taken;
-
-bool all_names_taken(const fs::path& path) {
-  g_names_taken = filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
-                         static_cast<int>(::getpid()));
-  errno = EEXIST;
-  return false;
+// Why placing a file at `path` failed when every temporary name beside it was taken, which
+// errno cannot say.
+std::string all_names_taken(const fs::path& path) {
+  return filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
+                static_cast<int>(::getpid()));
 }
 
-// Why the last file operation failed.
-std::string why() {
-  std::string taken = std::exchange(g_names_taken, std::string());
-  return taken.empty() ? std::string(std::strerror(errno)) : taken;
-}
+std::string why(int error) { return std::strerror(error); }
 
 // A unique name beside `path` for a file being made, hidden from the player.
 fs::path temporary_name(const fs::path& path, int attempt) {
@@ -173,49 +166,53 @@ fs::path temporary_name(const fs::path& path, int attempt) {
          ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt));
 }
 
-// Puts a link at `path` to `target`, replacing a link that is there in one step.
-bool place_link(const fs::path& target, const fs::path& path) {
+// Puts a link at `path` to `target`, replacing a link that is there in one step. Empty, or
+// why it failed.
+std::string place_link(const fs::path& target, const fs::path& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path temp = temporary_name(path, attempt);
     if (::symlink(target.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return why(errno);
     }
-    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (::rename(temp.c_str(), path.c_str()) == 0) return {};
     const int err = errno;
     ::unlink(temp.c_str());
-    errno = err;
-    return false;
+    return why(err);
   }
   return all_names_taken(path);
 }
 
 // Copies `source` to `path` unless something is there by then: an existing settings file is
-// never replaced, even one that a running game has just written.
-bool place_copy(const fs::path& source, const fs::path& path) {
+// never replaced, even one that a running game has just written. Empty, or why it failed.
+std::string place_copy(const fs::path& source, const fs::path& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path temp = temporary_name(path, attempt);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(temp, ec))) continue;
-    if (!fs::copy_file(source, temp, ec)) return false;
+    if (!fs::copy_file(source, temp, ec)) return ec.message();
     const bool placed = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
     const int err = errno;
     ::unlink(temp.c_str());
-    errno = err;
-    return placed;
+    return placed ? std::string() : why(err);
   }
   return all_names_taken(path);
 }
 
-// Fills `dir` with the shipped files; gives the name of the first that failed, with errno set.
-std::optional<std::string> fill(const fs::path& dir, const Installation& game) {
+// Fills `dir` with the shipped files. Empty, or the name of the first that failed and why.
+std::string fill(const fs::path& dir, const Installation& game) {
   for (const ShippedFile& file : k_shipped) {
     const fs::path source = source_of(file, game);
     const fs::path target = dir / file.name;
-    const bool ok = file.how == How::link ? ::symlink(source.c_str(), target.c_str()) == 0 : place_copy(source, target);
-    if (!ok) return std::string(file.name);
+    std::string error;
+    if (file.how == How::link) {
+      if (::symlink(source.c_str(), target.c_str()) != 0) error = why(errno);
+    } else {
+      error = place_copy(source, target);
+    }
+    if (!error.empty()) return std::string(file.name) + ": " + error;
   }
-  return std::nullopt;
+  return {};
 }
 
 // An empty directory, or a link to one.
@@ -245,8 +242,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   if (fs::is_symlink(fs::symlink_status(dir, ec))) {
     // A link to an empty directory elsewhere stays a link: filled where it points.
     fs::remove(temp, ec);
-    if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
+    if (const std::string failed = fill(dir, game); !failed.empty()) {
+      fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), failed));
     }
     return;
   }
@@ -254,7 +251,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     fs::remove_all(temp, ec);
     fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), why));
   };
-  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + why());
+  if (const std::string failed = fill(temp, game); !failed.empty()) give_up(failed);
   // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
   // of the empty directory it takes the place of.
   struct stat st {};
@@ -274,8 +271,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   if (is_empty_directory(dir)) {
     // An empty directory that cannot be replaced (a mount point, a parent that the player may
     // not write): filled where it is.
-    if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
+    if (const std::string failed = fill(dir, game); !failed.empty()) {
+      fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), failed));
     }
     return;
   }
@@ -290,19 +287,19 @@ void mend_game_dir(const fs::path& dir, const Installation& game) {
     const fs::path source = source_of(file, game);
     const auto found = names.find(fold(file.name));
     const fs::path path = dir / (found != names.end() ? found->second : std::string(file.name));
-    bool ok = true;
+    std::string error;
     if (file.how == How::copy) {
-      if (found == names.end()) ok = place_copy(source, path);
+      if (found == names.end()) error = place_copy(source, path);
     } else if (found == names.end()) {
-      ok = place_link(source, path);
+      error = place_link(source, path);
     } else {
       std::error_code ec;
       if (!fs::is_symlink(fs::symlink_status(path, ec))) continue;
       if (fs::read_symlink(path, ec) == source) continue;
-      ok = place_link(source, path);
+      error = place_link(source, path);
     }
-    if (!ok) {
-      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, why()));
+    if (!error.empty()) {
+      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, error));
     }
   }
 }

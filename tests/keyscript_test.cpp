@@ -78,18 +78,22 @@ TEST(KeyScript, RefusesWhatItCannotType) {
   for (const char* bad : {"{F13}", "{enter}", "{SHOT }", "{SHOT a/b}", "abc{", "{AHEAD}", "€", "{AHEAD}{SHOT x}a",
                           "a{DATE 12-24-1996}", "{SHOT x}{DATE 12-24-1996}", "{DATE 12-24-1996}{DATE 12-24-1996}",
                           "{AHEAD}{DATE 12-24-1996}a", "{DATE 02-30-1996}", "{DATE 12-24-1979}", "{DATE 1996-12-24}",
-                          "{DATE }"}) {
+                          "{DATE }", "a{SEED 1}", "{SEED 1}{SEED 1}", "{SEED x}", "{SEED -1}", "{SEED }",
+                          "{SEED 10000000000000000000}"}) {
     EXPECT_NE(parse_key_script(bad).error, "") << bad;
   }
   EXPECT_NE(parse_key_script("{NOPE}").error.find("{NOPE}"), std::string::npos);
 }
 
-TEST(KeyScript, TheDateOfARecordedRunStandsFirst) {
-  const KeyScript s = parse_key_script("{DATE 02-29-1996}1{SHOT menu}");
+TEST(KeyScript, TheDateAndSeedOfARecordedRunStandFirst) {
+  const KeyScript s = parse_key_script("{DATE 02-29-1996}{SEED 9999999999999999999}1{SHOT menu}");
   ASSERT_EQ(s.error, "");
   EXPECT_EQ(s.date, "02-29-1996");
+  EXPECT_EQ(s.seed, 9999999999999999999ULL);
   EXPECT_EQ(keys_of(s), (std::vector<std::string>{"1", "[menu]"}));
+  EXPECT_EQ(print_key_script(s), "{DATE 02-29-1996}{SEED 9999999999999999999}1{SHOT menu}");
   EXPECT_EQ(parse_key_script("1").date, "");
+  EXPECT_FALSE(parse_key_script("1").seed);
 }
 
 // What a record writes of every key a front end can hand a program is read back as that key.
@@ -249,7 +253,7 @@ TEST(HeadlessDevice, AheadKeysWaitAsSoonAsThePreviousKeyIsTaken) {
   HeadlessDevice dev(parse_key_script("1{AHEAD}x{AHEAD}y2"), "");
   const VideoMemory vm;
   EXPECT_EQ(dev.wait_key(vm), Key::of('1'));
-  EXPECT_EQ(dev.waiting_hex(), "78");
+  EXPECT_EQ(dev.waiting_bytes(), "x");
   EXPECT_EQ(dev.poll_key(vm), Key::of('x'));
   EXPECT_EQ(dev.poll_key(vm), Key::of('y'));
   EXPECT_EQ(dev.poll_key(vm), std::nullopt);
@@ -260,8 +264,7 @@ TEST(HeadlessDevice, ScriptPositionCarriesOverToTheNextProgram) {
   HeadlessDevice first(parse_key_script("1{AHEAD}x2"), "");
   const VideoMemory vm;
   EXPECT_EQ(first.wait_key(vm), Key::of('1'));
-  HeadlessDevice next(parse_key_script("1{AHEAD}x2"), "", first.position(),
-                      HeadlessDevice::decode_hex(first.waiting_hex()));
+  HeadlessDevice next(parse_key_script("1{AHEAD}x2"), "", first.position(), first.waiting_bytes());
   EXPECT_EQ(next.poll_key(vm), Key::of('x'));
   EXPECT_EQ(next.wait_key(vm), Key::of('2'));
 }

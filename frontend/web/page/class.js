@@ -88,9 +88,10 @@ function show() {
       'reach the teacher\'s machine (a guest Wi-Fi may keep devices apart).'), window.location.host);
   } else {
     line.textContent = filled(tr('Class %s · %s'), code, status) +
-      (state.joined ? ` · ${pupil.name}` : '') + (pending.length > 0 ? ` · ${filled(tr('%d unsent'), pending.length)}` : '');
+      (pupil.name !== '' ? ` · ${pupil.name}` : '') + (pending.length > 0 ? ` · ${filled(tr('%d unsent'), pending.length)}` : '');
   }
-  form.hidden = state.joined;
+  // Asked once: a page that lost its connection joins again by itself with the same name.
+  form.hidden = pupil.name !== '';
   window.kysymoraClass = { joined: state.joined, pending: pending.length, open: status === tr('connection fine') };
 }
 
@@ -167,7 +168,7 @@ form.addEventListener('submit', (e) => {
 });
 
 on('answered', (a) => {
-  pending.push({
+  const answer = {
     id: randomId(),
     topic: cut(a.topic, k_max_topic),
     number: a.number,
@@ -176,9 +177,11 @@ on('answered', (a) => {
     given: cut(a.given, k_max_given),
     right: a.right,
     ms: Math.max(0, a.ms),
-  });
+  };
+  pending.push(answer);
   keep(k_pending_key, pending);
-  sendPending();
+  // Only the new one: those before it are on their way, or go when the page joins again.
+  if (state.joined) send({ t: 'answer', ...answer });
   show();
 });
 
