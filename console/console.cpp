@@ -21,18 +21,18 @@ Console::Console(Device& device, std::string_view program) : device_(device) {
 
 void Console::select_graphics() {
   vm_.mode = Mode::graphics;
-  vm_.fg = 15;
-  vm_.bg = 0;
-  vm_.palette[0] = 0;
-  pen_.colour = 15;
+  vm_.fg = colour::white;
+  vm_.bg = colour::black;
+  vm_.palette[0] = colour::black;
+  pen_.colour = colour::white;
   clear();
 }
 
 void Console::select_text() {
   vm_.mode = Mode::text;
-  vm_.fg = 7;
-  vm_.bg = 0;
-  vm_.palette[0] = 0;
+  vm_.fg = colour::light_grey;
+  vm_.bg = colour::black;
+  vm_.palette[0] = colour::black;
   clear();
 }
 
@@ -206,7 +206,9 @@ void Console::play(std::string_view music) {
 
 // Date and files.
 
-std::string Console::today() {
+std::string Console::today() { return run_date(); }
+
+std::string run_date() {
   const std::string& fixed = program_services().session().date;
   if (!fixed.empty()) return fixed;
   const std::time_t now = std::time(nullptr);

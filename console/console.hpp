@@ -92,4 +92,8 @@ class Console {
   std::vector<std::pair<int, int>> echo_;
 };
 
+// The date the programs of this run see as today, "mm-dd-yyyy": the session's (the launcher's
+// --date or a replayed recording's), else the day by the clock.
+std::string run_date();
+
 }  // namespace ky

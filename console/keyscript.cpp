@@ -73,7 +73,7 @@ namespace {
 // control character or no character at all. Each fault names its place by its byte offset.
 std::string no_key_error(std::string_view s, std::size_t start, std::size_t end, char32_t u) {
   char code[16];
-  if (u == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") {
+  if (not_utf8(s, start, end, u)) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
     return filled(tr("the byte %s at byte offset %zu of the key script is not UTF-8"), std::string(code), start);
   }
@@ -117,6 +117,11 @@ KeyScript parse_key_script(std::string_view s) {
         return script;
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
+      // A NUL would end the name where the messages show it.
+      if (const std::size_t nul = name.find('\0'); nul != std::string_view::npos) {
+        script.error = no_key_error(s, i + 1 + nul, i + 2 + nul, 0);
+        return script;
+      }
       i = close + 1;
       if (name.substr(0, 5) == "DATE ") {
         const std::string_view date = name.substr(5);
@@ -174,7 +179,7 @@ KeyScript parse_key_script(std::string_view s) {
     const std::size_t start = i;
     const char32_t u = next_utf8(s, i);
     const auto b = cp437_from_unicode(u);
-    if (!b || u < ' ' || (u == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD")) {
+    if (!b || u < ' ' || not_utf8(s, start, i, u)) {
       script.error = no_key_error(s, start, i, u);
       return script;
     }

@@ -24,14 +24,6 @@ const char* kind_of(char32_t c) {
   return nullptr;
 }
 
-bool well_formed(std::string_view s, std::size_t start, std::size_t end, char32_t c) {
-  if (c == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") return false;
-  // Overlong forms and surrogates decode to a character but are not UTF-8.
-  const std::size_t n = end - start;
-  if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))) return false;
-  return !(c >= 0xD800 && c <= 0xDFFF);
-}
-
 }  // namespace
 
 std::string shown_safely(std::string_view s) {
@@ -47,7 +39,7 @@ std::string shown_safely(std::string_view s) {
     const std::size_t start = i;
     const char32_t c = next_utf8(s, i);
     char code[16];
-    if (!well_formed(s, start, i, c)) {
+    if (not_utf8(s, start, i, c)) {
       // Each byte of what failed to decode, and the decoding starts again behind the first.
       i = start + 1;
       std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));

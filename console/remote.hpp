@@ -39,7 +39,8 @@ class RemoteDevice final : public Device {
 };
 
 // Hands a log line (a line for whoever debugs the game) to the front end on the socket that a
-// program of the session, or a command it runs, inherited. False when it could not be sent.
+// program of the session inherited, or that a command it runs was given for its log lines
+// alone (the program hands those on). False when it could not be sent.
 bool send_log_line(int fd, std::string_view line);
 
 }  // namespace ky

@@ -7,6 +7,7 @@
 
 #include "console/dos_date.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
 #include "i18n/messages.hpp"
 
 namespace ky {
@@ -28,17 +29,6 @@ std::optional<Number> whole(std::string_view text, Number most) {
 std::string whole_number_wanted(std::string_view name, std::string_view text) {
   return filled(tr("%s wants a whole number from %d to %d, not %s"), std::string(name), 0, k_largest_number,
                 std::string(text));
-}
-
-// The lines of a text, without the empty ones.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (end > start) out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
 }
 
 template <class Kind>
@@ -79,7 +69,9 @@ std::string text::write(const std::string& value) { return value; }
 
 std::optional<std::vector<std::string>> lines::parse(std::string_view text) {
   std::vector<std::string> out;
-  for (const std::string_view line : lines_of(text)) out.emplace_back(line);
+  for (const std::string_view line : split_lines(text)) {
+    if (!line.empty()) out.emplace_back(line);
+  }
   return out;
 }
 std::string lines::write(const std::vector<std::string>& value) {
@@ -128,7 +120,8 @@ std::string descriptor::malformed(std::string_view name, std::string_view text) 
 
 std::optional<std::vector<int>> numbers::parse(std::string_view text) {
   std::vector<int> out;
-  for (const std::string_view line : lines_of(text)) {
+  for (const std::string_view line : split_lines(text)) {
+    if (line.empty()) continue;
     const std::optional<int> n = number::parse(line);
     if (!n) return std::nullopt;
     out.push_back(*n);

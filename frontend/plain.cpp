@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/item_reader.hpp"
 #include "console/keys.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/speaker.hpp"
@@ -138,22 +139,28 @@ class PlainFrontEnd final : public FrontEnd, ProgramSink {
     std::string line = input_.substr(0, end);
     input_.erase(0, end < input_.size() && input_[end] == '\n' ? end + 1 : end);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // What a pipe or file types is not echoed by any terminal: the transcript shows it.
-    if (!input_is_terminal_) {
-      write_all(STDOUT_FILENO, line);
-      write_all(STDOUT_FILENO, "\n");
-    }
-    prompt_open_ = false;
     const bool reading_line = screen_ != nullptr && screen_->cursor_shown;
+    // What a pipe or file types is not echoed by any terminal: the transcript shows it, as the
+    // keys it gives and no more than the game's line input takes, so that no escape sequence of
+    // the input reaches the terminal and endless input does not come back whole.
+    std::string echo;
     for (std::size_t i = 0; i < line.size();) {
       const char32_t c = charset_.utf8() ? next_utf8(line, i) : charset_.decode(static_cast<unsigned char>(line[i++]));
       if (c == U'\t') {
         keys_.push_back(Key::of(keys::k_tab));
+        if (echo.size() < ItemReader::k_longest_line) echo += ' ';
         continue;
       }
       const auto ch = cp437_from_unicode(c);
-      if (ch && *ch >= 0x20 && *ch != 0x7F) keys_.push_back(Key::of(static_cast<char>(*ch)));
+      if (!ch || *ch < 0x20 || *ch == 0x7F) continue;
+      keys_.push_back(Key::of(static_cast<char>(*ch)));
+      if (echo.size() < ItemReader::k_longest_line) echo += static_cast<char>(*ch);
     }
+    if (!input_is_terminal_) {
+      write_out(echo);
+      write_all(STDOUT_FILENO, "\n");
+    }
+    prompt_open_ = false;
     if (reading_line || keys_.empty()) keys_.push_back(Key::of(keys::k_enter));
     return true;
   }
@@ -173,9 +180,6 @@ class PlainFrontEnd final : public FrontEnd, ProgramSink {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_plain(const FrontEndOptions& options, std::string& error) {
-  error.clear();
-  return std::make_unique<PlainFrontEnd>(options);
-}
+OpenedFrontEnd open_plain(const FrontEndOptions& options) { return {std::make_unique<PlainFrontEnd>(options), {}}; }
 
 }  // namespace ky

@@ -57,10 +57,10 @@ void print_empty_lines(Console& con, int count) {
   for (int i = 0; i < count; ++i) con.print("");
 }
 
-// The speaker plays the melody; any other output code means the sound card and its player.
+// The speaker plays the melody; the sound card, or an output code of no name, its player.
 void make_sound(Console& con, const Settings& settings, std::string_view melody, std::string_view command) {
-  if (settings.sound == "OFF") return;
-  if (settings.output == "PC") {
+  if (settings.sound == SoundSwitch::off) return;
+  if (settings.output == SoundOutput::speaker) {
     con.play(melody);
   } else {
     con.run_command(command);
@@ -74,7 +74,7 @@ const Banner& wrong_banner() { return k_wrong; }
 
 void right_feedback(Console& con) {
   con.select_text();
-  con.set_colour(30, 1);
+  con.set_colour(colour::blinking(colour::yellow), colour::blue);
   con.clear();
   print_empty_lines(con, k_right.first_row - 1);
   // Read anew at every call, after the clear: a missing file shows its fatal error on the
@@ -87,18 +87,18 @@ void right_feedback(Console& con) {
 
 void wrong_feedback(Console& con) {
   con.select_text();
-  con.set_colour(27, 1);
+  con.set_colour(colour::blinking(colour::light_cyan), colour::blue);
   con.clear();
   print_empty_lines(con, k_wrong.first_row - 1);
   const Settings settings = read_settings(con);
   for (const std::string_view line : k_wrong_banner) con.print(line);
-  if (settings.sound != "OFF") con.bell();
+  if (settings.sound != SoundSwitch::off) con.bell();
   make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
 }
 
 void close_banner(Console& con) {
   con.locate(23, 3);
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.print(k_press_a_key);
   // No discarding first: a key pressed during the sound ends the wait at once.
   con.wait_key();

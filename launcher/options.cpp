@@ -46,7 +46,7 @@ void choose_front_end(Options& o, std::string_view name) {
 // In the order of --help.
 constexpr OptionRow k_rows[] = {
 #define KY_FRONT_END(name, open, usable, missing, refusal, help) \
-  {name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, name); }},
+  {#name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, #name); }},
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
     {"fullscreen", 0, nullptr, KY_N_("start the window full screen (Alt+Enter toggles it)"),
@@ -109,6 +109,18 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));
      }},
+    {"class", 0, nullptr,
+     KY_N_("hold a class: serve the game to the pupils' browsers on this\n"
+           "network and show their answers live on the teacher's board"),
+     [](Options& o, const char*) { o.class_server = Options::Class::serve; }},
+    {"port", 0, "N", KY_N_("the class server's port (default 8330)"),
+     [](Options& o, const char* v) { o.port = whole_number("--port", v, 1, 65535); }},
+    {"bind", 0, KY_N_("ADDR"), KY_N_("the class server's address (default: every address of this machine)"),
+     [](Options& o, const char* v) { o.bind = v; }},
+    {"class-results", 0, nullptr, KY_N_("print the answers of every class as a spreadsheet file (CSV), then exit"),
+     [](Options& o, const char*) { o.class_server = Options::Class::results; }},
+    {"class-forget", 0, nullptr, KY_N_("delete every class and its answers, then exit"),
+     [](Options& o, const char*) { o.class_server = Options::Class::forget; }},
     {"help", 'h', nullptr, KY_N_("this text, then exit"), [](Options&, const char*) { print_help(); }},
     {"version", 0, nullptr, KY_N_("the version, then exit"), [](Options&, const char*) { print_version(); }},
 };

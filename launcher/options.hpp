@@ -30,6 +30,10 @@ struct Options {
   std::vector<std::string> packs;  // FILE or NAME, each in the place of the topic it names
   std::vector<std::string> check_packs;  // FILE or NAME: check each, print the faults, exit
   int export_pack = 0;             // 1-4: write that built-in topic as a pack, exit
+  // The class server (kysymora-class): hold a class, print its results, or delete them all.
+  enum class Class { none, serve, results, forget } class_server = Class::none;
+  int port = 8330;
+  std::string bind = "0.0.0.0";
 };
 
 // The options of this command line; prints --help or --version and exits, or refuses.

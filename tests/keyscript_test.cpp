@@ -192,7 +192,9 @@ TEST(KeyRecord, ARecordedGameReplaysKeyForKey) {
 }
 
 // Each refusal names the place by its byte offset and shows what cannot be shown as its code:
-// a NUL byte, a control character, a byte that is not UTF-8.
+// a NUL byte, a control character, a byte that is not UTF-8. Overlong forms (another way to
+// write "0", which quits) and surrogates are not UTF-8 either; a NUL inside braces is refused
+// where it stands, not taken as the end of the name.
 TEST(KeyScript, RefusalsSayWhereAndShowBytesByTheirCodes) {
   const struct {
     std::string script;
@@ -201,6 +203,15 @@ TEST(KeyScript, RefusalsSayWhereAndShowBytesByTheirCodes) {
       {std::string("12\0" "3", 4), "the character U+0000 at byte offset 2 of the key script has no key"},
       {"ab\xFFz", "the byte 0xFF at byte offset 2 of the key script is not UTF-8"},
       {"a\xC3", "the byte 0xC3 at byte offset 1 of the key script is not UTF-8"},
+      {"\xC0\xB0", "the byte 0xC0 at byte offset 0 of the key script is not UTF-8"},
+      {"1\xE0\x80\xB0", "the byte 0xE0 at byte offset 1 of the key script is not UTF-8"},
+      {"\xF0\x80\x80\xB0", "the byte 0xF0 at byte offset 0 of the key script is not UTF-8"},
+      {"x\xED\xA0\x80", "the byte 0xED at byte offset 1 of the key script is not UTF-8"},
+      {"\xED\xBF\xBF", "the byte 0xED at byte offset 0 of the key script is not UTF-8"},
+      {"\xF4\x90\x80\x80", "the byte 0xF4 at byte offset 0 of the key script is not UTF-8"},
+      {std::string("1{SHOT a\0b}", 11), "the character U+0000 at byte offset 8 of the key script has no key"},
+      {std::string("{F1\0}", 5), "the character U+0000 at byte offset 3 of the key script has no key"},
+      {std::string("{DATE 12-24-1996\0}", 18), "the character U+0000 at byte offset 16 of the key script has no key"},
       {"x\xC2\x9B", "the character U+009B at byte offset 1 of the key script has no key"},
       {"5 €", "the character \"€\" U+20AC at byte offset 2 of the key script has no key"},
       {"1{NOPE}", "unknown key {NOPE} at byte offset 1 of the key script"},

@@ -290,7 +290,8 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS",
+                                       "chmod", "go", "w", "CSV", "class", "·"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.

@@ -1,6 +1,7 @@
 // What only the terminal has, end to end, in a tmux pane of its own
 // (tests/terminal_driver.hpp); what every front end does is tested in
 // tests/front_ends_e2e_test.cpp.
+#include "frontend/front_end.hpp"
 #include "tests/terminal_driver.hpp"
 
 namespace ky::test {
@@ -184,18 +185,54 @@ TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
   }
 }
 
-// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too. The
+// answer is right only with its first letters, which the line input keeps: the blanks a
+// copied table cell brings after it are more than one read of the terminal holds.
 TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
-  std::string pasted;
-  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  const std::string pasted = "Montevideo" + std::string(2000, ' ');
   GameDir headless;
   headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir right;
+  right.play(k_to_first_question + "Montevideo\n{SHOT right}");
+  ASSERT_TRUE(headless.shot("answered")->cells == right.shot("right")->cells) << "the paste is no right answer";
   GameDir game;
   start_at_first_question(game, headless);
   // tmux pastes the line feed as the Enter key.
   EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
   EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
   expect_screen(headless, "answered");
+}
+
+// Keys pasted while the terminal is too small wait for it to fit, as many as wait for a busy
+// program: the first 4096, which type a letter and take it back again and again, and end in
+// "abcdef"; the rest are dropped, and the front end says so once, after the game.
+TEST_F(Terminal, KeysHeldForATooSmallTerminalAreTheFirst4096) {
+  const std::size_t pairs = (ProgramLink::k_keys_waiting - 16) / 2;
+  std::string held_script = "Montevideo";
+  std::string pasted = "Montevideo";
+  for (std::size_t i = 0; i < pairs; ++i) {
+    held_script += "x{BS}";
+    pasted += "x\x7f";
+  }
+  held_script += "abcdef";
+  pasted += "abcdefZZZ\n";
+  GameDir headless;
+  headless.play(k_to_first_question + held_script + "{SHOT held}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "40", "-y", "20"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
+  expect_screen(headless, "held");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  const std::string line = "kysymora-frontend: more than 4096 keys typed ahead of the game";
+  std::size_t said = 0;
+  for (std::size_t at = after.find(line); at != std::string::npos; at = after.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 1U) << after;
 }
 
 // The shipped sound card setting on a machine without an audio device, as over SSH: the
@@ -309,6 +346,53 @@ TEST_F(Terminal, F12ThatCannotSaveIsToldOnceAfterTheGame) {
   const std::size_t first = after.find(wanted);
   EXPECT_NE(first, std::string::npos) << after;
   EXPECT_EQ(after.find(wanted, first + 1), std::string::npos) << after;
+}
+
+// F12's saved picture is named where the player looks, for a moment, never over what the
+// game writes: in the row under the screen where the terminal has one, else in the screen's
+// last row, which every screen leaves blank; an 80x24 terminal, which shows no blank row,
+// hears of it after the game.
+TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  const struct {
+    int rows;
+    int note_row;  // of the pane, from 1; 0: after the game
+  } cases[] = {{27, 27}, {25, 25}, {24, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    GameDir game;
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+    start(command, 80, c.rows);
+    const int top = c.rows > k_rows ? (c.rows - k_rows) / 2 : 0;
+    const auto menu_shown = [&] {
+      const std::vector<std::u32string> rows = pane();
+      if (rows.size() < static_cast<std::size_t>(c.rows)) return false;
+      const std::vector<std::u32string> screen(rows.begin() + top, rows.end());
+      return shows(screen, *headless.shot("menu"), std::min(k_rows, c.rows) - (c.rows == k_rows ? 1 : 0));
+    };
+    ASSERT_TRUE(eventually(menu_shown)) << pane_text();
+    send({"F12"});
+    if (c.note_row > 0) {
+      std::string row;
+      ASSERT_TRUE(eventually([&] {
+        row = Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1)));
+        return row.find("saved kysymora-") != std::string::npos;
+      })) << pane_text();
+      EXPECT_TRUE(menu_shown()) << pane_text();
+      // Then the row is as it was.
+      EXPECT_TRUE(eventually([&] {
+        return Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1))).find_first_not_of(' ') ==
+               std::string::npos;
+      })) << pane_text();
+    }
+    EXPECT_TRUE(menu_shown()) << pane_text();
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    EXPECT_EQ(pane_text().find("kysymora: saved kysymora-") != std::string::npos, c.note_row == 0) << pane_text();
+    new_server();
+  }
 }
 
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {

@@ -43,6 +43,7 @@ TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeConsoleKeys) {
       {"Tab", "\t", "{TAB}"},
       {"ä ö å Ä Ö Å in UTF-8", "äöåÄÖÅ", "äöåÄÖÅ"},
       {"a character outside the code page", "€x", "x"},
+      {"an overlong form and a surrogate, which are not UTF-8", "\xC0\xB0\xED\xA0\x80x", "x"},
       {"arrows, CSI and SS3", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA", "{UP}{DOWN}{RIGHT}{LEFT}{UP}"},
       {"arrows with Ctrl", "\x1b[1;5C", "{RIGHT}"},
       {"Home and End of xterm, tmux and rxvt", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",

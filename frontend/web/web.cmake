@@ -22,11 +22,16 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
+# The main program's reader hands the session's packs on to the programs after it, which carry
+# no TOML reader (console/platform.hpp).
+add_compile_definitions(KY_PLATFORM_HANDS_ON_PACKS=true)
+
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
+  ky_link_platform(${target})
   # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
-  # two-player programs take the packs as it checked them (main/CMakeLists.txt).
+  # two-player programs take the packs as it handed them on (main/kysf30_toml.cpp).
   if(target STREQUAL "kysf30_toml")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()
@@ -83,12 +88,20 @@ set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
 set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js updates.js
-  packs.js loader.js events.js)
+  packs.js loader.js events.js class.js)
 foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
+endforeach()
+# The teacher's board of a class (kysymora --class), which the class server serves with its
+# secret alone.
+foreach(file index.html board.js board.css)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/board/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/board/${file} ${KY_SITE_DIR}/board/${file}
+    DEPENDS ${KY_WEB_DIR}/board/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/board/${file})
 endforeach()
 # The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp),
 # and its texts in the languages of po/ (po/CMakeLists.txt), parts of site.js; the pack

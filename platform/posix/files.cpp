@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "console/files.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -16,19 +18,16 @@ namespace {
 
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
-  FdSource(const FdSource&) = delete;
-  FdSource& operator=(const FdSource&) = delete;
-  ~FdSource() override { ::close(fd_); }
+  explicit FdSource(Fd fd) : fd_(std::move(fd)) {}
   std::ptrdiff_t read(char* buf, std::size_t n) override {
     while (true) {
-      const ssize_t got = ::read(fd_, buf, n);
+      const ssize_t got = ::read(fd_.get(), buf, n);
       if (got >= 0 || errno != EINTR) return got;
     }
   }
 
  private:
-  int fd_;
+  Fd fd_;
 };
 
 }  // namespace
@@ -45,30 +44,29 @@ bool write_all(int fd, std::string_view bytes) {
 
 std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat st {};
   int failure = 0;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
     failure = errno;
   } else if (!S_ISREG(st.st_mode)) {
     failure = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
   }
   if (failure != 0) {
-    if (fd >= 0) ::close(fd);
     if (error) *error = failure;
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<FdSource>(fd);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<FdSource>(std::move(fd));
 }
 
 int create_file_whole(const std::filesystem::path& file, std::string_view bytes) {
   std::string temp = file.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.ok()) return errno;
   int error = 0;
-  if (::fchmod(fd, 0644) != 0 || !write_all(fd, bytes)) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (::fchmod(fd.get(), 0644) != 0 || !write_all(fd.get(), bytes)) error = errno;
+  if (const int closed = fd.close(); closed != 0 && error == 0) error = closed;
   if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   return error;
@@ -76,17 +74,46 @@ int create_file_whole(const std::filesystem::path& file, std::string_view bytes)
 
 std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
   struct stat st {};
   int failure = 0;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
     failure = errno;
   } else if (!S_ISREG(st.st_mode)) {
     failure = ENODEV;
   } else if (st.st_uid != ::geteuid()) {
     failure = EACCES;
   }
-  std::FILE* f = failure == 0 ? ::fdopen(fd, "a") : nullptr;
+  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), "a") : nullptr;
+  if (f == nullptr) {
+    if (failure == 0) failure = errno;
+    if (error) *error = failure;
+    return nullptr;
+  }
+  fd.release();  // the stream's now
+  return f;
+}
+
+std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error) {
+  // O_EXCL never follows a link, not even one that leads nowhere.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  int failure = fd < 0 && errno != EEXIST ? errno : 0;
+  if (fd < 0 && failure == 0) {
+    // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come; without a
+    // reader it is refused at once (ENXIO).
+    fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      failure = errno == ENXIO ? ENODEV : errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      failure = ENODEV;
+    } else if (st.st_uid != ::geteuid()) {
+      failure = EACCES;
+    } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      failure = errno;
+    }
+  }
+  std::FILE* f = failure == 0 ? ::fdopen(fd, "w") : nullptr;
   if (f == nullptr) {
     if (failure == 0) failure = errno;
     if (fd >= 0) ::close(fd);

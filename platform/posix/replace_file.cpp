@@ -16,38 +16,12 @@
 #include <vector>
 
 #include "console/files.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
 
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) reset(other.release());
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] bool ok() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 // At most as many links as the kernel follows on one path.
 constexpr int k_most_links = 40;
@@ -166,7 +140,7 @@ int replace_file_whole(const std::filesystem::path& file, std::string_view bytes
   if (::fchmod(out.get(), st.st_mode & 07777) != 0 || !write_all(out.get(), bytes) || ::fsync(out.get()) != 0) {
     error = errno;
   }
-  if (::close(out.release()) != 0 && error == 0) error = errno;
+  if (const int closed = out.close(); closed != 0 && error == 0) error = closed;
   if (error == 0 && ::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlinkat(dir, temp.c_str(), 0);

@@ -893,11 +893,13 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     const player = new Player(await context.newPage());
     await player.load(`${server.url}?pack=kartat`);
     await player.play(script, shots);
-    // And in a two-player game, whose program reads the pack as the main program checked it.
-    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}';
+    // And in a two-player game, whose program takes the pack as the reader checked it and
+    // handed it on, as does the main program the game goes back to: its menu has the pack's
+    // topic.
+    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}0\n{SHOT left}1{SHOT back}';
     await player.load(`${server.url}?pack=kartat`);
     await player.play(duel, headlessRun(duel, 3, ['--pack', goodFile]));
-    assert.ok((await player.events()).includes('start vastaus'));
+    assert.deepEqual((await player.events()).filter((e) => e.startsWith('start ')), ['start kysf30', 'start vastaus', 'start kysf30']);
     await context.close();
   }
   // Opened from the player's machine: the game starts again with it.

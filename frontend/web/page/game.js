@@ -8,7 +8,7 @@ import { emit, on } from './events.js';
 import { beforeEachKey, forgetWaiter, pollKey, waitKey } from './keys.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { offer, say, showFaults } from './notes.js';
-import { addCheckedPack, mainModule, packsFor, packsNamed, setCheckedPacks } from './packs.js';
+import { handedPacks, handOnPack, handOnPacks, mainModule, packsFor, packsNamed } from './packs.js';
 import { present, sayScreen } from './screen.js';
 import { gameFiles, k_programs, shippedFile } from './site_files.js';
 import { k_kept, readStored, saveFile, storageFailed, storedFile } from './storage.js';
@@ -50,6 +50,8 @@ const page = {
     const first = text.split('\n', 1)[0].trim();
     if (k_judged.has(first)) emit('judged', { right: k_judged.get(first), program: state.program });
   },
+  // An answer the game judged, with its topic, question, what was given and its time.
+  answered: (answer) => emit('answered', answer),
   tone,
   playWav,
   event: (line) => {
@@ -80,8 +82,9 @@ const page = {
   saveFile,
   packFiles: () => packsFor(state.moduleName).slice(),
   packPaths: () => packsFor(state.moduleName).map((p) => `${p.set}\t${p.path}`),
-  checkedPacks: setCheckedPacks,
-  checkedPack: addCheckedPack,
+  handOnPacks,
+  handOnPack,
+  handedPacks,
 };
 
 // The page as one module sees it. A module the page has dropped (the player restarted the game

@@ -17,9 +17,14 @@ import { registerWorker, updatesSeen } from './updates.js';
 
 const { tr, filled } = window.kysymoraMessages;
 
+// A class server's page (kysymora --class): the class module, and no service worker, whose
+// cached page would outlive the class.
+const inClass = new URLSearchParams(window.location.search).has('class');
+if (inClass) import('./class.js').catch((e) => console.warn(`class: ${e}`));
+
 whenMenuShows(() => {
   fetchSounds();
-  registerWorker();
+  if (!inClass) registerWorker();
 });
 
 // What tests and measurements look at.

@@ -15,28 +15,30 @@
 
 const packs = [];
 let packSet = 0;
-// The packs as the reader read, checked and placed them, in a plain form: what the main
-// program and the two-player programs read in place of the TOML, as they carry no TOML
-// reader; stale while packs came that the reader has not read.
-let checkedPacks = [];
+// The packs as the reader read, checked and placed them, in a plain form: what it hands on to
+// the main program and the two-player programs, which carry no TOML reader; stale while packs
+// came that the reader has not read.
+let handed = [];
 let unread = false;
 
 // The module that plays the main program: its twin with the reader while there are packs it
 // has not read.
 export const mainModule = () => (unread ? 'kysf30_toml' : 'kysf30');
 
-// The packs a module starts with.
-export const packsFor = (module) => (module === 'kysf30_toml' ? packs : checkedPacks);
+// The pack files a module starts with: the reader's, which it reads and checks. The others take
+// the packs it handed on instead.
+export const packsFor = (module) => (module === 'kysf30_toml' ? packs : []);
 
-// A program hands on the packs it read: the reader those it checked, the others what they
-// were given.
-export function setCheckedPacks(list) {
-  checkedPacks = list;
+export const handedPacks = () => handed;
+
+// The reader hands on the packs it read: first none, then each.
+export function handOnPacks(list) {
+  handed = list;
   unread = false;
 }
 
-export function addCheckedPack(path, bytes) {
-  checkedPacks.push({ path, bytes, set: 0 });
+export function handOnPack(path, bytes) {
+  handed.push({ path, bytes });
 }
 
 function addPack(file, shown, bytes, set) {
