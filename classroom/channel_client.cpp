@@ -1,10 +1,32 @@
 #include "classroom/channel_client.hpp"
 
 #include <civetweb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace ky::classroom {
 
 namespace {
+
+// civetweb's client writes a frame's header and its payload apart and leaves Nagle's
+// algorithm on, so the payload would wait for the server's delayed ACK (40 ms) where a
+// browser, which sets TCP_NODELAY, sends at once. civetweb gives no handle to its socket: every
+// TCP socket of this process gets the option, which costs the others nothing.
+void no_delay_on_sockets() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    int type = 0;
+    socklen_t size = sizeof type;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_STREAM) continue;
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
+}
 
 int on_data(mg_connection*, int bits, char* data, std::size_t size, void* self) {
   const int opcode = bits & 0x0F;
@@ -28,7 +50,11 @@ ChannelClient::ChannelClient(const std::string& host, int port, const std::strin
   char why[256] = "";
   conn_ = mg_connect_websocket_client(host.c_str(), port, 0, why, sizeof why, path.c_str(),
                                       origin.empty() ? nullptr : origin.c_str(), on_data, on_close, this);
-  if (conn_ == nullptr) error_ = why;
+  if (conn_ == nullptr) {
+    error_ = why;
+    return;
+  }
+  no_delay_on_sockets();
 }
 
 ChannelClient::~ChannelClient() {

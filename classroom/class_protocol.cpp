@@ -140,6 +140,7 @@ std::string answer_message(std::int64_t pupil, const Answer& a) {
   json j = answer_fields(a);
   j["t"] = "answer";
   j["pupil"] = pupil;
+  j["id"] = a.id;
   return dumped(j);
 }
 std::string store_message(bool ok, std::string_view why) {

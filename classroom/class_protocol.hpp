@@ -37,8 +37,8 @@
 //       at once: everything stored for this class, the pupils as {"pupil":N,"name":...} and the
 //       answers as below without "t".
 //   {"t":"pupil","pupil":N,"name":"Aino"}         a pupil joined
-//   {"t":"answer","pupil":N,"topic":...,"number":...,"player":...,"question":...,"given":...,
-//    "right":...,"ms":...}                        an answer was stored (once, never again)
+//   {"t":"answer","pupil":N,"id":...,"topic":...,"number":...,"player":...,"question":...,
+//    "given":...,"right":...,"ms":...}             an answer was stored (once, never again)
 //   {"t":"store","ok":false,"why":"full"}          the database refused a commit; "ok":true once
 //                                                  it takes one again
 //

@@ -306,7 +306,7 @@ ClassServer::ClassServer(Store& store, ClassRecord the_class, ServerOptions opti
   // pupils, their boards and the pages' files at once.
   const char* config[] = {"listening_ports", ports.c_str(), "num_threads", "300", "enable_directory_listing", "no",
                           "websocket_timeout_ms", "3600000", "enable_keep_alive", "yes", "request_timeout_ms",
-                          "30000", "static_file_max_age", "0", "extra_mime_types",
+                          "30000", "static_file_max_age", "0", "tcp_nodelay", "1", "extra_mime_types",
                           ".wasm=application/wasm,.mjs=text/javascript,.webmanifest=application/manifest+json,"
                           ".toml=application/toml",
                           nullptr};

@@ -1,7 +1,6 @@
 #include "console/headless.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/files.hpp"
@@ -97,30 +96,16 @@ void HeadlessDevice::fail_to_write(const std::string& shot, int error) {
   program_services().end_program(2);
 }
 
-std::string HeadlessDevice::waiting_hex() const {
-  static constexpr char k_hex[] = "0123456789abcdef";
+std::string HeadlessDevice::waiting_bytes() const {
   std::string out;
-  for (const Key& key : waiting_) {
-    for (const char c : key.bytes()) {
-      out += k_hex[(static_cast<unsigned char>(c) >> 4) & 15];
-      out += k_hex[static_cast<unsigned char>(c) & 15];
-    }
-  }
-  return out;
-}
-
-std::string HeadlessDevice::decode_hex(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(std::strtol(std::string(hex.substr(i, 2)).c_str(), nullptr, 16));
-  }
+  for (const Key& key : waiting_) out += key.bytes();
   return out;
 }
 
 void HeadlessDevice::before_exec(Session& next) {
   // The next program of the chain goes on where this one stopped reading.
   next.key_pos = pos_;
-  next.keys_waiting = waiting_hex();
+  next.keys_waiting = waiting_bytes();
   if (log_) std::fflush(log_);
 }
 

@@ -28,8 +28,7 @@ class HeadlessDevice final : public Device {
 
   // The key script position and waiting keys in the form the next program takes them.
   [[nodiscard]] std::size_t position() const { return pos_; }
-  [[nodiscard]] std::string waiting_hex() const;
-  static std::string decode_hex(std::string_view hex);
+  [[nodiscard]] std::string waiting_bytes() const;
 
  private:
   Key take_waiting();

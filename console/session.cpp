@@ -139,12 +139,30 @@ std::string numbers::malformed(std::string_view name, std::string_view text) {
 }
 
 std::optional<std::string> hex::parse(std::string_view text) {
-  if (text.size() % 2 != 0 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
-    return std::nullopt;
+  constexpr std::string_view k_digits = "0123456789abcdefABCDEF";
+  const auto digit = [&](char c) {
+    const std::size_t at = k_digits.find(c);
+    return at < 16 ? at : at - 6;  // npos stays out of range
+  };
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const std::size_t high = digit(text[i]);
+    const std::size_t low = digit(text[i + 1]);
+    if (high > 15 || low > 15) return std::nullopt;
+    out += static_cast<char>(high << 4 | low);
   }
-  return std::string(text);
+  return out;
 }
-std::string hex::write(const std::string& value) { return value; }
+std::string hex::write(const std::string& value) {
+  static constexpr char k_digits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : value) {
+    out += k_digits[(static_cast<unsigned char>(c) >> 4) & 15];
+    out += k_digits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
 std::string hex::malformed(std::string_view name, std::string_view text) {
   return filled(tr("%s wants pairs of hexadecimal digits, not %s"), std::string(name), std::string(text));
 }

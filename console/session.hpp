@@ -132,7 +132,7 @@ struct numbers {
   static std::string malformed(std::string_view name, std::string_view text);
 };
 
-// Bytes as pairs of hexadecimal digits, kept as that text.
+// Bytes, as pairs of hexadecimal digits in the variable.
 struct hex {
   using type = std::string;
   static type none() { return {}; }

@@ -87,7 +87,7 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
     if (k_topics[i].program == program && places[i] != nullptr) {
       QuestionDraw draw = session_draw();
       draw_questions(*places[i], draw);
-      played = &places[i]->two_player;
+      played = &places[i]->duel;
     }
   }
   auto device = open_device();

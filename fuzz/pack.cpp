@@ -201,23 +201,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!r.pack) return 0;
   expect(r.pack->menu_key >= 1 && r.pack->menu_key <= static_cast<int>(ky::k_topic_count), "a menu key of a topic");
   expect_within_screens(r.pack->single);
-  expect_within_screens(r.pack->two_player);
+  expect_within_screens(r.pack->duel);
   expect_right_when_typed(r.pack->single);
-  const ky::PackReading again = ky::read_pack(ky::export_pack(r.pack->menu_key, r.pack->single, r.pack->two_player));
+  const ky::PackReading again = ky::read_pack(ky::export_pack(r.pack->menu_key, r.pack->single, r.pack->duel));
   expect(again.pack != nullptr, "a good pack written out reads back");
   expect(again.pack->menu_key == r.pack->menu_key, "same menu key");
   expect_same(again.pack->single, r.pack->single);
-  expect_same(again.pack->two_player, r.pack->two_player);
+  expect_same(again.pack->duel, r.pack->duel);
   const std::string form = ky::checked_form(*r.pack);
   const std::unique_ptr<ky::Pack> checked = ky::read_checked_form(form);
   expect(checked != nullptr && checked->menu_key == r.pack->menu_key, "a checked form reads back");
-  expect_same(checked->two_player, r.pack->two_player);
-  expect(checked->two_player_pool.size() == r.pack->two_player_pool.size(), "the whole pool in the checked form");
+  expect_same(checked->duel, r.pack->duel);
+  expect(checked->duel_pool.size() == r.pack->duel_pool.size(), "the whole pool in the checked form");
   expect(ky::checked_form(*checked) == form, "a checked form's checked form is itself");
   // The ten a game draws from a pool keep the screens as well.
   ky::QuestionDraw draw(size);
   ky::draw_questions(*r.pack, draw);
   expect_within_screens(r.pack->single);
-  expect_within_screens(r.pack->two_player);
+  expect_within_screens(r.pack->duel);
   return 0;
 }

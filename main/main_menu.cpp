@@ -101,7 +101,7 @@ std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std:
   for (std::size_t i = 0; i < topics.size(); ++i) {
     Pack* pack = places[i];
     if (pack == nullptr) continue;
-    pack->single.code = pack->two_player.code = topics[i].code;
+    pack->single.code = pack->duel.code = topics[i].code;
     topics[i].name = pack->single.name;
     topics[i].bank = &pack->single;
   }

@@ -47,7 +47,7 @@ void draw_questions(Pack& pack, QuestionDraw& draw) {
   }
   for (std::size_t i = 0; i < k_questions && i < order.size(); ++i) {
     pack.single.questions[i] = pack.pool[order[i]];
-    pack.two_player.questions[i] = pack.two_player_pool[order[i]];
+    pack.duel.questions[i] = pack.duel_pool[order[i]];
   }
 }
 

@@ -62,10 +62,10 @@ struct Pack {
   // ten questions, or ten drawn by draw_questions. Their code is left empty for the topic
   // whose place the pack takes.
   TopicBank single{};
-  TopicBank two_player{};
+  TopicBank duel{};
   // Every question of the pack in its order, in each game's wording: 10 to k_most_questions.
   std::vector<Question> pool{};
-  std::vector<Question> two_player_pool{};
+  std::vector<Question> duel_pool{};
   std::deque<std::string> texts;  // what the banks' views point into
 };
 
@@ -119,7 +119,7 @@ std::unique_ptr<Pack> read_checked_form(std::string_view form);
 
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.
-std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
+std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel);
 
 // The one rule that places a pack: its menu_key names the topic whose main-menu key is that
 // digit, 1 the topic drawn as "1.". The row of `topics` it names, or nothing.

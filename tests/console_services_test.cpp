@@ -147,7 +147,7 @@ TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
   full.date = "02-29-2000";
   full.seed = 9999999999999999999u;
   full.key_pos = 2147483647;
-  full.keys_waiting = "001b4b4F";
+  full.keys_waiting = std::string("\0\x1bK\xff", 4);
   full.device_fd = 7;
   full.pack_files = {"/tmp/a.toml", "/tmp/kaksi sanaa/ö.toml"};
   full.pack_sets = {0, 2};

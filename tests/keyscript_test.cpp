@@ -249,7 +249,7 @@ TEST(HeadlessDevice, AheadKeysWaitAsSoonAsThePreviousKeyIsTaken) {
   HeadlessDevice dev(parse_key_script("1{AHEAD}x{AHEAD}y2"), "");
   const VideoMemory vm;
   EXPECT_EQ(dev.wait_key(vm), Key::of('1'));
-  EXPECT_EQ(dev.waiting_hex(), "78");
+  EXPECT_EQ(dev.waiting_bytes(), "x");
   EXPECT_EQ(dev.poll_key(vm), Key::of('x'));
   EXPECT_EQ(dev.poll_key(vm), Key::of('y'));
   EXPECT_EQ(dev.poll_key(vm), std::nullopt);
@@ -260,8 +260,7 @@ TEST(HeadlessDevice, ScriptPositionCarriesOverToTheNextProgram) {
   HeadlessDevice first(parse_key_script("1{AHEAD}x2"), "");
   const VideoMemory vm;
   EXPECT_EQ(first.wait_key(vm), Key::of('1'));
-  HeadlessDevice next(parse_key_script("1{AHEAD}x2"), "", first.position(),
-                      HeadlessDevice::decode_hex(first.waiting_hex()));
+  HeadlessDevice next(parse_key_script("1{AHEAD}x2"), "", first.position(), first.waiting_bytes());
   EXPECT_EQ(next.poll_key(vm), Key::of('x'));
   EXPECT_EQ(next.wait_key(vm), Key::of('2'));
 }

@@ -20,7 +20,7 @@
 namespace ky::test {
 namespace {
 
-const TopicBank& (*const k_two_player_banks[])() = {
+const TopicBank& (*const k_duel_banks[])() = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
 #include "quiz/topics.def"
 #undef KY_TOPIC
@@ -40,11 +40,11 @@ std::string answer(const Question& q, std::size_t n) {
 
 // A whole visit of a topic: its single-player game, the player-count prompt again, its
 // two-player game, and back to the main menu; every screen shot as the program waits.
-std::string visit(const Topic& topic, const TopicBank& two_player) {
+std::string visit(const Topic& topic, const TopicBank& duel) {
   std::vector<std::string> keys = {std::string(1, topic.key), "1"};
   for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(topic.bank->questions[n], n));
   keys.insert(keys.end(), {"0", "2"});
-  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(two_player.questions[n], n + 1));
+  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(duel.questions[n], n + 1));
   keys.emplace_back("1");
   std::string script;
   int shot = 0;
@@ -84,7 +84,7 @@ TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
     EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
                                   "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
 
-    const std::string keys = visit(topic, k_two_player_banks[i]());
+    const std::string keys = visit(topic, k_duel_banks[i]());
     game.options.clear();
     ASSERT_EQ(game.play(keys), 3) << game.output();
     const auto built_in = shots_of(game);

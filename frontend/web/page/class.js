@@ -88,9 +88,10 @@ function show() {
       'reach the teacher\'s machine (a guest Wi-Fi may keep devices apart).'), window.location.host);
   } else {
     line.textContent = filled(tr('Class %s · %s'), code, status) +
-      (state.joined ? ` · ${pupil.name}` : '') + (pending.length > 0 ? ` · ${filled(tr('%d unsent'), pending.length)}` : '');
+      (pupil.name !== '' ? ` · ${pupil.name}` : '') + (pending.length > 0 ? ` · ${filled(tr('%d unsent'), pending.length)}` : '');
   }
-  form.hidden = state.joined;
+  // Asked once: a page that lost its connection joins again by itself with the same name.
+  form.hidden = pupil.name !== '';
   window.kysymoraClass = { joined: state.joined, pending: pending.length, open: status === tr('connection fine') };
 }
 
