@@ -8,6 +8,7 @@
 #include "console/cp437.hpp"
 #include "console/dos_date.hpp"
 #include "console/keys.hpp"
+#include "console/session.hpp"
 #include "i18n/messages.hpp"
 
 namespace ky {
@@ -136,6 +137,19 @@ KeyScript parse_key_script(std::string_view s) {
         script.date = date;
         continue;
       }
+      if (name.substr(0, 5) == "SEED ") {
+        if (!script.items.empty() || ahead || script.seed) {
+          script.error = filled(tr("{%s} belongs once at the start of the key script"), std::string(name));
+          return script;
+        }
+        const auto seed = session_kind::seed::parse(name.substr(5));
+        if (!seed || !*seed) {
+          script.error = session_kind::seed::malformed("{SEED}", name.substr(5));
+          return script;
+        }
+        script.seed = *seed;
+        continue;
+      }
       if (name == "AHEAD") {
         ahead = true;
         continue;
@@ -213,6 +227,7 @@ std::string key_script_read_error(int error) {
 std::string print_key_script(const KeyScript& script) {
   std::string out;
   if (!script.date.empty()) out += "{DATE " + script.date + "}";
+  if (script.seed) out += "{SEED " + std::to_string(*script.seed) + "}";
   for (std::size_t i = 0; i < script.items.size(); ++i) {
     const ScriptItem& item = script.items[i];
     if (item.kind == ScriptItem::Kind::shot) {

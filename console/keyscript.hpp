@@ -5,11 +5,13 @@
 // {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL} {SHIFT+TAB}), {{ a "{". {AHEAD} types the
 // key after it as soon as the key before it has been taken; {SHOT NAME} records the screen
 // the next time the program waits for a key. {DATE MM-DD-YYYY}, before every key and shot,
-// is the date of the run that the script replays (a game recorded with --record).
+// is the date of the run that the script replays (a game recorded with --record); {SEED N}
+// there, the seed its packs' draws were made by, so that a recorded game of a pool replays.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +32,7 @@ struct ScriptItem {
 struct KeyScript {
   std::vector<ScriptItem> items;
   std::string date;  // "mm-dd-yyyy" of a {DATE}, or empty
+  std::optional<std::uint64_t> seed;  // of a {SEED}
   // The names of the shot items, each with its item's index, in the order of the items.
   std::vector<std::pair<std::size_t, std::string>> shots;
   std::string error;  // empty when the script is good

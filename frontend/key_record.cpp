@@ -20,7 +20,7 @@ KeyRecord::~KeyRecord() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string KeyRecord::open(const std::string& path, std::string_view date) {
+std::string KeyRecord::open(const std::string& path, std::string_view date, std::optional<std::uint64_t> seed) {
   const std::lock_guard<std::mutex> lock(mutex_);
   int error = 0;
   std::FILE* f = open_own_file_anew(path, &error);
@@ -30,7 +30,7 @@ std::string KeyRecord::open(const std::string& path, std::string_view date) {
   std::fclose(f);
   if (fd_ < 0) return filled(tr("cannot write the record file %s: %s"), path, std::strerror(errno));
   path_ = path;
-  write("{DATE " + std::string(date) + "}");
+  write("{DATE " + std::string(date) + "}" + (seed ? "{SEED " + std::to_string(*seed) + "}" : std::string()));
   return {};
 }
 

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
   ky::ProgramLink program;
   if (!options.record.empty()) {
-    error = program.record().open(options.record, ky::run_date());
+    error = program.record().open(options.record, ky::run_date(), ky::program_services().session().seed);
     if (!error.empty()) {
       speaker.reset();
       front.reset();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -143,8 +144,10 @@ int run(int argc, char** argv) {
   }
   if (!o.keys.empty()) {
     // A recorded game replays on the day it was played, unless --date names another.
-    const std::string script_date = checked_key_script(o.keys).date;
-    if (o.date.empty()) o.date = script_date;
+    // And its packs draw as they drew, unless --seed names another draw.
+    const ky::KeyScript script = checked_key_script(o.keys);
+    if (o.date.empty()) o.date = script.date;
+    if (!o.seed) o.seed = script.seed;
     o.keys = absolute_or_fail(o.keys, tr("cannot find the key script %s from here: %s"));
   }
   if (!o.shots.empty()) {
@@ -176,6 +179,13 @@ int run(int argc, char** argv) {
   session.shots_dir = o.shots;
   session.date = o.date;
   session.seed = o.seed;
+  // A recorded game of packs draws by a seed that the record keeps, so that it replays with
+  // the same questions; chance picks it where --seed does not.
+  if (!front_end.record.empty() && !packs.empty() && !session.seed) {
+    std::random_device chance;
+    const std::uint64_t drawn = std::uint64_t{chance()} << 32 | chance();
+    session.seed = drawn % 10'000'000'000'000'000'000ULL;  // --seed's 19 digits
+  }
   session.pack_files = packs;
   if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;

@@ -78,18 +78,22 @@ TEST(KeyScript, RefusesWhatItCannotType) {
   for (const char* bad : {"{F13}", "{enter}", "{SHOT }", "{SHOT a/b}", "abc{", "{AHEAD}", "€", "{AHEAD}{SHOT x}a",
                           "a{DATE 12-24-1996}", "{SHOT x}{DATE 12-24-1996}", "{DATE 12-24-1996}{DATE 12-24-1996}",
                           "{AHEAD}{DATE 12-24-1996}a", "{DATE 02-30-1996}", "{DATE 12-24-1979}", "{DATE 1996-12-24}",
-                          "{DATE }"}) {
+                          "{DATE }", "a{SEED 1}", "{SEED 1}{SEED 1}", "{SEED x}", "{SEED -1}", "{SEED }",
+                          "{SEED 10000000000000000000}"}) {
     EXPECT_NE(parse_key_script(bad).error, "") << bad;
   }
   EXPECT_NE(parse_key_script("{NOPE}").error.find("{NOPE}"), std::string::npos);
 }
 
-TEST(KeyScript, TheDateOfARecordedRunStandsFirst) {
-  const KeyScript s = parse_key_script("{DATE 02-29-1996}1{SHOT menu}");
+TEST(KeyScript, TheDateAndSeedOfARecordedRunStandFirst) {
+  const KeyScript s = parse_key_script("{DATE 02-29-1996}{SEED 9999999999999999999}1{SHOT menu}");
   ASSERT_EQ(s.error, "");
   EXPECT_EQ(s.date, "02-29-1996");
+  EXPECT_EQ(s.seed, 9999999999999999999ULL);
   EXPECT_EQ(keys_of(s), (std::vector<std::string>{"1", "[menu]"}));
+  EXPECT_EQ(print_key_script(s), "{DATE 02-29-1996}{SEED 9999999999999999999}1{SHOT menu}");
   EXPECT_EQ(parse_key_script("1").date, "");
+  EXPECT_FALSE(parse_key_script("1").seed);
 }
 
 // What a record writes of every key a front end can hand a program is read back as that key.

@@ -395,6 +395,55 @@ TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
   }
 }
 
+// A recorded game of a pool, played without --seed, replays with the questions it was played
+// with: the record keeps the seed the draw was made by.
+TEST_F(Terminal, ARecordedGameOfAPoolReplaysItsDraw) {
+  GameDir game;
+  std::string text = "menu_key = 1\nname = \"Sekalaiset\"\ntitle = \"S E K A L A I S E T\"\nkind = \"typed\"\n";
+  for (int i = 1; i <= 60; ++i) {
+    text += "\n[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n";
+  }
+  const fs::path pool = game.temp().path() / "pool.toml";
+  write_bytes(pool, text);
+  GameDir headless;
+  headless.options = {"--pack", pool.string()};
+  headless.play("{SHOT menu}1{SHOT count}");
+  const fs::path record = game.temp().path() / "pool.keys";
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal", "--pack", pool.string(), "--record", record.string()})) {
+    command += "'" + a + "' ";
+  }
+  start(command);
+  expect_screen(headless, "menu");
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"1"});
+  // The questions the player met: the first, and the one after a right answer.
+  const auto question_row = [&] { return Shot::utf8(pane().at(5)); };
+  ASSERT_TRUE(eventually([&] { return question_row().find("Kysymys ") != std::string::npos; })) << pane_text();
+  const std::string first = question_row();
+  send_text("Vastaus");
+  send({"Enter"});
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Näpäytä nappia..") != std::string::npos; })) << pane_text();
+  send({"Space"});
+  ASSERT_TRUE(eventually([&] {
+    return question_row().find("Kysymys ") != std::string::npos && question_row() != first;
+  })) << pane_text();
+  const std::string second = question_row();
+  send({"C-c"});
+  expect_ended_and_restored(130);
+
+  std::string keys = read_bytes(record);
+  EXPECT_TRUE(keys.starts_with("{DATE 12-24-1996}{SEED ")) << keys;
+  keys.insert(keys.find("Vastaus"), "{SHOT first}");
+  GameDir replay;
+  replay.options = {"--pack", pool.string()};
+  EXPECT_EQ(replay.play(keys + "{SHOT second}", ""), 3) << replay.output();
+  ASSERT_TRUE(replay.shot("first") && replay.shot("second")) << replay.output();
+  EXPECT_EQ(replay.shot("first")->row(6), first.substr(0, first.find_last_not_of(' ') + 1));
+  EXPECT_EQ(replay.shot("second")->row(6), second.substr(0, second.find_last_not_of(' ') + 1));
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
