@@ -12,7 +12,7 @@ dict=""
 [ -f "fuzz/$name.dict" ] && dict="-dict=fuzz/$name.dict"
 # The pack reader is fed texts up to the largest pack it reads, where its bounds lie.
 max_len=""
-[ "$name" = pack ] && max_len="-max_len=1048576"
+case "$name" in pack | gift | aiken | csv) max_len="-max_len=1048576" ;; esac
 status=0
 # shellcheck disable=SC2086
 "$build/fuzz/fuzz_$name" $dict $max_len -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \

@@ -10,6 +10,7 @@ import { followWindow } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { say } from './notes.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
+import { offerShare, takeShare } from './share.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
 import { storageNotes } from './storage.js';
@@ -55,8 +56,10 @@ window.kysymora = {
 takeKeys();
 takeOpenedPacks(() => {
   restart();
+  offerShare();
   focusKeys();
 });
+takeShare();
 document.getElementById('reset').addEventListener('click', async () => {
   await resetSettings();
   focusKeys();
@@ -70,6 +73,7 @@ const first = packsAsked() ? 'kysf30_toml' : 'kysf30';
 loadScript(first).catch(() => {});
 loadBinary(first).catch(() => {});
 fetchShipped().then(fetchPacks).then((missing) => {
+  offerShare();
   if (missing.length === 0) {
     start('kysf30');
   } else {
