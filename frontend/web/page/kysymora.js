@@ -12,6 +12,7 @@ import { say } from './notes.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
+import { steadySeen } from './steady.js';
 import { storageNotes } from './storage.js';
 
 const { tr, filled } = window.kysymoraMessages;
@@ -45,6 +46,7 @@ window.kysymora = {
   // The 640x350 look the player sees now, as RGBA.
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
+  get steady() { return steadySeen.steady; },
 };
 
 takeKeys();
