@@ -59,6 +59,10 @@ std::size_t QuestionDraw::below(std::size_t count) {
   return static_cast<std::size_t>(z % count);
 }
 
+void hand_on_draw(const QuestionDraw& draw, Session& next) {
+  if (!next.seed.empty()) next.seed = std::to_string(draw.state());
+}
+
 void draw_questions(Pack& pack, QuestionDraw& draw) {
   std::vector<std::size_t> order(pack.pool.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
