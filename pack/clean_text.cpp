@@ -40,6 +40,7 @@ std::pair<char32_t, utf8proc_ssize_t> char_at(std::string_view text, std::size_t
   return {static_cast<char32_t>(c), n};
 }
 
+// A combining mark: a category M character, which composing may join to the letter before it.
 bool is_combining_mark(char32_t c) {
   // Every combining mark stands at U+0300 or above.
   if (c < 0x300) return false;
@@ -83,23 +84,33 @@ SourcePlace CleanText::in_input(SourcePlace at) const {
   });
   if (after == changed_.begin() || (after - 1)->line != at.line) return at;
   const Changed& piece = *(after - 1);
-  // Within the piece: its first character's place, the letter its marks were composed on.
-  if (at.column < piece.column + piece.length) return {at.line, piece.input_column};
+  // Within the piece: its first character is the letter its marks were composed on, and the
+  // marks left over behind it are the last ones written.
+  if (const int k = at.column - piece.column; k < piece.length) {
+    return {at.line, piece.input_column +
+                         (k == 0 ? 0 : std::clamp(piece.input_length - piece.length + k, 0, piece.input_length - 1))};
+  }
   return {at.line, at.column - (piece.column + piece.length) + piece.input_column + piece.input_length};
 }
 
 std::optional<PackFault> clean_pack_text(std::string_view utf8, CleanText& clean) {
-  int line = 1;
-  int column = 1;
-  // Where the run of combining marks that is being counted started, and how long it is.
-  SourcePlace marks_at;
-  std::size_t marks = 0;
-  // Characters below U+0300, where the combining marks start, are all in NFC and combine with
-  // nothing before them: a text of those alone, such as Finnish typed in an editor, is left
-  // as it is.
+  // NFC piece by piece. A piece is a character that composes with nothing before it and those
+  // that follow it and may: combining marks, and the vowels and final consonants of Hangul.
+  // Composing never reaches from one piece into the next, and a piece that composing makes
+  // shorter or longer tells how the columns after it on its line move. A piece of characters
+  // below U+0300 alone is in NFC already, as Finnish typed in an editor is.
+  std::string nfc;
+  std::size_t copied = 0;  // the bytes of the text up to here are in `nfc` or composed there
+  SourcePlace at{1, 1};    // the character's place in the file
+  std::size_t piece = 0;
+  SourcePlace piece_at{1, 1};
+  int nfc_column = 1;  // where the piece stands in `nfc`
   bool composable = false;
-  for (std::size_t i = 0; i <= utf8.size();) {
-    const auto [c, n] = i < utf8.size() ? char_at(utf8, i) : std::pair<char32_t, utf8proc_ssize_t>{U'\n', 1};
+  SourcePlace marks_at;  // the run of combining marks, and its length
+  std::size_t marks = 0;
+  for (std::size_t i = 0;;) {
+    const bool end = i == utf8.size();
+    const auto [c, n] = end ? std::pair<char32_t, utf8proc_ssize_t>{U'\n', 0} : char_at(utf8, i);
     if (n < 0) {
       const auto byte = static_cast<unsigned char>(utf8[i]);
       // Latin-1 and Windows-1252 have the same letters from 0xA0 up, where Finnish has its own.
@@ -108,12 +119,13 @@ std::optional<PackFault> clean_pack_text(std::string_view utf8, CleanText& clean
                                    "UTF-8, the encoding a pack is read in"),
                                 hex_byte(byte), latin1_letter(byte))
                        : tr("the file is not UTF-8 here: save the file as UTF-8, the encoding a pack is read in");
-      return PackFault{line, column, message};
+      return PackFault{at.line, at.column, message};
     }
+    const bool mark = !end && is_combining_mark(c);
     // Bringing a run of marks to NFC takes time that grows with the square of its length:
     // Unicode's own limit for a text that streams safely is 30, where a letter carries a few.
-    if (is_combining_mark(c)) {
-      if (marks++ == 0) marks_at = {line, column};
+    if (mark) {
+      if (marks++ == 0) marks_at = at;
     } else if (marks > k_most_combining_marks) {
       return PackFault{marks_at.line, marks_at.column,
                        filled(tr("%zu combining marks (accents and the like) stand in a row here, where a letter "
@@ -122,65 +134,46 @@ std::optional<PackFault> clean_pack_text(std::string_view utf8, CleanText& clean
     } else {
       marks = 0;
     }
-    if (c == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
+    // A line's end, and the start of a line, start a piece too, so that a piece stays on its line.
+    const bool starts = end || c == '\n' || at.column == 1 || !(mark || (c >= 0x1160 && c <= 0x11FF));
+    if (starts && i > piece) {
+      const std::string_view written = utf8.substr(piece, i - piece);
+      const int written_length = static_cast<int>(count_characters(written));
+      int length = written_length;
+      if (composable) {
+        nfc += utf8.substr(copied, piece - copied);
+        utf8proc_uint8_t* composed = nullptr;
+        const auto bytes = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(written.data()),
+                                        static_cast<utf8proc_ssize_t>(written.size()), &composed,
+                                        static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+        if (bytes < 0)
+          return PackFault{piece_at.line, piece_at.column,
+                           tr("the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in")};
+        const std::string_view out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(bytes));
+        length = static_cast<int>(count_characters(out));
+        nfc += out;
+        std::free(composed);
+        copied = i;
+        if (length != written_length) {
+          clean.changed_.push_back({piece_at.line, nfc_column, length, piece_at.column, written_length});
+        }
+      }
+      nfc_column = at.column == 1 ? 1 : nfc_column + length;
+      piece = i;
+      piece_at = at;
+      composable = false;
     }
+    if (end) break;
     composable = composable || c >= 0x300;
+    if (c == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else {
+      ++at.column;
+    }
     i += static_cast<std::size_t>(n);
   }
-  if (!composable) {
-    clean.text = with_no_break_spaces_as_blanks(utf8);
-    return std::nullopt;
-  }
-  // NFC piece by piece, each piece a character below U+0300 and the characters of U+0300 and
-  // above that follow it: composing never reaches across from one piece to the next, and a
-  // piece that composing makes shorter or longer tells how the columns after it move.
-  std::string nfc;
-  nfc.reserve(utf8.size());
-  line = 1;
-  int nfc_column = 1;
-  int input_column = 1;
-  for (std::size_t start = 0; start < utf8.size();) {
-    const auto [first, first_bytes] = char_at(utf8, start);
-    std::size_t end = start + static_cast<std::size_t>(first_bytes);
-    bool high = first >= 0x300;
-    // A line's end is a piece of its own, so that a line may start with a mark.
-    while (first != '\n' && end < utf8.size() && char_at(utf8, end).first >= 0x300) {
-      high = true;
-      end += static_cast<std::size_t>(char_at(utf8, end).second);
-    }
-    const std::string_view piece = utf8.substr(start, end - start);
-    const int input_length = static_cast<int>(count_characters(piece));
-    int length = input_length;
-    if (!high) {
-      nfc += piece;
-    } else {
-      utf8proc_uint8_t* composed = nullptr;
-      const auto bytes = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(piece.data()),
-                                      static_cast<utf8proc_ssize_t>(piece.size()), &composed,
-                                      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-      if (bytes < 0) {
-        return PackFault{line, input_column,
-                         tr("the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in")};
-      }
-      const std::string_view out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(bytes));
-      length = static_cast<int>(count_characters(out));
-      nfc += out;
-      std::free(composed);
-      if (length != input_length) clean.changed_.push_back({line, nfc_column, length, input_column, input_length});
-    }
-    if (piece == "\n") {
-      ++line;
-      nfc_column = input_column = 1;
-    } else {
-      nfc_column += length;
-      input_column += input_length;
-    }
-    start = end;
-  }
+  nfc += utf8.substr(copied);
   clean.text = with_no_break_spaces_as_blanks(nfc);
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -443,6 +444,16 @@ TEST(Pack, PastedTextReadsAsTypedText) {
             "p.toml:7:21: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
 }
 
+// A text of 1 MiB may hold a fault in every character: a hundred are listed, each at its
+// column, and the last line says how many more there are from there on.
+TEST(Pack, AHundredFaultsAreListedAndTheRestCounted) {
+  const PackReading r =
+      read_pack(typed_pack("[[questions]]\nlines = [\"" + repeat("€", 500) + "\"]\naccepted = [\"A\"]\n"));
+  ASSERT_EQ(r.faults.size(), 101u);
+  EXPECT_EQ(r.faults[99].column, 11 + 99);
+  EXPECT_EQ(describe_faults("p.toml", {r.faults[100]}), "p.toml:7:111: 400 more faults from here on, not listed\n");
+}
+
 // Bringing a run of combining marks to NFC takes time that grows with its square (half a
 // million of them kept every program busy for minutes): more than 30 in a row are a fault at
 // the first of them, in a comment too, before anything is composed.
@@ -501,6 +512,13 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
   std::vector<std::string> sorted = first;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a question drawn twice";
+  // Every question comes up over enough games: one misses all 300 with a chance below e^-50.
+  std::set<std::string> seen;
+  for (int game = 0; game < 300; ++game) {
+    const std::vector<std::string> ten = drawn(eight);
+    seen.insert(ten.begin(), ten.end());
+  }
+  EXPECT_EQ(seen.size(), 60u) << "a question of the pool never drawn";
 
   const PackReading ten = read_pack(typed_pack());
   ASSERT_TRUE(ten.pack);
