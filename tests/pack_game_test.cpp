@@ -252,10 +252,10 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   EXPECT_EQ(checked.output, pool.string() +
                                 ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
                                 "questions, ten drawn at random for each game\n");
-  // In one run: a single-player game, two two-player games (the first question of each), and
-  // a single-player game again, each question as it is shown.
+  // In one run: two single-player games, two two-player games (the first question of each), and
+  // a single-player game again in the main program started anew, each question as it is shown.
   struct Run {
-    std::vector<std::string> first_game, duels, second_game;
+    std::vector<std::string> first_game, second_game, duels, third_game;
     bool operator==(const Run&) const = default;
   };
   const auto run_of = [&](const std::string& seed) {
@@ -265,11 +265,13 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
       for (int n = 1; n <= 10; ++n) keys += "{SHOT " + name + std::to_string(n) + "}Vastaus\n ";
       return keys;
     };
-    const std::string keys = game_keys("a") + "02{SHOT duel1}0\n1" + "12{SHOT duel2}0\n1" + game_keys("b");
+    const std::string keys =
+        game_keys("a") + "0" + game_keys("b").substr(1) + "02{SHOT duel1}0\n1" + "12{SHOT duel2}0\n1" + game_keys("c");
     EXPECT_EQ(game.play(keys), 3) << game.output();
     Run run;
     for (int n = 1; n <= 10; ++n) {
-      for (const auto& [name, shown] : {std::pair{"a", &run.first_game}, std::pair{"b", &run.second_game}}) {
+      for (const auto& [name, shown] :
+           {std::pair{"a", &run.first_game}, std::pair{"b", &run.second_game}, std::pair{"c", &run.third_game}}) {
         if (const auto q = game.shot(name + std::to_string(n))) shown->push_back(q->row(6));
       }
     }
@@ -281,8 +283,9 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   const Run first = run_of("1");
   ASSERT_EQ(first.first_game.size(), 10u);
   ASSERT_EQ(first.second_game.size(), 10u);
+  ASSERT_EQ(first.third_game.size(), 10u);
   ASSERT_EQ(first.duels.size(), 2u);
-  for (const std::vector<std::string>* shown : {&first.first_game, &first.second_game}) {
+  for (const std::vector<std::string>* shown : {&first.first_game, &first.second_game, &first.third_game}) {
     for (const std::string& q : *shown) {
       EXPECT_EQ(q.substr(0, 22), "              Kysymys ") << q;
       EXPECT_EQ(std::count(shown->begin(), shown->end(), q), 1) << q << " shown twice";
@@ -290,6 +293,7 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   }
   for (const std::string& q : first.duels) EXPECT_EQ(q.substr(0, 34), "              Kaksinpelin kysymys ") << q;
   EXPECT_NE(first.second_game, first.first_game) << "the next game of the run draws anew";
+  EXPECT_NE(first.third_game, first.second_game) << "the main program started anew draws anew";
   EXPECT_NE(first.duels[1], first.duels[0]) << "the next two-player game of the run draws anew";
   EXPECT_EQ(run_of("1"), first);
   EXPECT_NE(run_of("2"), first);
