@@ -1,10 +1,11 @@
-// Measures the page in headless Chromium: the download, the time from load to the main menu,
+// Measures the page in headless Chromium: the download, the time from load to the main menu
+// (also on a phone on a slow link),
 // the processor time the page takes while it waits for a key (and how often it draws then),
 // and the time from a key to the frame that shows its answer. Prints numbers; asserts nothing.
 //
-// node bench/web_page.mjs SITE_DIR NODE_MODULES_DIR
-import { spawn } from 'node:child_process';
+// node bench/web_page.mjs SITE_DIR NODE_MODULES_DIR [link]   (link: only the phone on a slow link)
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -35,12 +36,46 @@ for (const p of duels) console.log(`  ${p}: ${kib(sum([`${p}.js`, `${p}.wasm`]))
 const folder = fs.readdirSync(siteDir).filter((f) => fs.statSync(path.join(siteDir, f)).isFile());
 console.log(`the whole folder the service worker keeps: ${kib(sum(folder))} gzipped (${folder.length} files)`);
 
-const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0', '--directory', siteDir],
-  { stdio: ['ignore', 'pipe', 'ignore'] });
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /port (\d+)/.exec(String(d));
-  if (m) resolve(`http://127.0.0.1:${m[1]}/`);
-}));
+// The folder served as a host serves it: gzipped where the browser takes it (as every host
+// and CDN does for text and WebAssembly), with its files' times for revalidation. Each request
+// is counted with the bytes sent, the service worker's too, which the page's own view of the
+// network does not show.
+const served = [];
+const k_types = { html: 'text/html', js: 'text/javascript', css: 'text/css', wasm: 'application/wasm', png: 'image/png',
+  svg: 'image/svg+xml', webmanifest: 'application/manifest+json', wav: 'audio/wav', toml: 'text/plain' };
+const server = http.createServer((request, response) => {
+  const arrived = Date.now();
+  let name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1);
+  if (name === '') name = 'index.html';
+  const file = path.join(siteDir, name);
+  let stat;
+  try {
+    stat = fs.statSync(file);
+  } catch (e) {
+    response.writeHead(404).end();
+    served.push({ name, bytes: 0, at: arrived });
+    return;
+  }
+  const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+  const since = request.headers['if-modified-since'];
+  if (since && new Date(since) >= modified) {
+    response.writeHead(304).end();
+    served.push({ name, bytes: 0, at: arrived });
+    return;
+  }
+  let body = fs.readFileSync(file);
+  const type = k_types[path.extname(name).slice(1)] || 'application/octet-stream';
+  const headers = { 'Content-Type': type, 'Last-Modified': modified.toUTCString() };
+  if (/gzip/.test(request.headers['accept-encoding'] || '') && type !== 'image/png') {
+    body = zlib.gzipSync(body, { level: 6 });
+    headers['Content-Encoding'] = 'gzip';
+  }
+  headers['Content-Length'] = body.length;
+  response.writeHead(200, headers).end(body);
+  served.push({ name, bytes: body.length, at: arrived });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -62,6 +97,47 @@ for (let i = 0; i < 5; i++) {
   await context.close();
 }
 console.log(`load to the main menu: ${median(cold).toFixed(0)} ms (empty cache), ${median(warm).toFixed(0)} ms (cached), median of 5`);
+
+// A phone on a slow link (150 ms each way, 1.6 Mbit/s down, 750 kbit/s up): from the start of
+// the navigation to the main menu, a first visit and the next one, and what the host sent for
+// each until the menu showed and, for the first, in the ten seconds after it (the sounds, and
+// the service worker keeping the site).
+const quiet = async (ms) => {
+  for (let n = served.length; ; n = served.length) {
+    await new Promise((r) => setTimeout(r, ms));
+    if (served.length === n) return;
+  }
+};
+const sent = (from, to = served.length) => {
+  const part = served.slice(from, to);
+  return `${part.length} requests, ${kib(part.reduce((n, r) => n + r.bytes, 0))}`;
+};
+{
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  const p = await phone.newPage();
+  const cdp = await phone.newCDPSession(p);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+  for (const visit of ['first visit', 'next visit']) {
+    const from = served.length;
+    await p.goto(url);
+    await p.waitForFunction(() => window.kysymora && kysymora.firstWait !== null, null, { timeout: 60000 });
+    const [ms, menuAt] = await p.evaluate(() => [kysymora.firstWait, performance.timeOrigin + kysymora.firstWait]);
+    await quiet(visit === 'first visit' ? 10000 : 2000);
+    // A request made before the menu showed is one the menu waited for.
+    let menu = from;
+    while (menu < served.length && served[menu].at <= menuAt) menu++;
+    console.log(`phone link, ${visit}: the menu at ${ms.toFixed(0)} ms; sent before it ${sent(from, menu)}, after it ${sent(menu)}`);
+    if (visit === 'first visit') console.log(`  before the menu: ${served.slice(from, menu).map((r) => r.name).join(' ')}`);
+  }
+  await phone.close();
+}
+if (process.argv[4] === 'link') {
+  await browser.close();
+  server.close();
+  process.exit(0);
+}
 
 const context = await browser.newContext();
 const p = await context.newPage();
@@ -86,11 +162,11 @@ function browserTicks() {
       children.set(pid, { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]), kind: kind ? kind[1] : 'browser' });
     } catch (e) { /* gone */ }
   }
-  // The browser is this process's child, as is the little server, which is left out.
+  // The browser is this process's child (the server is this process, left out).
   const root = String(process.pid);
   const ticks = { all: 0 };
   for (const [pid, p] of children) {
-    if (pid === String(server.pid) || pid === root) continue;
+    if (pid === root) continue;
     for (let q = pid, hops = 0; q && hops < 10; q = children.get(q) ? children.get(q).parent : null, hops++) {
       if (q === root) {
         ticks.all += p.ticks;
@@ -174,4 +250,4 @@ await p.waitForTimeout(100);
 const lat = await p.evaluate(() => window.kyLatency);
 console.log(`key to frame: median ${median(lat).toFixed(1)} ms, max ${Math.max(...lat).toFixed(1)} ms over ${lat.length} keys`);
 await browser.close();
-server.kill();
+server.close();

@@ -21,18 +21,18 @@ Console::Console(Device& device, std::string_view program) : device_(device) {
 
 void Console::select_graphics() {
   vm_.mode = Mode::graphics;
-  vm_.fg = 15;
-  vm_.bg = 0;
-  vm_.palette[0] = 0;
-  pen_.colour = 15;
+  vm_.fg = colour::white;
+  vm_.bg = colour::black;
+  vm_.palette[0] = colour::black;
+  pen_.colour = colour::white;
   clear();
 }
 
 void Console::select_text() {
   vm_.mode = Mode::text;
-  vm_.fg = 7;
-  vm_.bg = 0;
-  vm_.palette[0] = 0;
+  vm_.fg = colour::light_grey;
+  vm_.bg = colour::black;
+  vm_.palette[0] = colour::black;
   clear();
 }
 
@@ -122,20 +122,22 @@ void Console::draw(std::string_view commands) {
 
 // Keyboard.
 
-std::string Console::poll_key() { return device_.poll_key(vm_); }
+std::optional<Key> Console::poll_key() { return device_.poll_key(vm_); }
 
 void Console::discard_keys() {
-  while (!poll_key().empty()) {
+  while (poll_key()) {
   }
 }
 
-std::string Console::wait_key() { return device_.wait_key(vm_); }
+Key Console::wait_key() { return device_.wait_key(vm_); }
 
 char Console::choose(std::string_view accepted) {
   discard_keys();
   while (true) {
-    const std::string key = upper(wait_key());
-    if (key.size() == 1 && accepted.find(key[0]) != std::string_view::npos) return key[0];
+    const Key key = wait_key();
+    if (key.is_extended()) continue;
+    const char ch = upper(std::string(1, static_cast<char>(key.byte)))[0];
+    if (accepted.find(ch) != std::string_view::npos) return ch;
   }
 }
 
@@ -147,9 +149,9 @@ std::string Console::read_line(std::string_view prompt) {
     vm_.cursor_shown = true;
     changed();
     while (true) {
-      const std::string key = wait_key();
-      if (key.size() != 1) continue;  // function and cursor keys do not edit the line
-      const auto ch = static_cast<unsigned char>(key[0]);
+      const Key key = wait_key();
+      if (key.is_extended()) continue;  // function and cursor keys do not edit the line
+      const unsigned char ch = key.byte;
       if (ch == keys::k_enter) break;
       if (ch == keys::k_backspace || ch == keys::k_esc) {
         // Backspace takes back the last character; Esc the whole line.
@@ -204,7 +206,9 @@ void Console::play(std::string_view music) {
 
 // Date and files.
 
-std::string Console::today() {
+std::string Console::today() { return run_date(); }
+
+std::string run_date() {
   const std::string& fixed = program_services().session().date;
   if (!fixed.empty()) return fixed;
   const std::time_t now = std::time(nullptr);

@@ -41,9 +41,9 @@ class Console {
   void draw(std::string_view commands);
 
   // Keyboard.
-  std::string poll_key();
+  std::optional<Key> poll_key();
   void discard_keys();
-  std::string wait_key();
+  Key wait_key();
   // A choice key loop: discards waiting keys, then waits until a key whose upper-case form
   // is one of `accepted` arrives, and returns that upper-case key. Other keys do nothing.
   char choose(std::string_view accepted);
@@ -95,5 +95,9 @@ class Console {
   // Where each echoed character of the line being read stands, for Backspace.
   std::vector<std::pair<int, int>> echo_;
 };
+
+// The date the programs of this run see as today, "mm-dd-yyyy": the session's (the launcher's
+// --date or a replayed recording's), else the day by the clock.
+std::string run_date();
 
 }  // namespace ky

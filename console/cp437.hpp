@@ -47,7 +47,9 @@ constexpr std::optional<unsigned char> cp437_from_unicode(char32_t c) {
   return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at s[i], advancing i. Malformed input yields U+FFFD.
+// Decodes one UTF-8 sequence at s[i], advancing i. Malformed input yields U+FFFD: a byte that
+// begins no sequence, a sequence cut short, and those that decode to a value but are not UTF-8,
+// an overlong form (C0 B0 for "0"), a surrogate and anything beyond U+10FFFF.
 constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char b0 = byte(i);
@@ -74,7 +76,15 @@ constexpr char32_t next_utf8(std::string_view s, std::size_t& i) {
     c = (c << 6) | (byte(i) & 0x3F);
     ++i;
   }
+  constexpr char32_t k_least[] = {0, 0x80, 0x800, 0x10000};
+  if (c < k_least[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0xFFFD;
   return c;
+}
+
+// Whether next_utf8 gave c for s[start, end) because the bytes are not UTF-8, rather than
+// for a U+FFFD that the text holds.
+constexpr bool not_utf8(std::string_view s, std::size_t start, std::size_t end, char32_t c) {
+  return c == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD";
 }
 
 // Converts UTF-8 to code page 437; nothing when a character has no code page 437 byte.

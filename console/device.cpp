@@ -34,8 +34,7 @@ std::unique_ptr<Device> open_device() {
     script = parse_key_script(*text);
     if (!script.error.empty()) fail(script.error);
   }
-  return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos,
-                                          HeadlessDevice::decode_hex(s.keys_waiting));
+  return std::make_unique<HeadlessDevice>(std::move(script), s.shots_dir, s.key_pos, s.keys_waiting);
 }
 
 }  // namespace ky

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
+#include <optional>
 #include <string_view>
 
+#include "console/keys.hpp"
 #include "console/note.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
@@ -23,10 +24,10 @@ class Device {
   // The screen may have changed and the program is about to idle (wait for a key, play,
   // run a command): show it.
   virtual void present(const VideoMemory& vm) = 0;
-  // Takes one key from the queue, or returns "" at once when none waits.
-  virtual std::string poll_key(const VideoMemory& vm) = 0;
+  // Takes one key from the queue, or returns nothing at once when none waits.
+  virtual std::optional<Key> poll_key(const VideoMemory& vm) = 0;
   // Sleeps until a key arrives and takes it.
-  virtual std::string wait_key(const VideoMemory& vm) = 0;
+  virtual Key wait_key(const VideoMemory& vm) = 0;
   // The speaker: the note's tone (none for a rest), then its silence; returns when both are
   // over.
   virtual void play(const Note& note) = 0;

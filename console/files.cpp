@@ -1,10 +1,12 @@
 #include "console/files.hpp"
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "i18n/messages.hpp"
 
 namespace ky {
 
@@ -60,6 +62,14 @@ std::string_view write_error_message(int error) {
       // A failing disk, a name the file system refuses and the like: the old system's word
       // for a file operation that failed for a reason of its own.
       return "Path/File access error";
+  }
+}
+
+std::string own_file_refusal(int error) {
+  switch (error) {
+    case ELOOP: return tr("a link, which is not followed here: name the file itself");
+    case ENODEV: return tr("not a regular file but a FIFO or a device");
+    default: return std::strerror(error);
   }
 }
 

@@ -50,6 +50,14 @@ int create_file_whole(const std::filesystem::path& file, std::string_view bytes)
 // at its name is not followed, and anything but a regular file of this user's is refused
 // (EACCES, ENODEV). Nothing, with *error, when it cannot be opened.
 std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error);
+// A file of the run's own started anew to be written as it goes (the record of a game's keys):
+// made where nothing stands, as F12's pictures are, or else a regular file of this user's
+// emptied. A link at the name is never followed (ELOOP); a FIFO or a device is refused at once,
+// without waiting for a reader (ENODEV), and so is a directory (EISDIR) and another user's file
+// (EACCES). Nothing, with *error, when it cannot be opened.
+std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error);
+// Why open_own_file_anew refused, in words for a person.
+std::string own_file_refusal(int error);
 // Makes a directory's entries (a rename in it) last: flushed to the disk, or to whatever
 // storage the platform keeps its files in. Gives 0, or the errno of what failed.
 int sync_directory(const std::filesystem::path& dir);

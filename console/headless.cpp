@@ -1,7 +1,6 @@
 #include "console/headless.hpp"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "console/files.hpp"
@@ -14,11 +13,8 @@ namespace ky {
 
 HeadlessDevice::HeadlessDevice(KeyScript script, std::string shots_dir, std::size_t pos, std::string waiting)
     : script_(std::move(script)), shots_dir_(std::move(shots_dir)), pos_(pos) {
-  // Waiting keys travel as a flat list of one- and two-byte keys.
   for (std::size_t i = 0; i < waiting.size();) {
-    const std::size_t n = waiting[i] == '\0' && i + 1 < waiting.size() ? 2 : 1;
-    waiting_.push_back(waiting.substr(i, n));
-    i += n;
+    if (const auto key = Key::next(waiting, i)) waiting_.push_back(*key);
   }
   if (!shots_dir_.empty()) {
     int error = 0;
@@ -35,24 +31,24 @@ HeadlessDevice::~HeadlessDevice() {
 // A key marked ahead is typed as soon as the key before it has been taken.
 void HeadlessDevice::type_ahead() {
   if (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::key && script_.items[pos_].ahead) {
-    waiting_.emplace_back(script_.items[pos_].key());
+    waiting_.push_back(script_.items[pos_].key);
     ++pos_;
   }
 }
 
-std::string HeadlessDevice::take_waiting() {
-  std::string key = std::move(waiting_.front());
+Key HeadlessDevice::take_waiting() {
+  const Key key = waiting_.front();
   waiting_.pop_front();
   type_ahead();
   return key;
 }
 
-std::string HeadlessDevice::poll_key(const VideoMemory&) {
-  if (waiting_.empty()) return {};
+std::optional<Key> HeadlessDevice::poll_key(const VideoMemory&) {
+  if (waiting_.empty()) return std::nullopt;
   return take_waiting();
 }
 
-std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
+Key HeadlessDevice::wait_key(const VideoMemory& vm) {
   if (!waiting_.empty()) return take_waiting();
   while (pos_ < script_.items.size() && script_.items[pos_].kind == ScriptItem::Kind::shot) {
     shot(vm, std::string(script_.shot_name(pos_)));
@@ -65,7 +61,7 @@ std::string HeadlessDevice::wait_key(const VideoMemory& vm) {
     std::fflush(nullptr);
     program_services().end_program(3);
   }
-  std::string key(script_.items[pos_++].key());
+  const Key key = script_.items[pos_++].key;
   type_ahead();
   return key;
 }
@@ -100,30 +96,16 @@ void HeadlessDevice::fail_to_write(const std::string& shot, int error) {
   program_services().end_program(2);
 }
 
-std::string HeadlessDevice::waiting_hex() const {
-  static constexpr char k_hex[] = "0123456789abcdef";
+std::string HeadlessDevice::waiting_bytes() const {
   std::string out;
-  for (const std::string& key : waiting_) {
-    for (const char c : key) {
-      out += k_hex[(static_cast<unsigned char>(c) >> 4) & 15];
-      out += k_hex[static_cast<unsigned char>(c) & 15];
-    }
-  }
-  return out;
-}
-
-std::string HeadlessDevice::decode_hex(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(std::strtol(std::string(hex.substr(i, 2)).c_str(), nullptr, 16));
-  }
+  for (const Key& key : waiting_) out += key.bytes();
   return out;
 }
 
 void HeadlessDevice::before_exec(Session& next) {
   // The next program of the chain goes on where this one stopped reading.
   next.key_pos = pos_;
-  next.keys_waiting = waiting_hex();
+  next.keys_waiting = waiting_bytes();
   if (log_) std::fflush(log_);
 }
 

@@ -14,13 +14,13 @@ namespace ky {
 class HeadlessDevice final : public Device {
  public:
   // pos: how many script items earlier programs of the run used; waiting: keys they left
-  // typed ahead, not yet taken.
+  // typed ahead, not yet taken, as the bytes of one key after another (Key::bytes).
   HeadlessDevice(KeyScript script, std::string shots_dir, std::size_t pos = 0, std::string waiting = {});
   ~HeadlessDevice() override;
 
   void present(const VideoMemory&) override {}
-  std::string poll_key(const VideoMemory& vm) override;
-  std::string wait_key(const VideoMemory& vm) override;
+  std::optional<Key> poll_key(const VideoMemory& vm) override;
+  Key wait_key(const VideoMemory& vm) override;
   void play(const Note& note) override;
   void event(std::string_view line) override;
   void before_exec(Session& next) override;
@@ -28,11 +28,10 @@ class HeadlessDevice final : public Device {
 
   // The key script position and waiting keys in the form the next program takes them.
   [[nodiscard]] std::size_t position() const { return pos_; }
-  [[nodiscard]] std::string waiting_hex() const;
-  static std::string decode_hex(std::string_view hex);
+  [[nodiscard]] std::string waiting_bytes() const;
 
  private:
-  std::string take_waiting();
+  Key take_waiting();
   void type_ahead();
   void shot(const VideoMemory& vm, const std::string& name);
   // `shot` names the shot that could not be written; empty, it was the events log.
@@ -41,7 +40,7 @@ class HeadlessDevice final : public Device {
   KeyScript script_;
   std::string shots_dir_;
   std::size_t pos_ = 0;
-  std::deque<std::string> waiting_;
+  std::deque<Key> waiting_;
   std::FILE* log_ = nullptr;
 };
 

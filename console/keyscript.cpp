@@ -8,6 +8,7 @@
 #include "console/cp437.hpp"
 #include "console/dos_date.hpp"
 #include "console/keys.hpp"
+#include "console/session.hpp"
 #include "i18n/messages.hpp"
 
 namespace ky {
@@ -16,36 +17,38 @@ namespace {
 
 struct Named {
   const char* name;
-  std::string key;
+  Key key;
 };
 
-const std::vector<Named>& named_keys() {
-  static const std::vector<Named> table = [] {
-    std::vector<Named> t = {
-        {"ENTER", "\r"},
-        {"ESC", "\x1b"},
-        {"BS", "\b"},
-        {"TAB", "\t"},
-        {"F11", keys::extended(keys::k_f11)},
-        {"F12", keys::extended(keys::k_f12)},
-        {"UP", keys::extended(keys::k_up)},
-        {"DOWN", keys::extended(keys::k_down)},
-        {"LEFT", keys::extended(keys::k_left)},
-        {"RIGHT", keys::extended(keys::k_right)},
-        {"HOME", keys::extended(keys::k_home)},
-        {"END", keys::extended(keys::k_end)},
-        {"PGUP", keys::extended(keys::k_pgup)},
-        {"PGDN", keys::extended(keys::k_pgdn)},
-        {"INS", keys::extended(keys::k_ins)},
-        {"DEL", keys::extended(keys::k_del)},
-        {"SHIFT+TAB", keys::extended(keys::k_shift_tab)},
-    };
-    static const char* f[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
-    for (int i = 0; i < 10; ++i) t.push_back({f[i], keys::extended(static_cast<unsigned char>(keys::k_f1 + i))});
-    return t;
-  }();
-  return table;
-}
+constexpr Named k_named_keys[] = {
+    {"ENTER", Key::of(keys::k_enter)},
+    {"ESC", Key::of(keys::k_esc)},
+    {"BS", Key::of(keys::k_backspace)},
+    {"TAB", Key::of(keys::k_tab)},
+    {"F1", Key::extended(keys::k_f1)},
+    {"F2", Key::extended(keys::k_f1 + 1)},
+    {"F3", Key::extended(keys::k_f1 + 2)},
+    {"F4", Key::extended(keys::k_f1 + 3)},
+    {"F5", Key::extended(keys::k_f1 + 4)},
+    {"F6", Key::extended(keys::k_f1 + 5)},
+    {"F7", Key::extended(keys::k_f1 + 6)},
+    {"F8", Key::extended(keys::k_f1 + 7)},
+    {"F9", Key::extended(keys::k_f1 + 8)},
+    {"F10", Key::extended(keys::k_f1 + 9)},
+    {"F11", Key::extended(keys::k_f11)},
+    {"F12", Key::extended(keys::k_f12)},
+    {"UP", Key::extended(keys::k_up)},
+    {"DOWN", Key::extended(keys::k_down)},
+    {"LEFT", Key::extended(keys::k_left)},
+    {"RIGHT", Key::extended(keys::k_right)},
+    {"HOME", Key::extended(keys::k_home)},
+    {"END", Key::extended(keys::k_end)},
+    {"PGUP", Key::extended(keys::k_pgup)},
+    {"PGDN", Key::extended(keys::k_pgdn)},
+    {"INS", Key::extended(keys::k_ins)},
+    {"DEL", Key::extended(keys::k_del)},
+    {"SHIFT+TAB", Key::extended(keys::k_shift_tab)},
+};
 
 bool valid_shot_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -71,7 +74,7 @@ namespace {
 // control character or no character at all. Each fault names its place by its byte offset.
 std::string no_key_error(std::string_view s, std::size_t start, std::size_t end, char32_t u) {
   char code[16];
-  if (u == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") {
+  if (not_utf8(s, start, end, u)) {
     std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
     return filled(tr("the byte %s at byte offset %zu of the key script is not UTF-8"), std::string(code), start);
   }
@@ -87,12 +90,8 @@ std::string no_key_error(std::string_view s, std::size_t start, std::size_t end,
 KeyScript parse_key_script(std::string_view s) {
   KeyScript script;
   bool ahead = false;
-  auto add_key = [&](std::string_view key) {
-    ScriptItem item;
-    item.ahead = ahead;
-    item.key_size = static_cast<std::uint8_t>(key.size());
-    for (std::size_t k = 0; k < key.size() && k < item.key_bytes.size(); ++k) item.key_bytes[k] = key[k];
-    script.items.push_back(item);
+  auto add_key = [&](Key key) {
+    script.items.push_back(ScriptItem{ScriptItem::Kind::key, ahead, key});
     ahead = false;
   };
   for (std::size_t i = 0; i < s.size();) {
@@ -102,13 +101,13 @@ KeyScript parse_key_script(std::string_view s) {
       continue;
     }
     if (c == '\n') {
-      add_key("\r");
+      add_key(Key::of(keys::k_enter));
       ++i;
       continue;
     }
     if (c == '{') {
       if (i + 1 < s.size() && s[i + 1] == '{') {
-        add_key("{");
+        add_key(Key::of('{'));
         i += 2;
         continue;
       }
@@ -119,6 +118,11 @@ KeyScript parse_key_script(std::string_view s) {
         return script;
       }
       const std::string_view name = s.substr(i + 1, close - i - 1);
+      // A NUL would end the name where the messages show it.
+      if (const std::size_t nul = name.find('\0'); nul != std::string_view::npos) {
+        script.error = no_key_error(s, i + 1 + nul, i + 2 + nul, 0);
+        return script;
+      }
       i = close + 1;
       if (name.substr(0, 5) == "DATE ") {
         const std::string_view date = name.substr(5);
@@ -131,6 +135,19 @@ KeyScript parse_key_script(std::string_view s) {
           return script;
         }
         script.date = date;
+        continue;
+      }
+      if (name.substr(0, 5) == "SEED ") {
+        if (!script.items.empty() || ahead || script.seed) {
+          script.error = filled(tr("{%s} belongs once at the start of the key script"), std::string(name));
+          return script;
+        }
+        const auto seed = session_kind::seed::parse(name.substr(5));
+        if (!seed || !*seed) {
+          script.error = session_kind::seed::malformed("{SEED}", name.substr(5));
+          return script;
+        }
+        script.seed = *seed;
         continue;
       }
       if (name == "AHEAD") {
@@ -151,11 +168,11 @@ KeyScript parse_key_script(std::string_view s) {
           return script;
         }
         script.shots.emplace_back(script.items.size(), std::string(shot));
-        script.items.push_back(ScriptItem{ScriptItem::Kind::shot});
+        script.items.push_back(ScriptItem{ScriptItem::Kind::shot, false, Key{}});
         continue;
       }
       bool known = false;
-      for (const Named& n : named_keys()) {
+      for (const Named& n : k_named_keys) {
         if (name == n.name) {
           add_key(n.key);
           known = true;
@@ -169,33 +186,32 @@ KeyScript parse_key_script(std::string_view s) {
       continue;
     }
     if (c == '\t') {
-      add_key("\t");
+      add_key(Key::of(keys::k_tab));
       ++i;
       continue;
     }
     const std::size_t start = i;
     const char32_t u = next_utf8(s, i);
     const auto b = cp437_from_unicode(u);
-    if (!b || u < ' ' || (u == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD")) {
+    if (!b || u < ' ' || not_utf8(s, start, i, u)) {
       script.error = no_key_error(s, start, i, u);
       return script;
     }
-    add_key(std::string(1, static_cast<char>(*b)));
+    add_key(Key::of(static_cast<char>(*b)));
   }
   if (ahead) script.error = tr("{AHEAD} at the end of the key script has no key after it");
   return script;
 }
 
-std::string key_script_text(std::string_view key) {
-  if (key == "\r") return "\n";
-  if (key == "{") return "{{";
-  for (const Named& n : named_keys()) {
+std::string key_script_text(Key key) {
+  if (key == Key::of(keys::k_enter)) return "\n";
+  if (key == Key::of('{')) return "{{";
+  for (const Named& n : k_named_keys) {
     if (key == n.key) return "{" + std::string(n.name) + "}";
   }
-  // A lone 0 is no key: byte 0 only begins a two-byte one.
-  if (key.size() != 1 || key[0] == '\0') return {};
+  if (key.is_extended()) return {};
   std::string out;
-  append_utf8(out, k_cp437_unicode[static_cast<unsigned char>(key[0])]);
+  append_utf8(out, k_cp437_unicode[key.byte]);
   return out;
 }
 
@@ -211,6 +227,7 @@ std::string key_script_read_error(int error) {
 std::string print_key_script(const KeyScript& script) {
   std::string out;
   if (!script.date.empty()) out += "{DATE " + script.date + "}";
+  if (script.seed) out += "{SEED " + std::to_string(*script.seed) + "}";
   for (std::size_t i = 0; i < script.items.size(); ++i) {
     const ScriptItem& item = script.items[i];
     if (item.kind == ScriptItem::Kind::shot) {
@@ -218,7 +235,7 @@ std::string print_key_script(const KeyScript& script) {
       continue;
     }
     if (item.ahead) out += "{AHEAD}";
-    out += key_script_text(item.key());
+    out += key_script_text(item.key);
   }
   return out;
 }

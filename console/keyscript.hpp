@@ -5,33 +5,34 @@
 // {RIGHT} {HOME} {END} {PGUP} {PGDN} {INS} {DEL} {SHIFT+TAB}), {{ a "{". {AHEAD} types the
 // key after it as soon as the key before it has been taken; {SHOT NAME} records the screen
 // the next time the program waits for a key. {DATE MM-DD-YYYY}, before every key and shot,
-// is the date of the run that the script replays (a game recorded with --record).
+// is the date of the run that the script replays (a game recorded with --record); {SEED N}
+// there, the seed its packs' draws were made by, so that a recorded game of a pool replays.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/keys.hpp"
+
 namespace ky {
 
-// Five bytes: a script may hold millions of keys, and every program of a run holds it whole.
+// Four bytes: a script may hold millions of keys, and every program of a run holds it whole.
 struct ScriptItem {
   enum class Kind : std::uint8_t { key, shot };
   Kind kind = Kind::key;
   bool ahead = false;
-  std::uint8_t key_size = 0;
-  std::array<char, 2> key_bytes{};  // one byte, or 0 and a scan code
-
-  [[nodiscard]] std::string_view key() const { return {key_bytes.data(), key_size}; }
+  Key key;  // of a key item
 };
 
 struct KeyScript {
   std::vector<ScriptItem> items;
   std::string date;  // "mm-dd-yyyy" of a {DATE}, or empty
+  std::optional<std::uint64_t> seed;  // of a {SEED}
   // The names of the shot items, each with its item's index, in the order of the items.
   std::vector<std::pair<std::size_t, std::string>> shots;
   std::string error;  // empty when the script is good
@@ -46,8 +47,8 @@ std::string print_key_script(const KeyScript& script);
 
 // A key as the script writes it, so that parse_key_script reads it back as that key: a
 // character as its UTF-8, Enter as a line break, a special key as its {NAME}. Empty for a
-// two-byte key that has no name.
-std::string key_script_text(std::string_view key);
+// function or cursor key that has no name.
+std::string key_script_text(Key key);
 
 // The largest key script read: some hundred times any game's, yet held whole in little memory.
 inline constexpr std::size_t k_largest_key_script = std::size_t{16} << 20;

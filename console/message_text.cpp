@@ -1,5 +1,6 @@
 #include "console/message_text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,14 +24,6 @@ const char* kind_of(char32_t c) {
   return nullptr;
 }
 
-bool well_formed(std::string_view s, std::size_t start, std::size_t end, char32_t c) {
-  if (c == 0xFFFD && s.substr(start, end - start) != "\xEF\xBF\xBD") return false;
-  // Overlong forms and surrogates decode to a character but are not UTF-8.
-  const std::size_t n = end - start;
-  if ((n == 2 && c < 0x80) || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF))) return false;
-  return !(c >= 0xD800 && c <= 0xDFFF);
-}
-
 }  // namespace
 
 std::string shown_safely(std::string_view s) {
@@ -46,7 +39,7 @@ std::string shown_safely(std::string_view s) {
     const std::size_t start = i;
     const char32_t c = next_utf8(s, i);
     char code[16];
-    if (!well_formed(s, start, i, c)) {
+    if (not_utf8(s, start, i, c)) {
       // Each byte of what failed to decode, and the decoding starts again behind the first.
       i = start + 1;
       std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(s[start]));
@@ -72,6 +65,51 @@ std::string shown_safely(std::string_view s) {
   // TRANSLATORS: %s lists the codes shown: "U+009B a control character, 0xFF a byte that is not UTF-8".
   out += filled(tr(" (shown by code: %s)"), list);
   if (line) out += '\n';
+  return out;
+}
+
+std::size_t characters_of(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string wrapped_words(std::string_view text, std::size_t width, std::size_t first_used, std::string_view indent) {
+  std::string out;
+  std::size_t used = first_used;
+  bool line_has_words = false;
+  const auto new_line = [&] {
+    out += '\n';
+    out += indent;
+    used = characters_of(indent);
+    line_has_words = false;
+  };
+  while (true) {
+    const std::size_t start = text.find_first_not_of(" \n");
+    if (start == std::string_view::npos) break;
+    text.remove_prefix(start);
+    std::string_view word = text.substr(0, std::min(text.find_first_of(" \n"), text.size()));
+    text.remove_prefix(word.size());
+    if (line_has_words && used + 1 + characters_of(word) > width) new_line();
+    if (line_has_words) {
+      out += ' ';
+      ++used;
+    }
+    // A word wider than a whole line goes on in the next, cut between characters.
+    while (used + characters_of(word) > width && used < width) {
+      std::size_t cut = 0;
+      for (std::size_t n = 0; n < width - used; ++n) {
+        do ++cut;
+        while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80);
+      }
+      out += word.substr(0, cut);
+      word.remove_prefix(cut);
+      new_line();
+    }
+    out += word;
+    used += characters_of(word);
+    line_has_words = true;
+  }
   return out;
 }
 

@@ -20,6 +20,33 @@
 
 namespace ky {
 
+// A pack as the program that read it checked and placed it: its file and its checked form
+// (pack/pack.hpp's checked_form), which a program reads without the TOML reader.
+struct HandedPack {
+  std::string file;
+  std::string form;
+};
+
+// Whether the program that reads the session's packs hands them on to the programs after it,
+// which then take them as handed instead of reading the files again. The page does, so that
+// its programs, each a download, carry no TOML reader but the one that reads the packs; the
+// desktop does not, and builds no checked form. The build says which for its platform
+// (KY_PLATFORM_HANDS_ON_PACKS), as a constant, so that a program compiles only the way its
+// platform takes.
+inline constexpr bool k_platform_hands_on_packs = KY_PLATFORM_HANDS_ON_PACKS;
+
+// An answer the game has judged (a leave is none), for a platform that reports it: the page
+// hands it to a class server's module. Texts in code page 437.
+struct JudgedAnswer {
+  std::string topic;     // the topic's name on the main menu
+  int number = 0;        // the question's place in the game, 1-10
+  int player = 0;        // 0 in a game of one, else 1 or 2
+  std::string question;  // its lines, parted by blanks
+  std::string given;     // the typed line, or "b) " and the chosen option
+  bool right = false;
+  long long ms = 0;      // from the question's screen to the answer
+};
+
 // One implementation per build, chosen by the platform library it links.
 class ProgramServices {
  public:
@@ -39,10 +66,18 @@ class ProgramServices {
   // Success does not return; else the errno value of why the file could not be started.
   [[nodiscard]] int replace_program(const std::filesystem::path& file, const Session& next);
 
-  // The session's packs as this program read, checked and placed them: each file with its
-  // checked form (pack/pack.hpp). The page hands them to its two-player programs, which carry
-  // no TOML reader; on the desktop every program reads the files again, and this does nothing.
-  void hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>& files_and_forms);
+  // The packs handed on to this program (hand_on_packs); none where the platform hands none on
+  // (k_platform_hands_on_packs), as on the desktop.
+  [[nodiscard]] std::vector<HandedPack> handed_packs();
+
+  // Hands the session's packs, as this program read, checked and placed them, on to the
+  // programs started after it, in place of any handed on before; only where the platform
+  // hands packs on.
+  void hand_on_packs(const std::vector<HandedPack>& packs);
+
+  // Tells of an answer judged: the page's platform hands it on to the page, where a class
+  // module may send it to its class server; the desktop's keeps nothing. No screen changes.
+  void report_answer(const JudgedAnswer& answer);
 
   // Ends the program with the status.
   [[noreturn]] void end_program(int status);

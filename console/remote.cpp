@@ -27,32 +27,32 @@ void RemoteDevice::present(const VideoMemory& vm) {
   for (const std::string& packet : sender_.packets(vm)) send(packet);
 }
 
-std::string RemoteDevice::receive_key(bool wait) {
+std::optional<Key> RemoteDevice::receive_key(bool wait) {
   char buf[remote::k_max_packet];
   while (true) {
     const std::ptrdiff_t n = transport::receive_packet(fd_, buf, sizeof buf, wait);
     if (n < 0) front_end_gone();
-    if (n == 0) return {};
+    if (n == 0) return std::nullopt;
     // Anything but a key is dropped: nothing else comes this way.
-    if (auto key = remote::read_key(std::string_view(buf, static_cast<std::size_t>(n)))) return *key;
+    if (const auto key = remote::read_key(std::string_view(buf, static_cast<std::size_t>(n)))) return key;
   }
 }
 
-std::string RemoteDevice::poll_key(const VideoMemory&) {
-  std::string key = receive_key(false);
-  if (!key.empty()) send(remote::key_taken_packet(key, true));
+std::optional<Key> RemoteDevice::poll_key(const VideoMemory&) {
+  const std::optional<Key> key = receive_key(false);
+  if (key) send(remote::key_taken_packet(*key, true));
   return key;
 }
 
-std::string RemoteDevice::wait_key(const VideoMemory& vm) {
+Key RemoteDevice::wait_key(const VideoMemory& vm) {
   present(vm);
-  std::string key = receive_key(false);
-  if (key.empty()) {
+  std::optional<Key> key = receive_key(false);
+  while (!key) {
     send(remote::wait_packet());
     key = receive_key(true);
   }
-  send(remote::key_taken_packet(key, false));
-  return key;
+  send(remote::key_taken_packet(*key, false));
+  return *key;
 }
 
 // The front end queues the sound and returns at once; the note's time passes here, so that

@@ -21,16 +21,16 @@ class RemoteDevice final : public Device {
   static bool is_open(int fd);
 
   void present(const VideoMemory& vm) override;
-  std::string poll_key(const VideoMemory& vm) override;
-  std::string wait_key(const VideoMemory& vm) override;
+  std::optional<Key> poll_key(const VideoMemory& vm) override;
+  Key wait_key(const VideoMemory& vm) override;
   void play(const Note& note) override;
   void bell() override;
   void log_line(std::string_view line) override;
 
  private:
   void send(const std::string& packet);
-  // One key from the socket, or "" when none waits (and wait is false).
-  std::string receive_key(bool wait);
+  // One key from the socket, or nothing when none waits (and wait is false).
+  std::optional<Key> receive_key(bool wait);
 
   int fd_;
   remote::ScreenSender sender_;
@@ -39,7 +39,8 @@ class RemoteDevice final : public Device {
 };
 
 // Hands a log line (a line for whoever debugs the game) to the front end on the socket that a
-// program of the session, or a command it runs, inherited. False when it could not be sent.
+// program of the session inherited, or that a command it runs was given for its log lines
+// alone (the program hands those on). False when it could not be sent.
 bool send_log_line(int fd, std::string_view line);
 
 }  // namespace ky

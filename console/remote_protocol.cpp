@@ -157,21 +157,22 @@ std::optional<std::string> read_log_line(std::string_view packet) {
   return std::string(packet.substr(1));
 }
 
-std::string key_packet(std::string_view key) { return std::string(1, k_key) + std::string(key); }
+std::string key_packet(Key key) { return std::string(1, k_key) + key.bytes(); }
 
-std::optional<std::string> read_key(std::string_view packet) {
-  if (packet.size() < 2 || packet.size() > 3 || packet[0] != k_key) return std::nullopt;
-  return std::string(packet.substr(1));
+std::optional<Key> read_key(std::string_view packet) {
+  if (packet.empty() || packet[0] != k_key) return std::nullopt;
+  return Key::from_bytes(packet.substr(1));
 }
 
-std::string key_taken_packet(std::string_view key, bool polled) {
-  return std::string(1, k_key_taken) + (polled ? 'p' : 'w') + std::string(key);
+std::string key_taken_packet(Key key, bool polled) {
+  return std::string(1, k_key_taken) + (polled ? 'p' : 'w') + key.bytes();
 }
 
 std::optional<TakenKey> read_key_taken(std::string_view packet) {
-  if (packet.size() < 3 || packet.size() > 4 || packet[0] != k_key_taken) return std::nullopt;
-  if (packet[1] != 'p' && packet[1] != 'w') return std::nullopt;
-  return TakenKey{std::string(packet.substr(2)), packet[1] == 'p'};
+  if (packet.size() < 2 || packet[0] != k_key_taken || (packet[1] != 'p' && packet[1] != 'w')) return std::nullopt;
+  const std::optional<Key> key = Key::from_bytes(packet.substr(2));
+  if (!key) return std::nullopt;
+  return TakenKey{*key, packet[1] == 'p'};
 }
 
 }  // namespace ky::remote

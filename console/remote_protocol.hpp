@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/note.hpp"
 #include "console/video.hpp"
 
@@ -90,17 +91,18 @@ inline constexpr std::size_t k_max_log_line = 1000;
 std::string log_line_packet(std::string_view utf8);
 std::optional<std::string> read_log_line(std::string_view packet);
 
-std::string key_packet(std::string_view key);
-// The key of a key packet (one byte, or 0 and a scan code); nothing for any other packet.
-std::optional<std::string> read_key(std::string_view packet);
+// A key travels as its bytes (Key::bytes).
+std::string key_packet(Key key);
+// The key of a key packet; nothing for any other packet.
+std::optional<Key> read_key(std::string_view packet);
 
 // A key the program has taken: waited for, or found waiting when it only looked (polled),
 // as a key script's {AHEAD} key is.
 struct TakenKey {
-  std::string key;
+  Key key;
   bool polled = false;
 };
-std::string key_taken_packet(std::string_view key, bool polled);
+std::string key_taken_packet(Key key, bool polled);
 std::optional<TakenKey> read_key_taken(std::string_view packet);
 
 }  // namespace ky::remote

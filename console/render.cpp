@@ -48,7 +48,7 @@ inline void draw_cell(std::uint8_t* top_left, std::uint8_t ch, std::uint8_t fg, 
 bool has_blinking_text(const VideoMemory& vm) {
   if (vm.mode != Mode::text) return false;
   for (const Cell& c : vm.cells) {
-    if (c.fg >= 16) return true;
+    if (c.fg >= colour::blink) return true;
   }
   return false;
 }
@@ -73,7 +73,7 @@ void render_indices(const VideoMemory& vm, std::uint8_t* out, bool blink_visible
     for (int col = 1; col <= k_cols; ++col) {
       const Cell& c = vm.cell(row, col);
       const auto bg = static_cast<std::uint8_t>(c.bg & 15);
-      const bool hidden = c.fg >= 16 && !blink_visible;
+      const bool hidden = c.fg >= colour::blink && !blink_visible;
       const auto fg = hidden ? bg : static_cast<std::uint8_t>(c.fg & 15);
       draw_cell(out + (row - 1) * k_cell_h * k_width + (col - 1) * k_cell_w, c.ch, fg, bg);
     }

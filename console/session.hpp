@@ -4,6 +4,8 @@
 // reads it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,62 +45,150 @@ constexpr std::optional<DeviceKind> parse_device(std::string_view name) {
   return std::nullopt;
 }
 
-// How the front end shows the game in a window or terminal run, as the launcher's options chose.
+// The kinds of the session's fields (console/session.def), each with one parser and one check.
+// A kind gives the type of its fields (`type`) and their value where the variable is unset or
+// empty (`none()`); it parses any other text, which gives nothing where the text is malformed,
+// writes any value but none(), and words the refusal of a malformed text given the variable's
+// (or an option's) name and the text (`malformed`).
+namespace session_kind {
+
+// Every text is good.
+struct unchecked {
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+struct device {
+  using type = DeviceKind;
+  static type none() { return DeviceKind::none; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(type value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+struct text : unchecked {
+  using type = std::string;
+  static type none() { return {}; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+};
+
+// Texts one a line; an empty line is none.
+struct lines : unchecked {
+  using type = std::vector<std::string>;
+  static type none() { return {}; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+};
+
+// A day a DOS clock can hold, as "mm-dd-yyyy" (console/dos_date.hpp).
+struct date {
+  using type = std::string;
+  static type none() { return {}; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+// Up to 19 decimal digits, as --seed takes them.
+struct seed {
+  using type = std::optional<std::uint64_t>;
+  static type none() { return std::nullopt; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+// A whole number from 0 to the largest int: a count, a number, a descriptor (none: -1), and
+// numbers one a line.
+struct count {
+  using type = std::size_t;
+  static type none() { return 0; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(type value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+struct number {
+  using type = int;
+  static type none() { return 0; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(type value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+struct descriptor {
+  using type = int;
+  static type none() { return -1; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(type value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+struct numbers {
+  using type = std::vector<int>;
+  static type none() { return {}; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+// Bytes, as pairs of hexadecimal digits in the variable.
+struct hex {
+  using type = std::string;
+  static type none() { return {}; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(const type& value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+// A switch: "1" when it is on.
+struct flag {
+  using type = bool;
+  static type none() { return false; }
+  static std::optional<type> parse(std::string_view text);
+  static std::string write(type value);
+  static std::string malformed(std::string_view name, std::string_view text);
+};
+
+}  // namespace session_kind
+
+// The fields are the rows of console/session.def, where each is described.
 struct FrontEndOptions {
-  std::string kind;  // the front end: the name of its row in frontend/front_ends.def
-  bool fullscreen = false;
-  int scale = 0;  // the window's starting size as a multiple of the screen; 0: as large as fits
-  bool integer_scale = false;
-  bool no_aspect = false;  // square pixels; else the 350 lines at the height of 480, as the old monitors showed them
-  bool bell = false;       // the terminal's bell rings at a wrong answer
-  std::string record;      // the file the game's keys are written into as a key script, or empty
+#define KY_SESSION(field, name, kind)
+#define KY_FRONT_END_OPTION(field, name, kind) session_kind::kind::type field = session_kind::kind::none();
+#include "console/session.def"
+#undef KY_SESSION
+#undef KY_FRONT_END_OPTION
+  bool operator==(const FrontEndOptions&) const = default;
 };
 
 struct Session {
-  DeviceKind device = DeviceKind::none;
-  std::string keys_path;     // headless: the key script
-  std::string shots_dir;     // headless: where shots and events.log go
-  std::string date;          // "mm-dd-yyyy" to use for today's date, or empty
-  std::string seed;          // decimal digits: the seed of the question packs' draws, or empty
-  std::size_t key_pos = 0;   // headless: how far earlier programs read the script
-  std::string keys_waiting;  // headless: keys typed ahead and not yet taken, hex
-  int device_fd = -1;        // remote: the socket to the front end
-  // The question packs that take the place of topics (absolute paths, at most four), checked
-  // by the launcher; every program that plays a topic reads them again at its start.
-  std::vector<std::string> pack_files;
-  // The page: the set each of pack_files came in (pack/pack.hpp's place_packs), the address's
-  // packs 0 and each opening of files by the player one more. Empty: all of one set.
-  std::vector<int> pack_sets;
-  // A window or terminal run: read by the front end, handed on unchanged by the programs.
+#define KY_SESSION(field, name, kind) session_kind::kind::type field = session_kind::kind::none();
+#define KY_FRONT_END_OPTION(field, name, kind)
+#include "console/session.def"
+#undef KY_SESSION
+#undef KY_FRONT_END_OPTION
   FrontEndOptions front_end;
-  // The programs of the installation whose launcher started the session. The game directory's
-  // links may be pointed at another installation's meanwhile (its launcher mends them); the
-  // session keeps to its own.
-  std::string programs_dir;
+  bool operator==(const Session&) const = default;
 };
 
 // On the desktop the session travels in these environment variables: the platform file
 // reads and writes them, the launcher and the front end set them for the programs they start.
 namespace session_env {
-inline constexpr const char* k_device = "KYSYMORA_DEVICE";
-inline constexpr const char* k_keys = "KYSYMORA_KEYS";
-inline constexpr const char* k_shots = "KYSYMORA_SHOTS";
-inline constexpr const char* k_date = "KYSYMORA_DATE";
-inline constexpr const char* k_seed = "KYSYMORA_SEED";
-inline constexpr const char* k_key_pos = "KYSYMORA_KEY_POS";
-inline constexpr const char* k_keys_waiting = "KYSYMORA_KEYS_WAITING";
-inline constexpr const char* k_device_fd = "KYSYMORA_DEVICE_FD";
-inline constexpr const char* k_packs = "KYSYMORA_PACKS";  // the pack files, one a line
-inline constexpr const char* k_programs = "KYSYMORA_PROGRAMS";
-// The front end's options: its name, a number, or "1" for a switch that is on.
-inline constexpr const char* k_front_end = "KYSYMORA_FRONT_END";
-inline constexpr const char* k_fullscreen = "KYSYMORA_FULLSCREEN";
-inline constexpr const char* k_scale = "KYSYMORA_SCALE";
-inline constexpr const char* k_integer_scale = "KYSYMORA_INTEGER_SCALE";
-inline constexpr const char* k_no_aspect = "KYSYMORA_NO_ASPECT";
-inline constexpr const char* k_bell = "KYSYMORA_BELL";
-inline constexpr const char* k_record = "KYSYMORA_RECORD";
+#define KY_SESSION(field, name, kind) inline constexpr const char* k_##field = name;
+#define KY_FRONT_END_OPTION(field, name, kind) inline constexpr const char* k_front_end_##field = name;
+#include "console/session.def"
+#undef KY_SESSION
+#undef KY_FRONT_END_OPTION
 }  // namespace session_env
+
+// The session from its variables: `variable` gives the text of the variable of that name,
+// empty where it is unset. A malformed variable ends the program (fail(), console/platform.hpp)
+// with a message that names it: a program started by hand with a session of its own.
+Session read_session(std::string (*variable)(const char* name));
+
+// Every variable of the session with its text, empty where the field is none.
+std::vector<std::pair<const char*, std::string>> session_variables(const Session& s);
 
 // Writes the session into this process's environment, for the programs it starts (desktop
 // only; empty fields are removed).

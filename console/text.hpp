@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ky {
+
+// The lines of a text, without their line ends ('\n'); a line end at the very end starts no
+// further line, and an empty text has none.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 // Changes a-z only; ä, ö and å stay as they are.
 std::string upper(std::string_view text);

@@ -17,8 +17,31 @@ inline constexpr int k_height = k_rows * k_cell_h;  // 350
 
 enum class Mode : std::uint8_t { text, graphics };
 
-// One character cell. In the text mode fg 16-31 is colour fg-16, blinking. In the graphics
-// mode the cell remembers the last character printed into it and its foreground; its
+// The 16 colours by their EGA names, as the screens set them. In the text mode a foreground
+// plus `blink` blinks.
+namespace colour {
+inline constexpr int black = 0;
+inline constexpr int blue = 1;
+inline constexpr int green = 2;
+inline constexpr int cyan = 3;
+inline constexpr int red = 4;
+inline constexpr int magenta = 5;
+inline constexpr int brown = 6;
+inline constexpr int light_grey = 7;
+inline constexpr int dark_grey = 8;
+inline constexpr int light_blue = 9;
+inline constexpr int light_green = 10;
+inline constexpr int light_cyan = 11;
+inline constexpr int light_red = 12;
+inline constexpr int light_magenta = 13;
+inline constexpr int yellow = 14;
+inline constexpr int white = 15;
+inline constexpr int blink = 16;
+constexpr int blinking(int fg) { return fg + blink; }
+}  // namespace colour
+
+// One character cell. In the text mode fg 16-31 is colour fg-16, blinking (colour::blink).
+// In the graphics mode the cell remembers the last character printed into it and its foreground; its
 // background is always palette entry 0. There `drawn` notes that the drawing language has
 // drawn into the cell's pixels since: until then they are exactly that character in that
 // foreground, so a front end that shows the screen as text reads the character here and

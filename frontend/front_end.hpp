@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/session.hpp"
 #include "console/video.hpp"
 #include "frontend/key_record.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace ky {
 
@@ -40,6 +42,17 @@ class ProgramSink {
   virtual void waiting() {}
 };
 
+// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
+// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
+// directory (the game directory).
+struct SavedPicture {
+  std::string file;  // the picture's name, also when it could not be written
+  // Empty on success, else what went wrong, in a line for the player, which the front end
+  // tells where its player looks.
+  std::string error;
+};
+SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
+
 // The running program, at the other end of the socket.
 class ProgramLink {
  public:
@@ -51,7 +64,7 @@ class ProgramLink {
   // Starts the program file in the current directory, in a process group of its own, with
   // its standard streams on /dev/null. Empty on success, else what went wrong.
   std::string start(const std::string& program);
-  [[nodiscard]] int fd() const { return fd_; }
+  [[nodiscard]] int fd() const { return fd_.get(); }
   // Takes one packet into buf: its size; 0 when the program and everything it started have
   // closed the socket (the game is over); -1 when none waits (wait false).
   long receive(char* buf, std::size_t size, bool wait) const;
@@ -61,14 +74,19 @@ class ProgramLink {
   // Hands a key to the program, after every key handed before it. Keys wait in the socket
   // until the program takes them, and where the socket is full here, up to k_keys_waiting
   // of them (a paste into a busy game); a key beyond that is dropped, and a log line says so.
-  void send_key(std::string_view key);
+  void send_key(Key key);
   // Moves waiting keys into the socket, as many as it takes now. While keys_waiting(), the
   // front end calls it when fd() is writable, or soon.
   void flush_keys();
   [[nodiscard]] bool keys_waiting() const { return !waiting_.empty(); }
   static constexpr std::size_t k_keys_waiting = 4096;
+  // Says once on the log that keys beyond k_keys_waiting were dropped.
+  static void note_keys_dropped();
   // Where the keys the program takes are recorded (--record); writes nothing unless opened.
   KeyRecord& record() { return record_; }
+  // F12 in either front end: saves the screen (save_screenshot), writes its {SHOT} into the
+  // record and tells a failure once in the log; the front end shows the player the rest.
+  SavedPicture save_picture(const VideoMemory& vm, bool aspect);
   // Ends the program and whatever it started at once, as a power switch would.
   void kill() const;
   // Waits for the program's end: its exit status, or 128 + the signal that ended it.
@@ -78,7 +96,7 @@ class ProgramLink {
   [[nodiscard]] const std::string& death() const { return death_; }
 
  private:
-  int fd_ = -1;
+  Fd fd_;
   pid_t pid_ = -1;
   std::string program_;  // the file started, until the chain's own name is known
   std::string death_;
@@ -93,16 +111,6 @@ class ProgramLink {
 // async-signal-safe.
 void install_end_handlers(void (*restore)());
 
-// F12: the screen as the headless device draws it, in the shape the player sees it (4:3 with
-// aspect, frontend/picture.hpp), saved as kysymora-YYYYMMDD-HHMMSS.png in the current
-// directory (the game directory).
-struct SavedPicture {
-  std::string file;  // the picture's name, also when it could not be written
-  // Empty on success, else what went wrong, in a line for the player, which the front end
-  // tells where its player looks.
-  std::string error;
-};
-SavedPicture save_screenshot(const VideoMemory& vm, bool aspect);
 
 // How a front end's run ended.
 enum class RunEnd {
@@ -122,11 +130,15 @@ class FrontEnd {
   virtual RunEnd run(ProgramLink& program, Speaker& speaker) = 0;
 };
 
-// Opens a front end with the launcher's options for it: null, with the reason in error, when
-// it cannot be used here (no display, no usable terminal). One for each row of
-// frontend/front_ends.def, its open column.
-#define KY_FRONT_END(name, open, usable, missing, refusal, help) \
-  std::unique_ptr<FrontEnd> open(const FrontEndOptions& options, std::string& error);
+// A front end opened with the launcher's options for it, or none, with the reason, where it
+// cannot be used here (no display, no usable terminal).
+struct OpenedFrontEnd {
+  std::unique_ptr<FrontEnd> front;
+  std::string error;  // empty when it opened
+};
+
+// One for each row of frontend/front_ends.def, its open column.
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) OpenedFrontEnd open(const FrontEndOptions& options);
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
 

@@ -4,13 +4,22 @@
 // (frontend/main.cpp).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "i18n/messages.hpp"
 
 namespace ky {
 
+// The front ends by their rows.
+enum class FrontEndId {
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) name,
+#include "frontend/front_ends.def"
+#undef KY_FRONT_END
+};
+
 struct FrontEndKind {
+  FrontEndId id;
   std::string_view name;     // its option --NAME and its name in the session
   bool (*usable)();          // whether it can run here
   std::string_view missing;  // what is lacking here when it cannot (English: tr() translates)
@@ -24,9 +33,21 @@ struct FrontEndKind {
 
 // In the order the launcher tries them.
 inline constexpr FrontEndKind k_front_ends[] = {
-#define KY_FRONT_END(name, open, usable, missing, refusal, help) {name, usable, missing, refusal, help},
+#define KY_FRONT_END(name, open, usable, missing, refusal, help) \
+  {FrontEndId::name, #name, usable, missing, refusal, help},
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
 };
+
+// The row of a front end.
+constexpr const FrontEndKind& front_end_kind(FrontEndId id) { return k_front_ends[static_cast<std::size_t>(id)]; }
+
+// The row of the front end of that name, or nullptr when none has it.
+constexpr const FrontEndKind* front_end_named(std::string_view name) {
+  for (const FrontEndKind& f : k_front_ends) {
+    if (f.name == name) return &f;
+  }
+  return nullptr;
+}
 
 }  // namespace ky

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/files.hpp"
 #include "console/keyscript.hpp"
 #include "frontend/log_lines.hpp"
 #include "i18n/messages.hpp"
@@ -19,12 +20,17 @@ KeyRecord::~KeyRecord() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string KeyRecord::open(const std::string& path, std::string_view date) {
+std::string KeyRecord::open(const std::string& path, std::string_view date, std::optional<std::uint64_t> seed) {
   const std::lock_guard<std::mutex> lock(mutex_);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int error = 0;
+  std::FILE* f = open_own_file_anew(path, &error);
+  if (f == nullptr) return filled(tr("cannot write the record file %s: %s"), path, own_file_refusal(error));
+  // Written unbuffered, key by key, on a descriptor of its own.
+  fd_ = ::fcntl(::fileno(f), F_DUPFD_CLOEXEC, 0);
+  std::fclose(f);
   if (fd_ < 0) return filled(tr("cannot write the record file %s: %s"), path, std::strerror(errno));
   path_ = path;
-  write("{DATE " + std::string(date) + "}");
+  write("{DATE " + std::string(date) + "}" + (seed ? "{SEED " + std::to_string(*seed) + "}" : std::string()));
   return {};
 }
 

@@ -5,7 +5,9 @@
 // then has it waiting. F12 writes {SHOT NAME} for the picture NAME.png.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +25,7 @@ class KeyRecord {
 
   // Starts the file anew with {DATE date}. Empty on success, else what went wrong. Without
   // it the record writes nothing.
-  std::string open(const std::string& path, std::string_view date);
+  std::string open(const std::string& path, std::string_view date, std::optional<std::uint64_t> seed = std::nullopt);
   // The program took this key. Safe from any thread, as is shot().
   void taken(const remote::TakenKey& key);
   // F12 saved the picture NAME.png.

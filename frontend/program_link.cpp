@@ -24,6 +24,7 @@
 #include "frontend/picture.hpp"
 #include "frontend/speaker.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 extern char** environ;
@@ -57,18 +58,18 @@ void on_end_signal(int sig) {
 
 }  // namespace
 
-ProgramLink::~ProgramLink() {
-  if (fd_ >= 0) ::close(fd_);
-}
+ProgramLink::~ProgramLink() = default;
 
 std::string ProgramLink::start(const std::string& program) {
   int sv[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
     return filled(tr("cannot make the socket to the program: %s"), error_text(errno));
   }
+  Fd ours(sv[0]);
+  Fd theirs(sv[1]);
   // The program's end must outlive every exec of the chain; ours must not reach it, or the
   // end of the last program would never be seen.
-  ::fcntl(sv[1], F_SETFD, 0);
+  ::fcntl(theirs.get(), F_SETFD, 0);
   // The program's environment is built apart: setenv here would race with the getenv of
   // the threads that SDL has already started.
   std::vector<std::string> env_strings;
@@ -80,7 +81,7 @@ std::string ProgramLink::start(const std::string& program) {
     env_strings.emplace_back(entry);
   }
   env_strings.push_back(device_prefix + std::string(device_name(DeviceKind::remote)));
-  env_strings.push_back(fd_prefix + std::to_string(sv[1]));
+  env_strings.push_back(fd_prefix + std::to_string(theirs.get()));
   std::vector<char*> envp;
   for (std::string& e : env_strings) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -107,12 +108,9 @@ std::string ProgramLink::start(const std::string& program) {
   const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  ::close(sv[1]);
-  if (rc != 0) {
-    ::close(sv[0]);
-    return filled(tr("cannot start %s: %s"), program, error_text(rc));
-  }
-  fd_ = sv[0];
+  theirs.reset();
+  if (rc != 0) return filled(tr("cannot start %s: %s"), program, error_text(rc));
+  fd_ = std::move(ours);
   pid_ = pid;
   program_ = program;
   g_program_group = pid;
@@ -121,7 +119,7 @@ std::string ProgramLink::start(const std::string& program) {
 
 long ProgramLink::receive(char* buf, std::size_t size, bool wait) const {
   while (true) {
-    const ssize_t n = ::recv(fd_, buf, size, wait ? 0 : MSG_DONTWAIT);
+    const ssize_t n = ::recv(fd_.get(), buf, size, wait ? 0 : MSG_DONTWAIT);
     if (n >= 0) return static_cast<long>(n);
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) return -1;
@@ -153,22 +151,26 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
   }
 }
 
-void ProgramLink::send_key(std::string_view key) {
+void ProgramLink::send_key(Key key) {
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
-    log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
-                            "were dropped"),
-                         k_keys_waiting));
+    note_keys_dropped();
     return;
   }
   waiting_.push_back(remote::key_packet(key));
   flush_keys();
 }
 
+void ProgramLink::note_keys_dropped() {
+  log_line_once(filled(tr("kysymora-frontend: more than %zu keys typed ahead of the game; the keys beyond them "
+                          "were dropped"),
+                       k_keys_waiting));
+}
+
 void ProgramLink::flush_keys() {
   while (!waiting_.empty()) {
     const std::string& packet = waiting_.front();
-    if (::send(fd_, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+    if (::send(fd_.get(), packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS) return;
       // The program has gone: nobody takes keys any more.
@@ -182,7 +184,7 @@ void ProgramLink::flush_keys() {
 void ProgramLink::kill() const {
   if (pid_ > 0) ::kill(-pid_, SIGKILL);
   // Whoever still reads the socket hears the end now.
-  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+  if (fd_.ok()) ::shutdown(fd_.get(), SHUT_RDWR);
 }
 
 int ProgramLink::wait() {
@@ -242,19 +244,26 @@ SavedPicture save_screenshot(const VideoMemory& vm, bool aspect) {
   // A name where nothing stands, not even a dangling link: O_EXCL never follows one.
   for (int n = 1; n < 1000; ++n) {
     name = std::string("kysymora-") + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    Fd fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd.ok()) {
       if (errno == EEXIST) continue;
       return {name, failed + ": " + error_text(errno)};
     }
-    const bool written = write_all(fd, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    const bool written = write_all(fd.get(), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     int err = written ? 0 : errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
+    if (const int closed = fd.close(); closed != 0 && err == 0) err = closed;
     if (err == 0) return {name, {}};
     ::unlink(name.c_str());  // what a failed write left of the file
     return {name, failed + ": " + error_text(err)};
   }
   return {name, failed + ": " + tr("every name of this second is taken")};
+}
+
+SavedPicture ProgramLink::save_picture(const VideoMemory& vm, bool aspect) {
+  SavedPicture saved = save_screenshot(vm, aspect);
+  record_.shot(saved.file.substr(0, saved.file.size() - 4));
+  if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
+  return saved;
 }
 
 }  // namespace ky

@@ -29,6 +29,7 @@
 #include "frontend/terminal_screen.hpp"
 #include "frontend/terminfo.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -43,9 +44,6 @@ constexpr std::string_view k_leave_screen = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l
 constexpr int k_esc_wait_ms = 50;
 constexpr char k_ctrl_c = 3;
 constexpr char k_ctrl_z = 26;
-// Keys typed while the terminal is too small wait for it to fit; beyond these many the
-// oldest are let go.
-constexpr std::size_t k_held_keys = 64;
 
 // What the restore needs, kept where a signal handler can reach it: the modes, and the
 // terminal's size where the game asked it for another (CSI 8 ; rows ; cols t).
@@ -102,6 +100,12 @@ void take_terminal() {
 void on_cont(int) {
   const int saved_errno = errno;
   g_taken_again = 1;
+  if (g_terminal_taken != 0) {
+    // Stopped by SIGSTOP, which no handler sees: the shell had the terminal meanwhile and set
+    // its own modes, so the game's are set again, on a screen of its own.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+    write_all(STDOUT_FILENO, k_enter_screen);
+  }
   take_terminal();
   on_winch(0);  // repaint everything
   errno = saved_errno;
@@ -140,10 +144,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
   ~TerminalFrontEnd() override {
     restore_terminal();
-    if (saved_stderr_ >= 0) {
-      ::dup2(saved_stderr_, STDERR_FILENO);
-      ::close(saved_stderr_);
-    }
+    if (saved_stderr_.ok()) ::dup2(saved_stderr_.get(), STDERR_FILENO);
     release_log_lines(STDERR_FILENO);
   }
 
@@ -179,12 +180,9 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
       hold_log_lines();
-      saved_stderr_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-      const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-      if (null >= 0) {
-        ::dup2(null, STDERR_FILENO);
-        ::close(null);
-      }
+      saved_stderr_.reset(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+      const Fd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+      if (null.ok()) ::dup2(null.get(), STDERR_FILENO);
     }
     struct sigaction sa {};
     sa.sa_handler = on_winch;
@@ -196,16 +194,18 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
 
   RunEnd run(ProgramLink& program, Speaker& speaker) override {
     measure();
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     auto esc_deadline = std::chrono::steady_clock::time_point::max();
     while (true) {
       if (dirty_) paint();
       dirty_ = false;
       int timeout_ms = -1;
-      if (decoder_.pending()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(esc_deadline - std::chrono::steady_clock::now());
-        timeout_ms = static_cast<int>(std::max<long long>(0, left.count()));
+      const auto now = std::chrono::steady_clock::now();
+      auto wake = decoder_.pending() ? esc_deadline : std::chrono::steady_clock::time_point::max();
+      if (note_until_) wake = std::min(wake, *note_until_);
+      if (wake != std::chrono::steady_clock::time_point::max()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
+        timeout_ms = static_cast<int>(std::max<long long>(0, left.count() + 1));
       }
       // Keys that found the socket full go as soon as the program makes room.
       const short program_events = program.keys_waiting() ? POLLIN | POLLOUT : POLLIN;
@@ -235,25 +235,27 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
           if (decoder_.pending())
             esc_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(k_esc_wait_ms);
         }
-      } else if (ready == 0 && decoder_.pending()) {
+      } else if (ready == 0 && decoder_.pending() && std::chrono::steady_clock::now() >= esc_deadline) {
         decoder_.flush(keys);
       }
-      for (const std::string& key : keys) {
-        if (key.size() == 1 && key[0] == k_ctrl_c) return RunEnd::interrupted;
+      if (note_until_ && std::chrono::steady_clock::now() >= *note_until_) drop_note();
+      for (const Key key : keys) {
+        if (key == Key::of(k_ctrl_c)) return RunEnd::interrupted;
         // Raw mode takes Ctrl+Z as a key; it suspends the game as the shell's Ctrl+Z would.
-        if (key.size() == 1 && key[0] == k_ctrl_z) {
+        if (key == Key::of(k_ctrl_z)) {
           ::raise(SIGTSTP);
           continue;
         }
-        if (key == keys::extended(keys::k_f12)) {
+        if (key == Key::extended(keys::k_f12)) {
           // The terminal's screen is the game's: a failure is told after the game, with the
           // other log lines.
           static const VideoMemory k_blank;
-          const SavedPicture saved = save_screenshot(screen_ != nullptr ? *screen_ : k_blank, true);
-          if (!saved.error.empty()) log_line_once("kysymora: " + saved.error);
-          program.record().shot(saved.file.substr(0, saved.file.size() - 4));
-        } else {
+          const SavedPicture saved = program.save_picture(screen_ != nullptr ? *screen_ : k_blank, true);
+          show_note(saved.error.empty() ? filled(tr("saved %s"), saved.file) : saved.error, saved.error.empty());
+        } else if (held_.size() < ProgramLink::k_keys_waiting) {
           held_.push_back(key);
+        } else {
+          ProgramLink::note_keys_dropped();
         }
       }
       if ((fds[2].revents & POLLIN) != 0) {
@@ -269,9 +271,8 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         cursor_shown_ = false;
         dirty_ = true;
       }
-      if (held_.size() > k_held_keys) held_.erase(held_.begin(), held_.end() - k_held_keys);
       if (large_enough()) {
-        for (const std::string& key : held_) program.send_key(key);
+        for (const Key key : held_) program.send_key(key);
         held_.clear();
       }
     }
@@ -308,6 +309,62 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     write_all(STDOUT_FILENO, grow);
   }
 
+  // F12's note, for a moment, where the player looks and the game writes nothing: the row
+  // below the screen where the terminal has one, else above it, else over the screen's last
+  // row where it is blank (as every screen of the game leaves it). A terminal with none of
+  // these (80x24 showing 24 rows) hears of it after the game, with the log lines.
+  void show_note(const std::string& text, bool saved) {
+    note_ = text;
+    note_until_ = std::chrono::steady_clock::now() + (saved ? std::chrono::seconds(2) : std::chrono::seconds(6));
+    note_drawn_ = false;
+    dirty_ = true;
+  }
+
+  void drop_note() {
+    if (note_row_ != 0) {
+      // Over the screen's own row the painter draws it again; elsewhere the row is cleared.
+      if (note_over_screen_) {
+        painter_.invalidate();
+      } else {
+        write_all(STDOUT_FILENO, "\x1b[" + std::to_string(note_row_) + ";1H\x1b[0m\x1b[2K");
+      }
+    }
+    note_.clear();
+    note_until_.reset();
+    note_row_ = 0;
+    note_drawn_ = false;
+    dirty_ = true;
+  }
+
+  // The escape sequences that draw the note, once; empty when it is drawn or there is none.
+  std::string note_sequence(int top, int left, int shown) {
+    if (note_.empty() || note_drawn_) return {};
+    note_drawn_ = true;
+    note_over_screen_ = false;
+    if (top + shown < rows_) {
+      note_row_ = top + shown + 1;
+    } else if (top > 0) {
+      note_row_ = top;
+    } else if (shown == k_rows && screen_ != nullptr && last_row_blank(cells_, *screen_)) {
+      note_row_ = top + k_rows;
+      note_over_screen_ = true;
+    } else {
+      note_row_ = 0;
+      log_line_once("kysymora: " + note_);
+      return {};
+    }
+    std::string text;
+    int columns = 0;
+    for (std::size_t i = 0; i < note_.size() && columns < k_cols;) {
+      char32_t c = next_utf8(note_, i);
+      if (!charset_.has(c)) c = U'?';
+      charset_.encode(text, c);
+      ++columns;
+    }
+    const int column = left + 1 + std::max(0, (k_cols - columns) / 2);
+    return "\x1b[" + std::to_string(note_row_) + ";" + std::to_string(column) + "H\x1b[0m\x1b[7m" + text + "\x1b[0m";
+  }
+
   void measure() {
     winsize ws{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -319,6 +376,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     }
     painter_.invalidate();
     told_too_small_ = false;
+    note_drawn_ = false;  // the whole screen is drawn again, and the note with it
   }
 
   void paint() {
@@ -343,6 +401,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     if (shown != painted_rows_) painter_.invalidate();
     painted_rows_ = shown;
     std::string out = painter_.update(cells_, top, left, shown);
+    out += note_sequence(top, left, shown);
     // The terminal's own cursor stands for the hardware cursor, blinking as the terminal
     // blinks it; hidden while the screen is drawn, so that it never runs across it.
     if (!out.empty() && cursor_shown_) out.insert(0, "\x1b[?25l");
@@ -370,20 +429,27 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   int cols_ = k_cols;
   int rows_ = k_rows;
   bool told_too_small_ = false;
-  int saved_stderr_ = -1;
+  Fd saved_stderr_;
   bool bell_;
-  std::vector<std::string> held_;  // keys typed while the terminal was too small
+  // Keys typed while the terminal is too small, which wait for it to fit, as many as wait for a
+  // busy program.
+  std::vector<Key> held_;
+  std::string note_;  // F12's note while it shows, UTF-8
+  std::optional<std::chrono::steady_clock::time_point> note_until_;
+  int note_row_ = 0;  // the terminal's row it stands on, from 1; 0: none
+  bool note_over_screen_ = false;
+  bool note_drawn_ = false;
   bool cursor_shown_ = false;
   std::pair<int, int> cursor_at_;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_terminal(const FrontEndOptions& options, std::string& error) {
+OpenedFrontEnd open_terminal(const FrontEndOptions& options) {
   auto front = std::make_unique<TerminalFrontEnd>(options);
-  error = front->open();
-  if (!error.empty()) return nullptr;
-  return front;
+  std::string error = front->open();
+  if (!error.empty()) return {nullptr, std::move(error)};
+  return {std::move(front), {}};
 }
 
 }  // namespace ky

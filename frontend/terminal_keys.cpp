@@ -12,8 +12,6 @@ namespace {
 constexpr char k_esc = 27;
 constexpr std::size_t k_longest_sequence = 16;
 
-std::string ext(unsigned char scan) { return keys::extended(scan); }
-
 // The final letter of ESC [ letter and ESC O letter, and the scan code it stands for. The
 // cursor keys send either form; F1-F4 are ESC O P-S in xterm and tmux.
 struct LetterKey {
@@ -38,26 +36,26 @@ constexpr NumberKey k_number_keys[] = {
     {19, keys::k_f1 + 7}, {20, keys::k_f1 + 8}, {21, keys::k_f1 + 9}, {23, keys::k_f11},    {24, keys::k_f12},
 };
 
-std::string letter_key(char letter) {
+std::optional<Key> letter_key(char letter) {
   for (const LetterKey& k : k_letter_keys) {
-    if (k.letter == letter) return ext(k.scan);
+    if (k.letter == letter) return Key::extended(k.scan);
   }
-  return {};
+  return std::nullopt;
 }
 
 // CSI: ESC [ parameters final. The first parameter picks among the "~" keys; modifiers
 // (";5" for Ctrl and the like) are passed over.
-std::string csi_key(std::string_view params, char final) {
+std::optional<Key> csi_key(std::string_view params, char final) {
   if (final != '~') return letter_key(final);
   const int number = std::atoi(std::string(params).c_str());
   for (const NumberKey& k : k_number_keys) {
-    if (k.number == number) return ext(k.scan);
+    if (k.number == number) return Key::extended(k.scan);
   }
-  return {};
+  return std::nullopt;
 }
 
 // SS3: ESC O letter; ESC O M is the keypad's Enter.
-std::string ss3_key(char letter) { return letter == 'M' ? std::string(1, keys::k_enter) : letter_key(letter); }
+std::optional<Key> ss3_key(char letter) { return letter == 'M' ? Key::of(keys::k_enter) : letter_key(letter); }
 
 std::size_t utf8_length(unsigned char b) {
   if ((b & 0xE0) == 0xC0) return 2;
@@ -68,10 +66,10 @@ std::size_t utf8_length(unsigned char b) {
 
 }  // namespace
 
-bool TerminalKeys::take_one(std::vector<std::string>& keys) {
+bool TerminalKeys::take_one(std::vector<Key>& keys) {
   const auto b = static_cast<unsigned char>(buf_[0]);
-  auto emit = [&](std::string key, std::size_t used) {
-    if (!key.empty()) keys.push_back(std::move(key));
+  auto emit = [&](std::optional<Key> key, std::size_t used) {
+    if (key) keys.push_back(*key);
     buf_.erase(0, used);
     read_start_ = read_start_ > used ? read_start_ - used : 0;
     return true;
@@ -86,13 +84,14 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
     // does nothing here. An Esc whose Enter came in a later read (the Enter the first byte of
     // the latest read) was typed as two keys. Held back behind the rest of a character, the
     // two may be older than the latest read and still came together.
-    if ((buf_[1] == '\r' || buf_[1] == '\n') && read_start_ != 1) return emit({}, 2);
-    if (buf_[1] != '[') return emit(std::string(1, keys::k_esc), 1);  // Esc, or Alt and a key
+    if ((buf_[1] == '\r' || buf_[1] == '\n') && read_start_ != 1) return emit(std::nullopt, 2);
+    if (buf_[1] != '[') return emit(Key::of(keys::k_esc), 1);  // Esc, or Alt and a key
     // The Linux console's F1-F5: ESC [ [ A to E.
     if (buf_.size() >= 3 && buf_[2] == '[') {
       if (buf_.size() < 4) return false;
       const char c = buf_[3];
-      return emit(c >= 'A' && c <= 'E' ? ext(static_cast<unsigned char>(keys::k_f1 + (c - 'A'))) : std::string(), 4);
+      if (c < 'A' || c > 'E') return emit(std::nullopt, 4);
+      return emit(Key::extended(static_cast<unsigned char>(keys::k_f1 + (c - 'A'))), 4);
     }
     for (std::size_t i = 2; i < buf_.size(); ++i) {
       const auto c = static_cast<unsigned char>(buf_[i]);
@@ -100,7 +99,7 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
         return emit(csi_key(std::string_view(buf_).substr(2, i - 2), static_cast<char>(c)), i + 1);
       if (c < 0x20 || c > 0x3F || i >= k_longest_sequence) {
         // Not a sequence after all: the bytes so far are dropped.
-        return emit({}, i);
+        return emit(std::nullopt, i);
       }
     }
     return false;
@@ -115,26 +114,27 @@ bool TerminalKeys::take_one(std::vector<std::string>& keys) {
     std::size_t i = 0;
     const char32_t c = next_utf8(std::string_view(buf_).substr(0, have), i);
     const auto cp = cp437_from_unicode(c);
-    return emit(cp && *cp >= 0x80 ? std::string(1, static_cast<char>(*cp)) : std::string(), i);
+    if (!cp || *cp < 0x80) return emit(std::nullopt, i);
+    return emit(Key::of(static_cast<char>(*cp)), i);
   }
-  if (b == 0x7F) return emit(std::string(1, keys::k_backspace), 1);
-  if (b == '\n') return emit(std::string(1, keys::k_enter), 1);
-  if (b == 0) return emit({}, 1);  // Ctrl+Space and the like
-  return emit(std::string(1, static_cast<char>(b)), 1);
+  if (b == 0x7F) return emit(Key::of(keys::k_backspace), 1);
+  if (b == '\n') return emit(Key::of(keys::k_enter), 1);
+  if (b == 0) return emit(std::nullopt, 1);  // Ctrl+Space and the like
+  return emit(Key::of(static_cast<char>(b)), 1);
 }
 
-void TerminalKeys::feed(std::string_view bytes, std::vector<std::string>& keys) {
+void TerminalKeys::feed(std::string_view bytes, std::vector<Key>& keys) {
   read_start_ = buf_.size();
   buf_.append(bytes);
   while (!buf_.empty() && take_one(keys)) {
   }
 }
 
-void TerminalKeys::flush(std::vector<std::string>& keys) {
+void TerminalKeys::flush(std::vector<Key>& keys) {
   while (!buf_.empty()) {
     if (take_one(keys)) continue;
     if (buf_[0] == k_esc) {
-      keys.emplace_back(1, keys::k_esc);
+      keys.push_back(Key::of(keys::k_esc));
       buf_.erase(0, 1);
       read_start_ = 0;
     } else {

@@ -248,7 +248,7 @@ TermCell term_cell(const VideoMemory& vm, int row, int col) {
   const Cell& c = vm.cell(row, col);
   if (vm.mode == Mode::text) {
     return TermCell{k_cp437_unicode[c.ch], static_cast<std::uint8_t>(c.fg & 15), static_cast<std::uint8_t>(c.bg & 15),
-                    c.fg >= 16};
+                    c.fg >= colour::blink};
   }
   const int x0 = (col - 1) * k_cell_w;
   const int y0 = (row - 1) * k_cell_h;

@@ -17,14 +17,15 @@
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.hpp"
+#include "console/font.hpp"
 #include "console/keys.hpp"
 #include "console/render.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/icon.hpp"
-#include "frontend/log_lines.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
@@ -36,8 +37,10 @@ namespace {
 
 constexpr std::chrono::milliseconds k_blink_half_period{k_blink_half_period_ms};
 constexpr const char* k_title = "Kysymora";
-// The title names the picture F12 saved for this long.
+// The title and the note in the window name the picture F12 saved for this long.
 constexpr std::chrono::seconds k_saved_title{2};
+// A picture that could not be saved is told for longer: the player has something to do.
+constexpr std::chrono::seconds k_failed_note{6};
 // The pointer is hidden once it has rested this long over the window.
 constexpr std::chrono::milliseconds k_pointer_rest{1500};
 // How soon keys that found the program's socket full are offered again.
@@ -46,52 +49,51 @@ constexpr std::chrono::milliseconds k_key_retry{5};
 // borders thin enough to leave out.
 constexpr Frame k_frame_guess{0, 0, 32, 0};
 
-// The keys that bring no text, and their console codes.
+// The keys that bring no text, and their console keys.
 struct SpecialKey {
   SDL_Keycode sym;
-  unsigned char code;  // the byte of a one-byte key, else the scan code of a two-byte one
-  bool extended;
+  Key key;
 };
 constexpr SpecialKey k_special_keys[] = {
-    {SDLK_RETURN, keys::k_enter, false},
-    {SDLK_KP_ENTER, keys::k_enter, false},
-    {SDLK_BACKSPACE, keys::k_backspace, false},
-    {SDLK_ESCAPE, keys::k_esc, false},
-    {SDLK_TAB, keys::k_tab, false},
-    {SDLK_F11, keys::k_f11, true},
-    {SDLK_UP, keys::k_up, true},
-    {SDLK_DOWN, keys::k_down, true},
-    {SDLK_LEFT, keys::k_left, true},
-    {SDLK_RIGHT, keys::k_right, true},
-    {SDLK_HOME, keys::k_home, true},
-    {SDLK_END, keys::k_end, true},
-    {SDLK_PAGEUP, keys::k_pgup, true},
-    {SDLK_PAGEDOWN, keys::k_pgdn, true},
-    {SDLK_INSERT, keys::k_ins, true},
-    {SDLK_DELETE, keys::k_del, true},
+    {SDLK_RETURN, Key::of(keys::k_enter)},
+    {SDLK_KP_ENTER, Key::of(keys::k_enter)},
+    {SDLK_BACKSPACE, Key::of(keys::k_backspace)},
+    {SDLK_ESCAPE, Key::of(keys::k_esc)},
+    {SDLK_TAB, Key::of(keys::k_tab)},
+    {SDLK_F11, Key::extended(keys::k_f11)},
+    {SDLK_UP, Key::extended(keys::k_up)},
+    {SDLK_DOWN, Key::extended(keys::k_down)},
+    {SDLK_LEFT, Key::extended(keys::k_left)},
+    {SDLK_RIGHT, Key::extended(keys::k_right)},
+    {SDLK_HOME, Key::extended(keys::k_home)},
+    {SDLK_END, Key::extended(keys::k_end)},
+    {SDLK_PAGEUP, Key::extended(keys::k_pgup)},
+    {SDLK_PAGEDOWN, Key::extended(keys::k_pgdn)},
+    {SDLK_INSERT, Key::extended(keys::k_ins)},
+    {SDLK_DELETE, Key::extended(keys::k_del)},
 };
 // The keypad without Num Lock is the cursor block; with it, its digits come as text.
 constexpr SpecialKey k_keypad_keys[] = {
-    {SDLK_KP_8, keys::k_up, true},       {SDLK_KP_2, keys::k_down, true}, {SDLK_KP_4, keys::k_left, true},
-    {SDLK_KP_6, keys::k_right, true},    {SDLK_KP_7, keys::k_home, true}, {SDLK_KP_1, keys::k_end, true},
-    {SDLK_KP_9, keys::k_pgup, true},     {SDLK_KP_3, keys::k_pgdn, true}, {SDLK_KP_0, keys::k_ins, true},
-    {SDLK_KP_PERIOD, keys::k_del, true},
+    {SDLK_KP_8, Key::extended(keys::k_up)},   {SDLK_KP_2, Key::extended(keys::k_down)},
+    {SDLK_KP_4, Key::extended(keys::k_left)}, {SDLK_KP_6, Key::extended(keys::k_right)},
+    {SDLK_KP_7, Key::extended(keys::k_home)}, {SDLK_KP_1, Key::extended(keys::k_end)},
+    {SDLK_KP_9, Key::extended(keys::k_pgup)}, {SDLK_KP_3, Key::extended(keys::k_pgdn)},
+    {SDLK_KP_0, Key::extended(keys::k_ins)},  {SDLK_KP_PERIOD, Key::extended(keys::k_del)},
 };
 
-// The console code of a key that brings no text, or "" (for keys whose text comes as text
+// The console key of a key that brings no text, or nothing (for keys whose text comes as text
 // input, and keys the console does not know).
-std::string special_key(const SDL_Keysym& k) {
-  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return keys::extended(keys::k_shift_tab);
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
-    return keys::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
-  auto find = [&](const auto& table) -> std::string {
+std::optional<Key> special_key(const SDL_Keysym& k) {
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT) != 0) return Key::extended(keys::k_shift_tab);
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10) return Key::extended(static_cast<unsigned char>(keys::k_f1 + (k.sym - SDLK_F1)));
+  auto find = [&](const auto& table) -> std::optional<Key> {
     for (const SpecialKey& s : table) {
-      if (s.sym == k.sym) return s.extended ? keys::extended(s.code) : std::string(1, static_cast<char>(s.code));
+      if (s.sym == k.sym) return s.key;
     }
-    return {};
+    return std::nullopt;
   };
-  std::string key = find(k_special_keys);
-  if (key.empty() && (k.mod & KMOD_NUM) == 0) key = find(k_keypad_keys);
+  const std::optional<Key> key = find(k_special_keys);
+  if (!key && (k.mod & KMOD_NUM) == 0) return find(k_keypad_keys);
   return key;
 }
 
@@ -125,6 +127,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   WindowFrontEnd() = default;
   ~WindowFrontEnd() override {
     if (step_ != nullptr) SDL_DestroyTexture(step_);
+    if (note_ != nullptr) SDL_DestroyTexture(note_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -249,6 +252,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
       if (pointer_shown) wake = std::min(wake, pointer_deadline);
       if (title_until_) wake = std::min(wake, *title_until_);
+      if (note_until_) wake = std::min(wake, *note_until_);
       // Keys that found the socket full are offered again soon: the program is busy.
       program.flush_keys();
       if (program.keys_waiting()) wake = std::min(wake, now + k_key_retry);
@@ -289,6 +293,10 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
         SDL_SetWindowTitle(window_, k_title);
         title_until_.reset();
       }
+      if (note_until_ && after >= *note_until_) {
+        drop_note();
+        redraw = true;
+      }
       if (pointer_shown && after >= pointer_deadline) {
         SDL_ShowCursor(SDL_DISABLE);
         pointer_shown = false;
@@ -313,33 +321,77 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       if (e.repeat == 0) save_picture(program);
       return;
     }
-    if (const std::string key = special_key(k); !key.empty()) program.send_key(key);
+    if (const std::optional<Key> key = special_key(k)) program.send_key(*key);
   }
 
   static void text_input(std::string_view utf8, ProgramLink& program) {
     for (std::size_t i = 0; i < utf8.size();) {
       const auto b = cp437_from_unicode(next_utf8(utf8, i));
-      if (b && *b >= 0x20 && *b != 0x7F) program.send_key(std::string(1, static_cast<char>(*b)));
+      if (b && *b >= 0x20 && *b != 0x7F) program.send_key(Key::of(static_cast<char>(*b)));
     }
   }
 
-  // F12. The window has no place for words but its title: a saved picture is named there for
-  // a moment, a failure is told there until a picture is saved, and once in the log.
+  // F12. A saved picture is named for a moment where the player looks: in the window, beside
+  // the rows the game writes in (a full screen has no title bar to see), and in the title; a
+  // failure is told there for longer, in the title until a picture is saved, and once in the
+  // log.
   void save_picture(ProgramLink& program) {
-    const SavedPicture saved = save_screenshot(shown_, aspect_);
-    program.record().shot(saved.file.substr(0, saved.file.size() - 4));
+    const SavedPicture saved = program.save_picture(shown_, aspect_);
+    const auto now = std::chrono::steady_clock::now();
     if (!saved.error.empty()) {
-      log_line_once("kysymora: " + saved.error);
       SDL_SetWindowTitle(window_, (std::string(k_title) + " - " + saved.error).c_str());
       title_until_.reset();
+      show_note(saved.error, now + k_failed_note);
       return;
     }
     SDL_SetWindowTitle(window_, filled(tr("Kysymora - saved %s"), saved.file).c_str());
-    title_until_ = std::chrono::steady_clock::now() + k_saved_title;
+    title_until_ = now + k_saved_title;
+    show_note(filled(tr("saved %s"), saved.file), now + k_saved_title);
+  }
+
+  // The note drawn in the font of the game, white on black, into a texture of its own.
+  void show_note(std::string_view utf8, std::chrono::steady_clock::time_point until) {
+    drop_note();
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size();) text += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
+    text = " " + text + " ";
+    note_size_ = {8 * static_cast<int>(text.size()), 14};
+    note_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, note_size_.w, note_size_.h);
+    if (note_ == nullptr) return;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(note_size_.w * note_size_.h), 0xFF000000U);
+    for (std::size_t c = 0; c < text.size(); ++c) {
+      const auto& glyph = k_font_8x14[static_cast<unsigned char>(text[c])];
+      for (int y = 0; y < 14; ++y) {
+        for (int x = 0; x < 8; ++x) {
+          if (((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0) {
+            pixels[static_cast<std::size_t>(y * note_size_.w) + c * 8 + static_cast<std::size_t>(x)] = 0xFFFFFFFFU;
+          }
+        }
+      }
+    }
+    SDL_UpdateTexture(note_, nullptr, pixels.data(), note_size_.w * static_cast<int>(sizeof(Uint32)));
+    note_until_ = until;
+    draw(last_blink_visible_);
+  }
+
+  void drop_note() {
+    if (note_ != nullptr) SDL_DestroyTexture(note_);
+    note_ = nullptr;
+    note_until_.reset();
+  }
+
+  void draw_note(Size window, Rect picture) {
+    if (note_ == nullptr) return;
+    const Rect place = note_place(window, picture, note_size_);
+    // Cut on the right where the window is narrower than the note at its scale.
+    const SDL_Rect src{0, 0, std::min(note_size_.w, place.w * note_size_.h / std::max(1, place.h)), note_size_.h};
+    const SDL_Rect dest{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer_, note_, &src, &dest);
   }
 
   // blink_visible: the blink's shown half, in which blinking text and the cursor show.
   void draw(bool blink_visible = true) {
+    last_blink_visible_ = blink_visible;
     render_indices(shown_, indices_.data(), blink_visible);
     if (blink_visible) draw_cursor(shown_, indices_.data());
     void* pixels = nullptr;
@@ -361,6 +413,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
       const Rect r = whole_scale_picture(window, pixel_scale);
       const SDL_Rect dest{r.x, r.y, r.w, r.h};
       SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+      draw_note(window, r);
     } else {
       const Rect r = fit_picture(window, picture_size(aspect_));
       const SDL_Rect dest{r.x, r.y, r.w, r.h};
@@ -373,6 +426,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, step_, nullptr, &dest);
       }
+      draw_note(window, r);
     }
     SDL_RenderPresent(renderer_);
   }
@@ -406,15 +460,19 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   VideoMemory shown_;  // the event loop's copy
   bool blinking_ = false;
   std::optional<std::chrono::steady_clock::time_point> title_until_;  // when the title names a picture
+  SDL_Texture* note_ = nullptr;  // F12's note, while it shows
+  Size note_size_;
+  std::optional<std::chrono::steady_clock::time_point> note_until_;
+  bool last_blink_visible_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> open_window(const FrontEndOptions& options, std::string& error) {
+OpenedFrontEnd open_window(const FrontEndOptions& options) {
   auto front = std::make_unique<WindowFrontEnd>();
-  error = front->open(options);
-  if (!error.empty()) return nullptr;
-  return front;
+  std::string error = front->open(options);
+  if (!error.empty()) return {nullptr, std::move(error)};
+  return {std::move(front), {}};
 }
 
 }  // namespace ky

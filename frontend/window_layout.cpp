@@ -97,4 +97,19 @@ Size sharp_step(Size picture) {
   return {k_width * std::max(1, ceil_div(picture.w, k_width)), k_height * std::max(1, ceil_div(picture.h, k_height))};
 }
 
+Rect note_place(Size window, Rect picture, Size text) {
+  // The picture's rows of text: 25, each of the font's 14 pixels at some scale.
+  const int row_h = std::max(1, picture.h / 25);
+  int scale = std::max(1, row_h / 14);
+  while (scale > 1 && text.w * scale > window.w) --scale;
+  const int w = std::min(text.w * scale, window.w);
+  const int h = text.h * scale;
+  const int x = (window.w - w) / 2;
+  const int below = window.h - (picture.y + picture.h);
+  if (below >= h) return {x, picture.y + picture.h + (below - h) / 2, w, h};
+  if (picture.y >= h) return {x, (picture.y - h) / 2, w, h};
+  const int last_row = picture.y + picture.h - row_h;
+  return {x, last_row + std::max(0, row_h - h) / 2, w, std::min(h, row_h)};
+}
+
 }  // namespace ky

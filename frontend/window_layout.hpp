@@ -72,6 +72,13 @@ Size whole_pixel_scale(Size window, bool aspect);
 // The picture's place at a whole pixel scale: the scaled 640x350, centred.
 Rect whole_scale_picture(Size window, Size pixel_scale);
 
+// Where a note of the front end's own (F12's saved picture) goes: `text` is its size in the
+// font's pixels, drawn at the picture's own scale of text where that fits. In the black below
+// the picture where there is room (a full screen's bars), else above it, else over the
+// picture's last row of text, which every screen of the game leaves blank; its width cut to
+// the window's. Never over the rows the game writes in.
+Rect note_place(Size window, Rect picture, Size text);
+
 // The first step of sharp bilinear scaling: the source scaled by nearest neighbour to the
 // smallest whole multiple at or above the picture's size in each direction, which is then
 // scaled down linearly. Edges stay one screen pixel soft at any size, and nothing shimmers.

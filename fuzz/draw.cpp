@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/draw.hpp"
+#include "console/text.hpp"
 #include "console/video.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -13,12 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vm.mode = ky::Mode::graphics;
   ky::Pen pen;
   // Each line is one call, as a program draws a picture in several strings.
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  while (true) {
-    const std::size_t end = rest.find('\n');
-    ky::run_draw(vm, pen, rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+  for (const std::string_view line : ky::split_lines(std::string_view(reinterpret_cast<const char*>(data), size))) {
+    ky::run_draw(vm, pen, line);
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
+#include <optional>
 #include <string_view>
 
 #include "console/device.hpp"
@@ -19,26 +19,25 @@ struct Stop {
 
 class FuzzDevice final : public Device {
  public:
-  // Every byte is a key; a 0 byte and the byte after it are one extended key.
+  // Every byte is a key; a 0 byte and the byte after it are one extended key (Key::next).
   explicit FuzzDevice(std::string_view keys) : keys_(keys) {}
 
   void present(const VideoMemory&) override {}
-  std::string poll_key(const VideoMemory&) override { return at_ < keys_.size() ? take() : std::string(); }
-  std::string wait_key(const VideoMemory&) override {
-    if (at_ >= keys_.size()) throw Stop{};
-    return take();
+  std::optional<Key> poll_key(const VideoMemory&) override {
+    while (at_ < keys_.size()) {
+      if (const auto key = Key::next(keys_, at_)) return key;
+    }
+    return std::nullopt;
+  }
+  Key wait_key(const VideoMemory& vm) override {
+    const std::optional<Key> key = poll_key(vm);
+    if (!key) throw Stop{};
+    return *key;
   }
   void play(const Note&) override {}
   void before_exit(const VideoMemory&, int) override { throw Stop{true}; }
 
  private:
-  std::string take() {
-    const std::size_t n = keys_[at_] == '\0' && at_ + 1 < keys_.size() ? 2 : 1;
-    std::string key(keys_.substr(at_, n));
-    at_ += n;
-    return key;
-  }
-
   std::string_view keys_;
   std::size_t at_ = 0;
 };

@@ -13,23 +13,24 @@
 namespace {
 
 namespace keys = ky::keys;
+using ky::Key;
 
 // The keys by name, from the keyboard's own codes: what each {NAME} must type.
 struct Reference {
   const char* name;
-  std::string key;
+  ky::Key key;
 };
 const Reference k_reference[] = {
-    {"ENTER", std::string(1, keys::k_enter)},  {"ESC", std::string(1, keys::k_esc)},
-    {"BS", std::string(1, keys::k_backspace)}, {"TAB", std::string(1, keys::k_tab)},
-    {"UP", keys::extended(keys::k_up)},        {"DOWN", keys::extended(keys::k_down)},
-    {"LEFT", keys::extended(keys::k_left)},    {"RIGHT", keys::extended(keys::k_right)},
-    {"HOME", keys::extended(keys::k_home)},    {"END", keys::extended(keys::k_end)},
-    {"PGUP", keys::extended(keys::k_pgup)},    {"PGDN", keys::extended(keys::k_pgdn)},
-    {"INS", keys::extended(keys::k_ins)},      {"DEL", keys::extended(keys::k_del)},
-    {"F1", keys::extended(keys::k_f1)},        {"F5", keys::extended(keys::k_f1 + 4)},
-    {"F10", keys::extended(keys::k_f1 + 9)},   {"F11", keys::extended(keys::k_f11)},
-    {"F12", keys::extended(keys::k_f12)},
+    {"ENTER", Key::of(keys::k_enter)},  {"ESC", Key::of(keys::k_esc)},
+    {"BS", Key::of(keys::k_backspace)}, {"TAB", Key::of(keys::k_tab)},
+    {"UP", Key::extended(keys::k_up)},        {"DOWN", Key::extended(keys::k_down)},
+    {"LEFT", Key::extended(keys::k_left)},    {"RIGHT", Key::extended(keys::k_right)},
+    {"HOME", Key::extended(keys::k_home)},    {"END", Key::extended(keys::k_end)},
+    {"PGUP", Key::extended(keys::k_pgup)},    {"PGDN", Key::extended(keys::k_pgdn)},
+    {"INS", Key::extended(keys::k_ins)},      {"DEL", Key::extended(keys::k_del)},
+    {"F1", Key::extended(keys::k_f1)},        {"F5", Key::extended(keys::k_f1 + 4)},
+    {"F10", Key::extended(keys::k_f1 + 9)},   {"F11", Key::extended(keys::k_f11)},
+    {"F12", Key::extended(keys::k_f12)},
 };
 
 // Every {NAME} of the text that the reference knows types the reference's key.
@@ -37,7 +38,7 @@ void expect_named_keys(std::string_view text) {
   for (const Reference& r : k_reference) {
     if (text.find("{" + std::string(r.name) + "}") == std::string_view::npos) continue;
     const ky::KeyScript one = ky::parse_key_script("{" + std::string(r.name) + "}");
-    ky::fuzz::expect(one.error.empty() && one.items.size() == 1 && one.items[0].key() == r.key,
+    ky::fuzz::expect(one.error.empty() && one.items.size() == 1 && one.items[0].key == r.key,
                      "a named key types the keyboard's code for it");
   }
 }
@@ -47,7 +48,7 @@ bool same_items(const ky::KeyScript& a, const ky::KeyScript& b) {
   for (std::size_t i = 0; i < a.items.size(); ++i) {
     const ky::ScriptItem& x = a.items[i];
     const ky::ScriptItem& y = b.items[i];
-    if (x.kind != y.kind || x.ahead != y.ahead || x.key() != y.key() || a.shot_name(i) != b.shot_name(i)) return false;
+    if (x.kind != y.kind || x.ahead != y.ahead || x.key != y.key || a.shot_name(i) != b.shot_name(i)) return false;
   }
   return true;
 }
@@ -61,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < script.items.size(); ++i) {
     const ky::ScriptItem& item = script.items[i];
     if (item.kind == ky::ScriptItem::Kind::key) {
-      // A key is one byte, or 0 and a scan code.
-      const std::string_view key = item.key();
-      ky::fuzz::expect(key.size() == 1 || (key.size() == 2 && key[0] == '\0'), "key of one or two bytes");
+      ky::fuzz::expect(item.key != Key::extended(0), "a key is a character or a scan code");
       ky::fuzz::expect(script.shot_name(i).empty(), "a key has no shot name");
     } else {
       // Shot names become file names in the shots directory.
@@ -76,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ky::fuzz::expect(script.date.empty() || ky::valid_dos_date(script.date), "a date a DOS clock holds");
   for (const ky::ScriptItem& item : script.items) {
     if (item.kind == ky::ScriptItem::Kind::key) {
-      ky::fuzz::expect(!ky::key_script_text(item.key()).empty(), "every key of a script can be written");
+      ky::fuzz::expect(!ky::key_script_text(item.key).empty(), "every key of a script can be written");
     }
   }
   const ky::KeyScript again = ky::parse_key_script(ky::print_key_script(script));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/music.hpp"
+#include "console/text.hpp"
 #include "fuzz/fuzz_device.hpp"
 
 namespace {
@@ -35,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect_pitches(std::string_view(reinterpret_cast<const char*>(data), size));
   ky::MusicState state;
   // Each line is one melody; tempo and length carry over.
-  std::string_view rest(reinterpret_cast<const char*>(data), size);
-  while (true) {
-    const std::size_t end = rest.find('\n');
+  for (const std::string_view line : ky::split_lines(std::string_view(reinterpret_cast<const char*>(data), size))) {
     const ky::MusicState before = state;
-    const std::optional<std::vector<ky::Note>> notes = ky::parse_music(state, rest.substr(0, end));
+    const std::optional<std::vector<ky::Note>> notes = ky::parse_music(state, line);
     if (!notes) {
       ky::fuzz::expect(state.tempo == before.tempo && state.length == before.length, "a refused melody changes nothing");
     } else {
@@ -51,8 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ky::fuzz::expect(n.freq_hz > 0 || n.sound_ms == 0, "a rest is silence");
       }
     }
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
   }
   return 0;
 }

@@ -75,10 +75,10 @@ class Typist final : public ky::Device {
  public:
   explicit Typist(std::string keys) : keys_(std::move(keys)) {}
   void present(const ky::VideoMemory&) override {}
-  std::string poll_key(const ky::VideoMemory&) override { return {}; }
-  std::string wait_key(const ky::VideoMemory&) override {
+  std::optional<ky::Key> poll_key(const ky::VideoMemory&) override { return std::nullopt; }
+  ky::Key wait_key(const ky::VideoMemory&) override {
     if (at_ >= keys_.size()) throw ky::fuzz::Stop{};
-    return std::string(1, keys_[at_++]);
+    return ky::Key::of(keys_[at_++]);
   }
   void play(const ky::Note&) override {}
   void before_exit(const ky::VideoMemory&, int) override { throw ky::fuzz::Stop{true}; }
@@ -293,7 +293,7 @@ void expect_pool_drawn(ky::Pack& pack, std::uint64_t seed) {
       const auto at = std::find(ids.begin(), ids.end(), pack.single.questions[i].lines.front().data());
       expect(at != ids.end(), "a drawn question is one of the pool");
       drawn.push_back(static_cast<std::size_t>(at - ids.begin()));
-      expect(pack.two_player.questions[i].lines == pack.two_player_pool[drawn.back()].lines,
+      expect(pack.duel.questions[i].lines == pack.duel_pool[drawn.back()].lines,
              "the same question in the two-player wording");
     }
     return drawn;
@@ -365,24 +365,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!r.pack) return 0;
   expect(r.pack->menu_key >= 1 && r.pack->menu_key <= static_cast<int>(ky::k_topic_count), "a menu key of a topic");
   expect_within_screens(r.pack->single);
-  expect_within_screens(r.pack->two_player);
+  expect_within_screens(r.pack->duel);
   expect_judged_as_typed(r.pack->single);
-  const ky::PackReading again = ky::read_pack(ky::export_pack(r.pack->menu_key, r.pack->single, r.pack->two_player));
+  const ky::PackReading again = ky::read_pack(ky::export_pack(r.pack->menu_key, r.pack->single, r.pack->duel));
   expect(again.pack != nullptr, "a good pack written out reads back");
   expect(again.pack->menu_key == r.pack->menu_key, "same menu key");
   expect_same(again.pack->single, r.pack->single);
-  expect_same(again.pack->two_player, r.pack->two_player);
+  expect_same(again.pack->duel, r.pack->duel);
   const std::string form = ky::checked_form(*r.pack);
   const std::unique_ptr<ky::Pack> checked = ky::read_checked_form(form);
   expect(checked != nullptr && checked->menu_key == r.pack->menu_key, "a checked form reads back");
-  expect_same(checked->two_player, r.pack->two_player);
-  expect(checked->two_player_pool.size() == r.pack->two_player_pool.size(), "the whole pool in the checked form");
+  expect_same(checked->duel, r.pack->duel);
+  expect(checked->duel_pool.size() == r.pack->duel_pool.size(), "the whole pool in the checked form");
   expect(ky::checked_form(*checked) == form, "a checked form's checked form is itself");
   // The ten a game draws from a pool keep the screens as well.
   ky::QuestionDraw draw(size);
   ky::draw_questions(*r.pack, draw);
   expect_within_screens(r.pack->single);
-  expect_within_screens(r.pack->two_player);
+  expect_within_screens(r.pack->duel);
   expect_pool_drawn(*r.pack, size);
   return 0;
 }

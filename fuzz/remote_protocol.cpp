@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)plain.update(receiver->screen());
     }
     if (remote::is_wait(p)) (void)plain.wait(receiver->screen());
-    // A key packet from the front end carries one key; anything else is no key.
-    if (const auto key = remote::read_key(p)) {
-      ky::fuzz::expect(key->size() == 1 || key->size() == 2, "a key of one or two bytes");
+    // A key packet from the front end carries one key, which is written as that packet again.
+    if (const auto key = remote::read_key(p)) ky::fuzz::expect(remote::key_packet(*key) == p, "a key packet read back");
+    if (const auto taken = remote::read_key_taken(p)) {
+      ky::fuzz::expect(remote::key_taken_packet(taken->key, taken->polled) == p, "a taken key's packet read back");
     }
   }
 

@@ -1,7 +1,7 @@
 // The settings file reader and its items: any file gives the two codes or the fatal error
 // a damaged file gives; the items are the same however the file's reads are cut, none is
-// longer than a line, and a reader that stopped stays stopped. Settings written and read
-// again are the same two codes.
+// longer than a line, and a reader that stopped stays stopped. Codes written and read again
+// are the same two codes, and the settings they name.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -85,13 +85,37 @@ std::string code_from(std::string_view bytes) {
   return code.empty() ? std::string("SB") : code;
 }
 
-// Settings written then read give the same two codes, in their places.
+std::vector<std::string> all_items(ky::ItemReader& in);
+
+// Codes written then read are the same two codes in their places; they give the settings of
+// those names, exactly as written ("SB", "PC", "ON", "OFF"), and `other` for any other code.
 void expect_round_trip(const std::string& output, const std::string& sound) {
-  ky::ItemReader in{ky::settings_file_bytes(output, sound)};
+  const std::string bytes = ky::settings_file_bytes(output, sound);
+  ky::ItemReader items{std::string(bytes)};
+  const std::vector<std::string> all = all_items(items);
+  ky::fuzz::expect(all.size() >= 4 && all[2] == output && all[3] == sound, "written codes read back in their places");
+  ky::ItemReader in{std::string(bytes)};
   const ky::SettingsRead read = ky::read_settings_items(in);
   ky::fuzz::expect(read.error.empty(), "written settings read back");
-  ky::fuzz::expect(read.settings.output == output && read.settings.sound == sound,
-                   "written settings read back as the same output and sound");
+  using ky::SoundOutput;
+  using ky::SoundSwitch;
+  const SoundOutput want_output = output == "SB"   ? SoundOutput::sound_card
+                                  : output == "PC" ? SoundOutput::speaker
+                                                   : SoundOutput::other;
+  const SoundSwitch want_sound = sound == "ON" ? SoundSwitch::on : sound == "OFF" ? SoundSwitch::off : SoundSwitch::other;
+  ky::fuzz::expect(read.settings.output == want_output && read.settings.sound == want_sound,
+                   "written codes read back as the settings they name");
+}
+
+// Each of the settings the screen can choose, written and read again, is itself.
+void expect_settings_round_trip() {
+  for (const ky::SoundOutput output : {ky::SoundOutput::sound_card, ky::SoundOutput::speaker}) {
+    for (const ky::SoundSwitch sound : {ky::SoundSwitch::on, ky::SoundSwitch::off}) {
+      const ky::Settings settings{output, sound};
+      ky::ItemReader in{ky::settings_file_bytes(settings)};
+      ky::fuzz::expect(ky::read_settings_items(in).settings == settings, "written settings read back as themselves");
+    }
+  }
 }
 
 std::vector<std::string> all_items(ky::ItemReader& in) {
@@ -141,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ky::fuzz::expect(before.size() <= items.size() && std::equal(before.begin(), before.end(), items.begin()),
                    "the items before a failed read are the file's");
 
+  expect_settings_round_trip();
   expect_round_trip("SB", "ON");
   expect_round_trip("PC", "OFF");
   const std::size_t half = file.size() / 2;

@@ -14,27 +14,28 @@
 namespace {
 
 namespace keys = ky::keys;
+using ky::Key;
 
 // What xterm, tmux and the Linux console send for the keys, and the key each stands for.
 struct Sent {
   const char* bytes;
-  std::string key;
+  ky::Key key;
 };
 const Sent k_reference[] = {
-    {"\x1b[A", keys::extended(keys::k_up)},      {"\x1b[B", keys::extended(keys::k_down)},
-    {"\x1b[C", keys::extended(keys::k_right)},   {"\x1b[D", keys::extended(keys::k_left)},
-    {"\x1bOA", keys::extended(keys::k_up)},      {"\x1bOB", keys::extended(keys::k_down)},
-    {"\x1bOC", keys::extended(keys::k_right)},   {"\x1bOD", keys::extended(keys::k_left)},
-    {"\x1b[1;5A", keys::extended(keys::k_up)},   {"\x1b[1;2B", keys::extended(keys::k_down)},
-    {"\x1b[H", keys::extended(keys::k_home)},    {"\x1b[F", keys::extended(keys::k_end)},
-    {"\x1b[1~", keys::extended(keys::k_home)},   {"\x1b[4~", keys::extended(keys::k_end)},
-    {"\x1b[2~", keys::extended(keys::k_ins)},    {"\x1b[3~", keys::extended(keys::k_del)},
-    {"\x1b[5~", keys::extended(keys::k_pgup)},   {"\x1b[6~", keys::extended(keys::k_pgdn)},
-    {"\x1bOP", keys::extended(keys::k_f1)},      {"\x1bOS", keys::extended(keys::k_f1 + 3)},
-    {"\x1b[15~", keys::extended(keys::k_f1 + 4)}, {"\x1b[21~", keys::extended(keys::k_f1 + 9)},
-    {"\x1b[23~", keys::extended(keys::k_f11)},   {"\x1b[24~", keys::extended(keys::k_f12)},
-    {"\r", std::string(1, keys::k_enter)},       {"\x7f", std::string(1, keys::k_backspace)},
-    {"\t", std::string(1, keys::k_tab)},
+    {"\x1b[A", Key::extended(keys::k_up)},      {"\x1b[B", Key::extended(keys::k_down)},
+    {"\x1b[C", Key::extended(keys::k_right)},   {"\x1b[D", Key::extended(keys::k_left)},
+    {"\x1bOA", Key::extended(keys::k_up)},      {"\x1bOB", Key::extended(keys::k_down)},
+    {"\x1bOC", Key::extended(keys::k_right)},   {"\x1bOD", Key::extended(keys::k_left)},
+    {"\x1b[1;5A", Key::extended(keys::k_up)},   {"\x1b[1;2B", Key::extended(keys::k_down)},
+    {"\x1b[H", Key::extended(keys::k_home)},    {"\x1b[F", Key::extended(keys::k_end)},
+    {"\x1b[1~", Key::extended(keys::k_home)},   {"\x1b[4~", Key::extended(keys::k_end)},
+    {"\x1b[2~", Key::extended(keys::k_ins)},    {"\x1b[3~", Key::extended(keys::k_del)},
+    {"\x1b[5~", Key::extended(keys::k_pgup)},   {"\x1b[6~", Key::extended(keys::k_pgdn)},
+    {"\x1bOP", Key::extended(keys::k_f1)},      {"\x1bOS", Key::extended(keys::k_f1 + 3)},
+    {"\x1b[15~", Key::extended(keys::k_f1 + 4)}, {"\x1b[21~", Key::extended(keys::k_f1 + 9)},
+    {"\x1b[23~", Key::extended(keys::k_f11)},   {"\x1b[24~", Key::extended(keys::k_f12)},
+    {"\r", Key::of(keys::k_enter)},       {"\x7f", Key::of(keys::k_backspace)},
+    {"\t", Key::of(keys::k_tab)},
 };
 constexpr std::size_t k_reference_size = sizeof k_reference / sizeof k_reference[0];
 
@@ -42,7 +43,7 @@ constexpr std::size_t k_reference_size = sizeof k_reference / sizeof k_reference
 // sends for them decodes to those keys.
 void expect_reference_keys(std::string_view choices) {
   std::string sent;
-  std::vector<std::string> want;
+  std::vector<Key> want;
   for (const char c : choices) {
     const auto b = static_cast<unsigned char>(c);
     if (b < k_reference_size * 4) {
@@ -52,10 +53,10 @@ void expect_reference_keys(std::string_view choices) {
     } else {
       const char letter = static_cast<char>('a' + b % 26);
       sent += letter;
-      want.emplace_back(1, letter);
+      want.push_back(Key::of(letter));
     }
   }
-  std::vector<std::string> got;
+  std::vector<Key> got;
   ky::TerminalKeys decoder;
   decoder.feed(sent, got);
   decoder.flush(got);
@@ -70,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned cut = data[0];
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  std::vector<std::string> whole;
+  std::vector<Key> whole;
   ky::TerminalKeys at_once;
   at_once.feed(bytes, whole);
   at_once.flush(whole);
   ky::fuzz::expect(!at_once.pending(), "nothing waits after a flush");
 
-  std::vector<std::string> pieces;
+  std::vector<Key> pieces;
   ky::TerminalKeys in_pieces;
   std::size_t at = 0;
   for (unsigned step = 0; at < bytes.size(); ++step) {
@@ -90,9 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in_pieces.flush(pieces);
 
   ky::fuzz::expect(whole == pieces, "the same keys whether read at once or in pieces");
-  for (const std::string& key : whole) {
-    ky::fuzz::expect(key.size() == 1 || (key.size() == 2 && key[0] == '\0'), "key of one or two bytes");
-  }
+  for (const Key key : whole) ky::fuzz::expect(key != Key::extended(0), "a key is a character or a scan code");
   expect_reference_keys(bytes);
   return 0;
 }

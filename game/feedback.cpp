@@ -57,14 +57,26 @@ void print_empty_lines(Console& con, int count) {
   for (int i = 0; i < count; ++i) con.print("");
 }
 
-// The speaker plays the melody; any other output code means the sound card and its player.
+// The speaker plays the melody; the sound card, or an output code of no name, its player.
 void make_sound(Console& con, const Settings& settings, std::string_view melody, std::string_view command) {
-  if (settings.sound == "OFF") return;
-  if (settings.output == "PC") {
+  if (settings.sound == SoundSwitch::off) return;
+  if (settings.output == SoundOutput::speaker) {
     con.play(melody);
   } else {
     con.run_command(command);
   }
+}
+
+// The banner blinking in its colour on a blue text screen, and the settings, read anew at
+// every call after the clear: a missing file shows its fatal error on the blank blue screen.
+Settings show_banner(Console& con, const Banner& banner, int fg) {
+  con.select_text();
+  con.set_colour(fg, colour::blue);
+  con.clear();
+  print_empty_lines(con, banner.first_row - 1);
+  const Settings settings = read_settings(con);
+  for (const std::string_view line : banner.rows) con.print(line);
+  return settings;
 }
 
 }  // namespace
@@ -73,32 +85,20 @@ const Banner& right_banner() { return k_right; }
 const Banner& wrong_banner() { return k_wrong; }
 
 void right_feedback(Console& con) {
-  con.select_text();
-  con.set_colour(30, 1);
-  con.clear();
-  print_empty_lines(con, k_right.first_row - 1);
-  // Read anew at every call, after the clear: a missing file shows its fatal error on the
-  // blank blue screen.
-  const Settings settings = read_settings(con);
-  for (const std::string_view line : k_right_banner) con.print(line);
+  const Settings settings = show_banner(con, k_right, colour::blinking(colour::yellow));
   make_sound(con, settings, k_right_melody, "kyplay oikein.wav"_cp);
   close_banner(con);
 }
 
 void wrong_feedback(Console& con) {
-  con.select_text();
-  con.set_colour(27, 1);
-  con.clear();
-  print_empty_lines(con, k_wrong.first_row - 1);
-  const Settings settings = read_settings(con);
-  for (const std::string_view line : k_wrong_banner) con.print(line);
-  if (settings.sound != "OFF") con.bell();
+  const Settings settings = show_banner(con, k_wrong, colour::blinking(colour::light_cyan));
+  if (settings.sound != SoundSwitch::off) con.bell();
   make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
 }
 
 void close_banner(Console& con) {
   con.locate(23, 3);
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.print(k_press_a_key);
   // No discarding first: a key pressed during the sound ends the wait at once.
   con.wait_key();

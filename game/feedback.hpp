@@ -12,9 +12,9 @@ namespace ky {
 // and returns in the graphics mode.
 void right_feedback(Console& con);
 // Shows the wrong banner, makes the wrong sound and returns at once in the text mode with
-// the banner showing, the cursor on row 20, column 1 and colours 27 on 1.
+// the banner showing, the cursor on row 20, column 1 and blinking light cyan on blue.
 void wrong_feedback(Console& con);
-// Closes a banner: the key prompt on row 23 from column 3 in colour 14 on 1, the wait for any
+// Closes a banner: the key prompt on row 23 from column 3 in yellow on blue, the wait for any
 // key, and the graphics mode again.
 void close_banner(Console& con);
 

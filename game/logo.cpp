@@ -167,9 +167,9 @@ void draw_logo_commands(VideoMemory& vm, Pen& pen) {
 }
 
 void draw_logo(Console& con) {
-  con.set_colour(15, 1);
+  con.set_colour(colour::white, colour::blue);
   for (const std::string_view commands : k_logo) con.draw(commands);
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
 }
 
 }  // namespace ky

@@ -14,8 +14,8 @@ class Console;
 // The word the logo's letters spell, for a front end that says it instead.
 inline constexpr std::string_view k_logo_word = "KYSYMORA";
 
-// Draws the logo from the pen position that clearing the screen sets, in colour 15 on 1
-// at first; leaves colour 14 on 1 set. Call it right after a clear in the graphics mode.
+// Draws the logo from the pen position that clearing the screen sets, in white on blue
+// at first; leaves yellow on blue set. Call it right after a clear in the graphics mode.
 void draw_logo(Console& con);
 
 // The command strings of the logo, each run through draw on its own, in order.

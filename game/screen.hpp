@@ -16,13 +16,13 @@ inline constexpr std::string_view k_your_choice = "Valintasi:";
 // The prompt under a banner; the information pages close with it and a dot or two more.
 inline constexpr std::string_view k_press_a_key = "Näpäytä nappia.."_cp;
 
-// A text at its row and column in colour fg on the background 1, ending the line.
+// A text at its row and column in colour fg on blue, ending the line.
 void put(Console& con, int row, int col, int fg, std::string_view text);
-// A number (" 5 ") at its row and column in colour fg on the background 1.
+// A number (" 5 ") at its row and column in colour fg on blue.
 void put_number(Console& con, int row, int col, int fg, float value);
 
 // One piece of a screen's table: a text, or the number in a slot of the values that the
-// screen is drawn with (a score), at its row and column in colour fg on the background 1.
+// screen is drawn with (a score), at its row and column in colour fg on blue.
 struct Piece {
   int row, col, fg;
   std::string_view text;
@@ -72,7 +72,7 @@ constexpr ZeroOrOne quit_keys(int row, int prompt_row) {
 struct EndScreen {
   std::span<const Piece> pieces;
   ZeroOrOne keys;
-  // The two-player programs set colour 15 on 1 before they clear the screen; the main program
+  // The two-player programs set white on blue before they clear the screen; the main program
   // clears it in the colour that the question or the feedback left.
   bool sets_colour = false;
 };
@@ -81,7 +81,7 @@ struct EndScreen {
 // pieces, then gives the key chosen, "0" or "1".
 char show_end_screen(Console& con, const EndScreen& screen, std::span<const float> numbers);
 
-// The way out of every program: the text mode, colour 7 on 0, an empty screen, status 0.
+// The way out of every program: the text mode, light grey on black, an empty screen, status 0.
 [[noreturn]] void run_exit_sequence(Console& con);
 
 }  // namespace ky

@@ -17,6 +17,32 @@ constexpr std::size_t k_zone_width = 14;
 // column reached, so an item of 14 or more characters pushes the next one a zone further.
 void pad_to_next_zone(std::string& line) { line.append(k_zone_width - line.size() % k_zone_width, ' '); }
 
+// The codes of the file, read and written only through these rows.
+constexpr std::pair<SoundOutput, std::string_view> k_output_codes[] = {
+    {SoundOutput::sound_card, "SB"},
+    {SoundOutput::speaker, "PC"},
+};
+constexpr std::pair<SoundSwitch, std::string_view> k_sound_codes[] = {
+    {SoundSwitch::on, "ON"},
+    {SoundSwitch::off, "OFF"},
+};
+
+template <typename Value, std::size_t n>
+Value value_of(const std::pair<Value, std::string_view> (&codes)[n], std::string_view code) {
+  for (const auto& [value, c] : codes) {
+    if (c == code) return value;
+  }
+  return Value::other;
+}
+
+template <typename Value, std::size_t n>
+std::string_view code_of(const std::pair<Value, std::string_view> (&codes)[n], Value value) {
+  for (const auto& [v, code] : codes) {
+    if (v == value) return code;
+  }
+  return {};
+}
+
 }  // namespace
 
 SettingsRead read_settings_items(ItemReader& in) {
@@ -26,38 +52,42 @@ SettingsRead read_settings_items(ItemReader& in) {
     item = in.next();
     if (!item) return {{}, stop_message(in.stop())};
   }
-  return {{std::move(*items[2]), std::move(*items[3])}, {}};
+  return {{value_of(k_output_codes, *items[2]), value_of(k_sound_codes, *items[3])}, {}};
 }
 
 Settings read_settings(Console& con) {
   ItemReader in = con.open_input(k_file_name);
   SettingsRead read = read_settings_items(in);
   if (!read.error.empty()) con.fatal(read.error);
-  return std::move(read.settings);
+  return read.settings;
 }
 
-std::string settings_file_bytes(std::string_view output, std::string_view sound) {
+std::string settings_file_bytes(std::string_view output_code, std::string_view sound_code) {
   // Line 1: an empty item, the two codes and an empty item in print zones.
   std::string bytes;
   pad_to_next_zone(bytes);
-  bytes += output;
+  bytes += output_code;
   pad_to_next_zone(bytes);
-  bytes += sound;
+  bytes += sound_code;
   pad_to_next_zone(bytes);
   bytes += "\r\n";
   // Line 2: the same four items quoted and separated by commas.
   bytes += "\"\",\"";
-  bytes += output;
+  bytes += output_code;
   bytes += "\",\"";
-  bytes += sound;
+  bytes += sound_code;
   bytes += "\",\"\"\r\n";
   return bytes;
 }
 
-void write_settings(Console& con, std::string_view output, std::string_view sound) {
+std::string settings_file_bytes(const Settings& settings) {
+  return settings_file_bytes(code_of(k_output_codes, settings.output), code_of(k_sound_codes, settings.sound));
+}
+
+void write_settings(Console& con, const Settings& settings) {
   // Never delete first: the new file is renamed over the old one, so the settings survive a
   // stop at any moment. A missing file stays the fatal error it always was.
-  con.replace_file(k_written_name, settings_file_bytes(output, sound));
+  con.replace_file(k_written_name, settings_file_bytes(settings));
 }
 
 }  // namespace ky

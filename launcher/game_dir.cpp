@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <map>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "console/files.hpp"
@@ -66,60 +68,97 @@ std::map<std::string, std::string> names_by_folded(const fs::path& dir) {
 }
 
 // What a launcher ended halfway (killed, the machine stopped) leaves of its temporary names:
-// ".DIR.new-PID-XXXXXX" folders beside the game directory, ".NAME.PID-N" entries in it. The
-// next start removes those that are over a minute old and whose launcher is gone; a name
-// without a number (an older launcher's) counts as gone.
+// ".DIR.new-PID-XXXXXX" folders beside the game directory (".DIR.new-XXXXXX" from an older
+// launcher), ".NAME.PID-N" entries in it. The next start removes those that are over a minute
+// old and whose launcher is gone; and only names of exactly that form, entries of this user's,
+// in a folder that nobody else may change (where a name could be swapped for another between
+// the look and the removal). A folder is removed only when it holds shipped files alone.
 constexpr auto k_leftover_age = std::chrono::minutes(1);
 
-bool is_leftover(const fs::path& entry, std::string_view pid_text) {
-  std::size_t digits = 0;
-  while (digits < pid_text.size() && pid_text[digits] >= '0' && pid_text[digits] <= '9') ++digits;
-  if (digits > 0 && digits < 10) {
-    const long pid = std::strtol(std::string(pid_text.substr(0, digits)).c_str(), nullptr, 10);
-    if (process_is_running(pid)) return false;
-  }
+bool digits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// mkdtemp's six letters and digits.
+bool temp_letters(std::string_view text) {
+  constexpr std::string_view k_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  return text.size() == 6 && text.find_first_not_of(k_letters) == std::string_view::npos;
+}
+
+// Whether the entry is this user's, of the kind wanted, old enough, and its launcher (by the
+// number in its name, where it has one) gone.
+bool is_leftover(const fs::path& entry, std::string_view pid, bool directory) {
   struct stat st {};
-  if (::lstat(entry.c_str(), &st) != 0) return false;
+  if (::lstat(entry.c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+  if (directory ? !S_ISDIR(st.st_mode) : !(S_ISLNK(st.st_mode) || S_ISREG(st.st_mode))) return false;
+  if (!pid.empty() && process_is_running(std::strtol(std::string(pid).c_str(), nullptr, 10))) return false;
   const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
   return std::chrono::system_clock::now() - modified > k_leftover_age;
+}
+
+bool is_shipped_name(const std::string& name) {
+  return std::any_of(std::begin(k_shipped), std::end(k_shipped), [&](const ShippedFile& f) { return name == f.name; });
+}
+
+// A half-filled folder: its shipped files, each this user's, then the folder itself.
+void remove_half_filled(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    struct stat st {};
+    if (!is_shipped_name(it->path().filename().string()) || ::lstat(it->path().c_str(), &st) != 0 ||
+        st.st_uid != ::geteuid() || S_ISDIR(st.st_mode)) {
+      return;
+    }
+    entries.push_back(it->path());
+  }
+  if (ec) return;
+  for (const fs::path& entry : entries) fs::remove(entry, ec);
+  fs::remove(folder, ec);
+}
+
+bool ours_alone(const fs::path& folder) {
+  const DirectoryOthers others = others_of_directory(folder);
+  return others.error == 0 && others.owner.empty() && !others.may_write;
 }
 
 void remove_leftovers(const fs::path& dir) {
   std::error_code ec;
   const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
   const std::string new_prefix = "." + dir.filename().string() + ".new-";
-  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+  const bool parent_ours = ours_alone(parent);
+  for (fs::directory_iterator it(parent, ec), end; parent_ours && !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind(new_prefix, 0) != 0) continue;
-    if (is_leftover(it->path(), std::string_view(name).substr(new_prefix.size()))) fs::remove_all(it->path(), ec);
+    if (!name.starts_with(new_prefix)) continue;
+    const std::string_view rest = std::string_view(name).substr(new_prefix.size());
+    const std::size_t dash = rest.find('-');
+    const std::string_view pid = dash == std::string_view::npos ? std::string_view() : rest.substr(0, dash);
+    const bool exact = dash == std::string_view::npos ? temp_letters(rest) : digits(pid, 9) && temp_letters(rest.substr(dash + 1));
+    if (exact && is_leftover(it->path(), pid, true)) remove_half_filled(it->path());
   }
-  if (!fs::is_directory(fs::symlink_status(dir, ec))) return;
-  for (const ShippedFile& file : k_shipped) {
-    const std::string prefix = "." + std::string(file.name) + ".";
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (name.rfind(prefix, 0) != 0 || name.find('-', prefix.size()) == std::string::npos) continue;
+  if (!fs::is_directory(fs::symlink_status(dir, ec)) || !ours_alone(dir)) return;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const ShippedFile& file : k_shipped) {
+      const std::string prefix = "." + std::string(file.name) + ".";
+      if (!name.starts_with(prefix)) continue;
+      const std::string_view rest = std::string_view(name).substr(prefix.size());
+      const std::size_t dash = rest.find('-');
+      if (dash == std::string_view::npos || !digits(rest.substr(0, dash), 9) || !digits(rest.substr(dash + 1), 2)) continue;
       std::error_code remove_ec;
-      if (is_leftover(it->path(), std::string_view(name).substr(prefix.size()))) fs::remove(it->path(), remove_ec);
+      if (is_leftover(it->path(), rest.substr(0, dash), false)) fs::remove(it->path(), remove_ec);
     }
   }
 }
 
-// Set when the last failure was that every temporary name was taken, which errno cannot say.
-std::string g_names_taken;
-
-bool all_names_taken(const fs::path& path) {
-  g_names_taken = filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
-                         static_cast<int>(::getpid()));
-  errno = EEXIST;
-  return false;
+// Why placing a file at `path` failed when every temporary name beside it was taken, which
+// errno cannot say.
+std::string all_names_taken(const fs::path& path) {
+  return filled(tr("every temporary name for it is taken (.%s.%d-0 to -99)"), path.filename().string(),
+                static_cast<int>(::getpid()));
 }
 
-// Why the last file operation failed.
-std::string why() {
-  std::string taken = std::exchange(g_names_taken, std::string());
-  return taken.empty() ? std::string(std::strerror(errno)) : taken;
-}
+std::string why(int error) { return std::strerror(error); }
 
 // A unique name beside `path` for a file being made, hidden from the player.
 fs::path temporary_name(const fs::path& path, int attempt) {
@@ -127,49 +166,53 @@ fs::path temporary_name(const fs::path& path, int attempt) {
          ("." + path.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt));
 }
 
-// Puts a link at `path` to `target`, replacing a link that is there in one step.
-bool place_link(const fs::path& target, const fs::path& path) {
+// Puts a link at `path` to `target`, replacing a link that is there in one step. Empty, or
+// why it failed.
+std::string place_link(const fs::path& target, const fs::path& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path temp = temporary_name(path, attempt);
     if (::symlink(target.c_str(), temp.c_str()) != 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return why(errno);
     }
-    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (::rename(temp.c_str(), path.c_str()) == 0) return {};
     const int err = errno;
     ::unlink(temp.c_str());
-    errno = err;
-    return false;
+    return why(err);
   }
   return all_names_taken(path);
 }
 
 // Copies `source` to `path` unless something is there by then: an existing settings file is
-// never replaced, even one that a running game has just written.
-bool place_copy(const fs::path& source, const fs::path& path) {
+// never replaced, even one that a running game has just written. Empty, or why it failed.
+std::string place_copy(const fs::path& source, const fs::path& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path temp = temporary_name(path, attempt);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(temp, ec))) continue;
-    if (!fs::copy_file(source, temp, ec)) return false;
+    if (!fs::copy_file(source, temp, ec)) return ec.message();
     const bool placed = ::link(temp.c_str(), path.c_str()) == 0 || errno == EEXIST;
     const int err = errno;
     ::unlink(temp.c_str());
-    errno = err;
-    return placed;
+    return placed ? std::string() : why(err);
   }
   return all_names_taken(path);
 }
 
-// Fills `dir` with the shipped files; gives the name of the first that failed, with errno set.
-std::optional<std::string> fill(const fs::path& dir, const Installation& game) {
+// Fills `dir` with the shipped files. Empty, or the name of the first that failed and why.
+std::string fill(const fs::path& dir, const Installation& game) {
   for (const ShippedFile& file : k_shipped) {
     const fs::path source = source_of(file, game);
     const fs::path target = dir / file.name;
-    const bool ok = file.how == How::link ? ::symlink(source.c_str(), target.c_str()) == 0 : place_copy(source, target);
-    if (!ok) return std::string(file.name);
+    std::string error;
+    if (file.how == How::link) {
+      if (::symlink(source.c_str(), target.c_str()) != 0) error = why(errno);
+    } else {
+      error = place_copy(source, target);
+    }
+    if (!error.empty()) return std::string(file.name) + ": " + error;
   }
-  return std::nullopt;
+  return {};
 }
 
 // An empty directory, or a link to one.
@@ -199,8 +242,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   if (fs::is_symlink(fs::symlink_status(dir, ec))) {
     // A link to an empty directory elsewhere stays a link: filled where it points.
     fs::remove(temp, ec);
-    if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
+    if (const std::string failed = fill(dir, game); !failed.empty()) {
+      fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), failed));
     }
     return;
   }
@@ -208,7 +251,7 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
     fs::remove_all(temp, ec);
     fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), why));
   };
-  if (const auto failed = fill(temp, game)) give_up(*failed + ": " + why());
+  if (const std::string failed = fill(temp, game); !failed.empty()) give_up(failed);
   // mkdtemp made it private; it gets the modes of a directory made the usual way, or those
   // of the empty directory it takes the place of.
   struct stat st {};
@@ -228,8 +271,8 @@ void make_game_dir(const fs::path& dir, const Installation& game) {
   if (is_empty_directory(dir)) {
     // An empty directory that cannot be replaced (a mount point, a parent that the player may
     // not write): filled where it is.
-    if (const auto failed = fill(dir, game)) {
-      fail(filled(tr("cannot fill the game directory %s: %s: %s"), dir.string(), *failed, why()));
+    if (const std::string failed = fill(dir, game); !failed.empty()) {
+      fail(filled(tr("cannot fill the game directory %s: %s"), dir.string(), failed));
     }
     return;
   }
@@ -244,19 +287,19 @@ void mend_game_dir(const fs::path& dir, const Installation& game) {
     const fs::path source = source_of(file, game);
     const auto found = names.find(fold(file.name));
     const fs::path path = dir / (found != names.end() ? found->second : std::string(file.name));
-    bool ok = true;
+    std::string error;
     if (file.how == How::copy) {
-      if (found == names.end()) ok = place_copy(source, path);
+      if (found == names.end()) error = place_copy(source, path);
     } else if (found == names.end()) {
-      ok = place_link(source, path);
+      error = place_link(source, path);
     } else {
       std::error_code ec;
       if (!fs::is_symlink(fs::symlink_status(path, ec))) continue;
       if (fs::read_symlink(path, ec) == source) continue;
-      ok = place_link(source, path);
+      error = place_link(source, path);
     }
-    if (!ok) {
-      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, why()));
+    if (!error.empty()) {
+      fail(filled(tr("cannot mend the game directory %s: %s: %s"), dir.string(), file.name, error));
     }
   }
 }
@@ -270,9 +313,12 @@ std::optional<Installation> find_installation() {
   const fs::path here = self.parent_path();
   if (const fs::path programs = (here / KY_PROGRAMS_FROM_LAUNCHER).lexically_normal();
       fs::is_directory(programs, ec)) {
-    return Installation{programs, (here / KY_DATA_FROM_LAUNCHER).lexically_normal(), programs / "kysymora-frontend"};
+    const fs::path data = (here / KY_DATA_FROM_LAUNCHER).lexically_normal();
+    return Installation{programs, data, programs / "kysymora-frontend", programs / "kysymora-class", data / "web"};
   }
-  if (fs::is_directory(here / "game", ec)) return Installation{here / "game", here / "game", here / "kysymora-frontend"};
+  if (fs::is_directory(here / "game", ec)) {
+    return Installation{here / "game", here / "game", here / "kysymora-frontend", here / "kysymora-class", here / "web/site"};
+  }
   return std::nullopt;
 }
 
@@ -329,9 +375,25 @@ void make_packs_dir(const fs::path& dir, bool managed) {
 
 }  // namespace
 
+void refuse_foreign_game_dir(const fs::path& dir, const fs::path& named) {
+  const DirectoryOthers others = others_of_directory(dir);
+  if (!others.owner.empty()) {
+    fail(filled(tr("the game directory %s belongs to %s, not to you (%s): play in a directory of your own "
+                   "with --dir GAMEDIR, or start the game as %s"),
+                named.string(), others.owner, user_name(), others.owner));
+  }
+  if (others.may_write) {
+    fail(filled(tr("others than you may write in the game directory %s: take that right away with chmod go-w "
+                   "%s, or play in a directory of your own with --dir GAMEDIR"),
+                named.string(), named.string()));
+  }
+}
+
 void prepare_game_dir(const fs::path& dir, bool managed, const std::optional<Installation>& game) {
-  remove_leftovers(dir);
   std::error_code ec;
+  // Nothing is made, mended or removed in somebody else's directory.
+  if (fs::exists(dir, ec)) refuse_foreign_game_dir(dir, dir);
+  remove_leftovers(dir);
   if (managed && dir.has_parent_path() && !fs::exists(dir.parent_path(), ec)) {
     // The data directory of the desktop's conventions, private when we make it.
     if (fs::create_directories(dir.parent_path(), ec)) fs::permissions(dir.parent_path(), fs::perms::owner_all, ec);

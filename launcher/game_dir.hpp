@@ -26,6 +26,8 @@ struct Installation {
   std::filesystem::path programs;   // kysf30.exe, the .dat programs, kyplay
   std::filesystem::path data;       // the sounds and the delivered kyasetus.30
   std::filesystem::path front_end;  // the front-end program kysymora-frontend
+  std::filesystem::path class_server;  // kysymora-class
+  std::filesystem::path web;           // the web folder the class server serves
 };
 
 // Found from the launcher's own place: installed (PREFIX/bin/kysymora beside
@@ -39,6 +41,12 @@ std::filesystem::path default_game_dir();
 // Makes the game directory ready to play: fills a new or empty one, mends the per-user one
 // (managed), leaves any other one as it is. Refuses with one line when it cannot.
 void prepare_game_dir(const std::filesystem::path& dir, bool managed, const std::optional<Installation>& game);
+
+// Refuses with one line, saying how to go on, a game directory that another user owns or may
+// write: the programs are started and the files read from it by name, so whoever may change it
+// chooses what this user runs. `dir` is looked at (the current directory once entered), `named`
+// is the name the player knows it by.
+void refuse_foreign_game_dir(const std::filesystem::path& dir, const std::filesystem::path& named);
 
 // The names among the game directory's files that are missing or are links to nothing, in the
 // order of the shipped files.

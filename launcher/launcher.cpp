@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -102,6 +103,24 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
                 game->programs.string(), game->data.string());
 }
 
+// The class server in place of the launcher: it serves the web folder and the packs, and keeps
+// the classes' database in the game directory.
+[[noreturn]] void start_class_server(const Options& o, const fs::path& dir, const std::vector<std::string>& packs,
+                                     const std::optional<ky::launcher::Installation>& game) {
+  if (!game) fail(tr("cannot find the class server kysymora-class beside this launcher"));
+  std::vector<std::string> argv = {game->class_server.string(), "--dir", dir.string()};
+  if (o.class_server == Options::Class::results) argv.emplace_back("--results");
+  if (o.class_server == Options::Class::forget) argv.emplace_back("--forget");
+  if (o.class_server == Options::Class::serve) {
+    std::error_code ec;
+    if (fs::is_regular_file(game->web / "index.html", ec)) argv.insert(argv.end(), {"--web", game->web.string()});
+    argv.insert(argv.end(), {"--port", std::to_string(o.port), "--bind", o.bind});
+    for (const std::string& pack : packs) argv.insert(argv.end(), {"--pack", pack});
+  }
+  const int err = ky::become_program(argv);
+  fail(filled(tr("cannot start %s: %s"), argv.front(), std::strerror(err)));
+}
+
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
@@ -110,6 +129,11 @@ int run(int argc, char** argv) {
   if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
+  if (o.class_server != Options::Class::none) {
+    const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
+    ky::launcher::prepare_game_dir(game_dir(), o.dir.empty(), game);
+    start_class_server(o, game_dir(), packs, game);
+  }
   if (o.headless && !o.front_end.record.empty()) {
     fail(tr("--record belongs to a game in the window or the terminal: a headless run's keys are its key script"));
   }
@@ -120,8 +144,10 @@ int run(int argc, char** argv) {
   }
   if (!o.keys.empty()) {
     // A recorded game replays on the day it was played, unless --date names another.
-    const std::string script_date = checked_key_script(o.keys).date;
-    if (o.date.empty()) o.date = script_date;
+    // And its packs draw as they drew, unless --seed names another draw.
+    const ky::KeyScript script = checked_key_script(o.keys);
+    if (o.date.empty()) o.date = script.date;
+    if (!o.seed) o.seed = script.seed;
     o.keys = absolute_or_fail(o.keys, tr("cannot find the key script %s from here: %s"));
   }
   if (!o.shots.empty()) {
@@ -153,6 +179,13 @@ int run(int argc, char** argv) {
   session.shots_dir = o.shots;
   session.date = o.date;
   session.seed = o.seed;
+  // A recorded game of packs draws by a seed that the record keeps, so that it replays with
+  // the same questions; chance picks it where --seed does not.
+  if (!front_end.record.empty() && !packs.empty() && !session.seed) {
+    std::random_device chance;
+    const std::uint64_t drawn = std::uint64_t{chance()} << 32 | chance();
+    session.seed = drawn % 10'000'000'000'000'000'000ULL;  // --seed's 19 digits
+  }
   session.pack_files = packs;
   if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
@@ -160,6 +193,8 @@ int run(int argc, char** argv) {
   if (const int err = ky::enter_directory(dir); err != 0) {
     fail(filled(tr("cannot enter the game directory %s: %s"), dir.string(), std::strerror(err)));
   }
+  // Looked at again where the programs will run, whatever was renamed since.
+  ky::launcher::refuse_foreign_game_dir(".", dir);
   const std::string name = o.run.empty() ? "kysf30.exe" : o.run;
   std::optional<fs::path> program;
   if (!run_path.empty()) {
@@ -187,8 +222,9 @@ int run(int argc, char** argv) {
   if (!front_end.record.empty()) {
     // Made here, so that a file that cannot be written is told before the game starts; the
     // front end writes it from the start again.
-    std::FILE* f = std::fopen(front_end.record.c_str(), "we");
-    if (f == nullptr) fail(filled(tr("cannot write the record file %s: %s"), front_end.record, std::strerror(errno)));
+    int error = 0;
+    std::FILE* f = ky::open_own_file_anew(front_end.record, &error);
+    if (f == nullptr) fail(filled(tr("cannot write the record file %s: %s"), front_end.record, ky::own_file_refusal(error)));
     std::fclose(f);
   }
   ky::export_session(session);

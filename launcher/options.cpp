@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/dos_date.hpp"
+#include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "quiz/topics.hpp"
 
@@ -45,7 +46,7 @@ void choose_front_end(Options& o, std::string_view name) {
 // In the order of --help.
 constexpr OptionRow k_rows[] = {
 #define KY_FRONT_END(name, open, usable, missing, refusal, help) \
-  {name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, name); }},
+  {#name, 0, nullptr, help, [](Options& o, const char*) { choose_front_end(o, #name); }},
 #include "frontend/front_ends.def"
 #undef KY_FRONT_END
     {"fullscreen", 0, nullptr, KY_N_("start the window full screen (Alt+Enter toggles it)"),
@@ -59,6 +60,15 @@ constexpr OptionRow k_rows[] = {
     {"bell", 0, nullptr, KY_N_("the terminal's bell rings at a wrong answer (the sound plays\n"
                                "on the machine the game runs on, not at the end of an SSH link)"),
      [](Options& o, const char*) { o.front_end.bell = true; }},
+    {"plain-width", 0, "N", KY_N_("plain text: wrap the lines at words to N characters (a braille\n"
+                                  "display's 40, say)"),
+     [](Options& o, const char* v) { o.front_end.plain_width = whole_number("--plain-width", v, 10, 1000); }},
+    {"steady", 0, nullptr, KY_N_("a steady picture: the cursor does not blink, and blinking text\n"
+                                 "blinks for 5 seconds at most"),
+     [](Options& o, const char*) { o.front_end.steady = true; }},
+    {"speak", 0, nullptr, KY_N_("speak each new screen and the letters typed, in Finnish, through\n"
+                                "the speech server (speech-dispatcher)"),
+     [](Options& o, const char*) { o.front_end.speak = true; }},
     {"dir", 0, KY_N_("GAMEDIR"),
      KY_N_("the game directory (default: $XDG_DATA_HOME/kysymora);\n"
            "a new or empty one is filled with the shipped files"),
@@ -72,10 +82,9 @@ constexpr OptionRow k_rows[] = {
          fail(filled(tr("--date %s: there is no such day; month %02d of %d has %d days"), v, d.month, d.year,
                      days_in_month(d.month, d.year)));
        }
-       if (!valid_dos_date(v)) {
-         fail(filled(tr("--date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not %s"), v));
-       }
-       o.date = v;
+       const auto date = ky::session_kind::date::parse(v);
+       if (!date) fail(ky::session_kind::date::malformed("--date", v));
+       o.date = *date;
      }},
     {"record", 0, KY_N_("FILE"),
      KY_N_("write the keys of this game in the window or the terminal into\n"
@@ -85,11 +94,9 @@ constexpr OptionRow k_rows[] = {
      KY_N_("draw the questions of a pack of more than ten by this seed, the\n"
            "same draws every run (for key scripts and tests)"),
      [](Options& o, const char* v) {
-       const std::string_view digits(v);
-       if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-         fail(filled(tr("--seed wants a whole number from 0 to 9999999999999999999, not %s"), v));
-       }
-       o.seed = v;
+       const auto seed = ky::session_kind::seed::parse(v);
+       if (!seed) fail(ky::session_kind::seed::malformed("--seed", v));
+       o.seed = *seed;
      }},
     {"headless", 0, nullptr, KY_N_("no screen and no sound: keys from --keys, screens to --shots"),
      [](Options& o, const char*) { o.headless = true; }},
@@ -111,6 +118,18 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));
      }},
+    {"class", 0, nullptr,
+     KY_N_("hold a class: serve the game to the pupils' browsers on this\n"
+           "network and show their answers live on the teacher's board"),
+     [](Options& o, const char*) { o.class_server = Options::Class::serve; }},
+    {"port", 0, "N", KY_N_("the class server's port (default 8330)"),
+     [](Options& o, const char* v) { o.port = whole_number("--port", v, 1, 65535); }},
+    {"bind", 0, KY_N_("ADDR"), KY_N_("the class server's address (default: every address of this machine)"),
+     [](Options& o, const char* v) { o.bind = v; }},
+    {"class-results", 0, nullptr, KY_N_("print the answers of every class as a spreadsheet file (CSV), then exit"),
+     [](Options& o, const char*) { o.class_server = Options::Class::results; }},
+    {"class-forget", 0, nullptr, KY_N_("delete every class and its answers, then exit"),
+     [](Options& o, const char*) { o.class_server = Options::Class::forget; }},
     {"help", 'h', nullptr, KY_N_("this text, then exit"), [](Options&, const char*) { print_help(); }},
     {"version", 0, nullptr, KY_N_("the version, then exit"), [](Options&, const char*) { print_version(); }},
 };
@@ -122,43 +141,6 @@ constexpr int k_first_value = 0x100;
 // the bytes of their UTF-8.
 constexpr std::size_t k_help_width = 80;
 constexpr std::size_t k_help_column = 25;
-
-std::size_t columns_of(std::string_view utf8) {
-  std::size_t n = 0;
-  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
-
-// The text's words wrapped into lines of at most `width` columns, each line after the first
-// starting with `indent`; the text's own line breaks count as blanks, so that a translation
-// need not know where a line ends.
-std::string wrapped(std::string_view text, std::size_t first_used, std::string_view indent) {
-  std::string out;
-  std::size_t used = first_used;
-  bool line_has_words = false;
-  while (!text.empty()) {
-    const std::size_t start = text.find_first_not_of(" \n");
-    if (start == std::string_view::npos) break;
-    text.remove_prefix(start);
-    const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
-    const std::string_view word = text.substr(0, end);
-    text.remove_prefix(end);
-    if (line_has_words && used + 1 + columns_of(word) > k_help_width) {
-      out += '\n';
-      out += indent;
-      used = columns_of(indent);
-      line_has_words = false;
-    }
-    if (line_has_words) {
-      out += ' ';
-      ++used;
-    }
-    out += word;
-    used += columns_of(word);
-    line_has_words = true;
-  }
-  return out;
-}
 
 void print_help() {
   std::string text = tr(
@@ -173,13 +155,13 @@ void print_help() {
     left += std::string("--") + row.name;
     if (row.value != nullptr) left += std::string(" ") + tr(row.value);
     left += ' ';
-    if (columns_of(left) < k_help_column) left.append(k_help_column - columns_of(left), ' ');
-    text += left + wrapped(tr(row.help), columns_of(left), indent) + '\n';
+    if (characters_of(left) < k_help_column) left.append(k_help_column - characters_of(left), ' ');
+    text += left + wrapped_words(tr(row.help), k_help_width, characters_of(left), indent) + '\n';
   }
   text += '\n';
-  text += wrapped(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
+  text += wrapped_words(tr("In the window and the terminal F12 saves a screenshot into the game directory; closing\n"
                      "the window, or Ctrl+C in the terminal, switches the game off at once.\n"),
-                  0, "") +
+                        k_help_width) +
           '\n';
   std::fputs(text.c_str(), stdout);
   program_services().end_program(0);

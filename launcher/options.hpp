@@ -6,6 +6,8 @@
 // Every refusal is one line on standard error and exit status 2.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +25,15 @@ struct Options {
   std::string keys;
   std::string shots;
   std::string date;  // "mm-dd-yyyy", checked to be a day a DOS clock can hold
-  std::string seed;  // decimal digits, at most 19: the seed of the question packs' draws
+  std::optional<std::uint64_t> seed;  // the seed of the question packs' draws
   std::string dir;
   std::vector<std::string> packs;  // FILE or NAME, each in the place of the topic it names
   std::vector<std::string> check_packs;  // FILE or NAME: check each, print the faults, exit
   int export_pack = 0;             // 1-4: write that built-in topic as a pack, exit
+  // The class server (kysymora-class): hold a class, print its results, or delete them all.
+  enum class Class { none, serve, results, forget } class_server = Class::none;
+  int port = 8330;
+  std::string bind = "0.0.0.0";
 };
 
 // The options of this command line; prints --help or --version and exits, or refuses.

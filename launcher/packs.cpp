@@ -21,7 +21,7 @@ namespace ky::launcher {
 namespace {
 
 // Each topic's two-player bank, in the order of the topic table.
-const TopicBank& (*const k_two_player_banks[])() = {
+const TopicBank& (*const k_duel_banks[])() = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
 #include "quiz/topics.def"
 #undef KY_TOPIC
@@ -139,7 +139,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
 int export_pack(int menu_key) {
   const Topic& topic = topic_of(menu_key);
   const auto index = static_cast<std::size_t>(&topic - built_in_topics().data());
-  const std::string text = ky::export_pack(menu_key, *topic.bank, k_two_player_banks[index]());
+  const std::string text = ky::export_pack(menu_key, *topic.bank, k_duel_banks[index]());
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }

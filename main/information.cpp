@@ -40,9 +40,9 @@ struct PageScreen {
   std::string_view closing_tail;
 };
 
-constexpr int k_title_fg = 14;
-constexpr int k_body_fg = 15;
-constexpr int k_em_fg = 14;
+constexpr int k_title_fg = colour::yellow;
+constexpr int k_body_fg = colour::white;
+constexpr int k_em_fg = colour::yellow;
 
 // The closing lines stand from column 9; the dots that they add to the prompt's two.
 constexpr std::string_view k_closing_indent = "        ";
@@ -202,10 +202,10 @@ constexpr int k_title_row = 9;
 constexpr int k_body_row = 12;
 
 void draw_page_screen(Console& con, const PageScreen& screen) {
-  con.set_colour(k_title_fg, 1);
+  con.set_colour(k_title_fg, colour::blue);
   con.clear();
   draw_logo(con);
-  con.set_colour(k_title_fg, 1);
+  con.set_colour(k_title_fg, colour::blue);
   con.locate(k_title_row, 1);
   con.print(screen.title);
   std::string underline(static_cast<std::size_t>(screen.underline_indent), ' ');
@@ -214,11 +214,11 @@ void draw_page_screen(Console& con, const PageScreen& screen) {
   con.print("");
   int row = k_body_row;
   for (const Line& line : screen.body) {
-    con.set_colour(line.fg, 1);
+    con.set_colour(line.fg, colour::blue);
     con.locate(row, 1);
     con.print_inline(line.text);
     for (const RowPiece& piece : line.more) {
-      con.set_colour(piece.fg, 1);
+      con.set_colour(piece.fg, colour::blue);
       con.locate(row, piece.col);
       con.print_inline(piece.text);
     }
@@ -226,7 +226,7 @@ void draw_page_screen(Console& con, const PageScreen& screen) {
     ++row;
   }
   for (int i = 0; i < screen.empty_rows; ++i) con.print("");
-  con.set_colour(k_title_fg, 1);
+  con.set_colour(k_title_fg, colour::blue);
   con.print_inline(k_closing_indent);
   con.print_inline(k_press_a_key);
   con.print(screen.closing_tail);
@@ -260,13 +260,13 @@ constexpr MenuItem k_items[] = {
 
 MainScreen information_menu(MainProgram& p) {
   Console& con = p.con;
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.clear();
   draw_logo(con);
-  put(con, 9, 1, 14, "        Lisätietoja Kysymorasta:"_cp);
-  put(con, 10, 1, 14, "       ──────────────────────────"_cp);
+  put(con, 9, 1, colour::yellow, "        Lisätietoja Kysymorasta:"_cp);
+  put(con, 10, 1, colour::yellow, "       ──────────────────────────"_cp);
   draw_menu_items(con, k_items);
-  put(con, 20, k_item_col, 15, k_your_choice);
+  put(con, 20, k_item_col, colour::white, k_your_choice);
   return choose_item(p, k_items);
 }
 

@@ -60,7 +60,7 @@ std::vector<MenuItem> main_menu_items(const MainProgram& p) {
 void draw_main_menu(MainProgram& p, std::span<const MenuItem> items) {
   Console& con = p.con;
   con.select_graphics();
-  con.set_colour(3, 1);
+  con.set_colour(colour::cyan, colour::blue);
   con.clear();
   con.print_inline(std::string(48, ' '));
   con.print_inline("Tänään on "_cp);
@@ -71,9 +71,9 @@ void draw_main_menu(MainProgram& p, std::span<const MenuItem> items) {
   con.print(p.year_text);
   draw_logo(con);
 
-  put(con, 9, 30, 3, "Versio 3.0");
+  put(con, 9, 30, colour::cyan, "Versio 3.0");
   draw_menu_items(con, items);
-  put(con, 18, 32, 15, k_your_choice);
+  put(con, 18, 32, colour::white, k_your_choice);
 }
 
 }  // namespace
@@ -101,15 +101,15 @@ std::vector<Topic> topics_with_packs(std::span<const Topic> built_in, const std:
   for (std::size_t i = 0; i < topics.size(); ++i) {
     Pack* pack = places[i];
     if (pack == nullptr) continue;
-    pack->single.code = pack->two_player.code = topics[i].code;
+    pack->single.code = pack->duel.code = topics[i].code;
     topics[i].name = pack->single.name;
     topics[i].bank = &pack->single;
   }
   return topics;
 }
 
-void run_kysf30() {
-  const std::vector<std::unique_ptr<Pack>> packs = read_session_packs("kysf30", built_in_topics());
+void run_kysf30(SessionPacks take_packs) {
+  const std::vector<std::unique_ptr<Pack>> packs = take_packs("kysf30", built_in_topics());
   const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
   auto device = open_device();
   Console con(*device, "kysf30");

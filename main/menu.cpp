@@ -10,8 +10,8 @@ void draw_menu_items(Console& con, std::span<const MenuItem> items) {
   for (const MenuItem& item : items) {
     if (item.label.empty()) continue;
     const char number[] = {item.key, '.', 0};
-    put(con, item.row, item.col, 14, number);
-    con.set_colour(15, 1);
+    put(con, item.row, item.col, colour::yellow, number);
+    con.set_colour(colour::white, colour::blue);
     con.locate(item.row, item.col + 2);
     con.print_inline(" ");
     con.print(item.label);

@@ -17,8 +17,8 @@ struct MenuItem {
   MainScreen (*choose)(MainProgram& p, char key);
 };
 
-// Draws every item with a label: its key and a full stop in colour 14, a blank and the
-// label in colour 15, on 1.
+// Draws every item with a label: its key and a full stop in yellow, a blank and the
+// label in white, on blue.
 void draw_menu_items(Console& con, std::span<const MenuItem> items);
 
 // Waits for the key of one of the items, upper-cased, and gives the next screen of its item.

@@ -8,14 +8,14 @@ namespace ky {
 
 MainScreen player_count_prompt(MainProgram& p) {
   Console& con = p.con;
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.clear();
   draw_logo(con);
   static constexpr Piece k_pieces[] = {
-      {9, 1, 15, "            Kuinka monta pelaajaa?"},
-      {9, 36, 14, "(1-2)"},
-      {10, 1, 14, "            0"},
-      {10, 15, 15, "palaa päämenuun."_cp},
+      {9, 1, colour::white, "            Kuinka monta pelaajaa?"},
+      {9, 36, colour::yellow, "(1-2)"},
+      {10, 1, colour::yellow, "            0"},
+      {10, 15, colour::white, "palaa päämenuun."_cp},
   };
   const char key = show_choice(con, {k_pieces, "120"});
   if (key == '1') return {start_single_game};

@@ -6,6 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/screens.hpp"
+#include "pack/pack.hpp"
 #include "quiz/question.hpp"
 #include "quiz/topics.hpp"
 
@@ -36,8 +37,10 @@ using MainScreen = Screen<MainProgram>;
 // Start-up: the leave hint and the date texts; then the main menu.
 void start_up(MainProgram& p);
 void run_main_program(MainProgram& p);
-// The whole program kysf30, as its file starts it: its device, its console, its screens.
-[[noreturn]] void run_kysf30();
+// The whole program kysf30, as its file starts it: its device, its console, its screens, and the
+// session's packs as `take_packs` gives them (pack/pack.hpp: read_session_packs, or
+// check_session_packs in the page's twin of it that reads them).
+[[noreturn]] void run_kysf30(SessionPacks take_packs);
 
 // The screens.
 MainScreen show_main_menu(MainProgram& p);

@@ -18,15 +18,27 @@ constexpr std::string_view k_underline = "             ────────�
 
 // Both output texts are 22 characters and both sound texts 11, so the row keeps its
 // columns; a code the screen does not know shows as nothing at all.
-std::string_view output_text(std::string_view output) {
-  if (output == "PC") return "PC-speaker            ";
-  if (output == "SB") return "Sound Blaster yht.sop.";
+std::string_view output_text(SoundOutput output) {
+  switch (output) {
+    case SoundOutput::speaker:
+      return "PC-speaker            ";
+    case SoundOutput::sound_card:
+      return "Sound Blaster yht.sop.";
+    case SoundOutput::other:
+      break;
+  }
   return {};
 }
 
-std::string_view sound_text(std::string_view sound) {
-  if (sound == "ON") return "Päällä     "_cp;
-  if (sound == "OFF") return "Pois Päältä"_cp;
+std::string_view sound_text(SoundSwitch sound) {
+  switch (sound) {
+    case SoundSwitch::on:
+      return "Päällä     "_cp;
+    case SoundSwitch::off:
+      return "Pois Päältä"_cp;
+    case SoundSwitch::other:
+      break;
+  }
   return {};
 }
 
@@ -38,22 +50,22 @@ struct ChoicePieces {
 
 constexpr ChoicePieces choice_pieces(std::string_view item_1, std::string_view item_2) {
   return {{
-      {10, 15, 14, k_title},
-      {11, 1, 14, k_underline},
-      {13, 17, 14, "1."},
-      {13, 19, 15, item_1},
-      {14, 17, 14, "2."},
-      {14, 19, 15, item_2},
-      {16, 17, 15, k_your_choice},
+      {10, 15, colour::yellow, k_title},
+      {11, 1, colour::yellow, k_underline},
+      {13, 17, colour::yellow, "1."},
+      {13, 19, colour::white, item_1},
+      {14, 17, colour::yellow, "2."},
+      {14, 19, colour::white, item_2},
+      {16, 17, colour::white, k_your_choice},
   }};
 }
 
 constexpr ChoicePieces k_output_choice = choice_pieces(" Sound Blaster yht.sop. äänikortti"_cp, " PC-piipperi");
 constexpr ChoicePieces k_sound_choice = choice_pieces(" Äänet päällä"_cp, " Äänet pois päältä"_cp);
-constexpr KeyWait k_choice_wait = {16, 27, 14};
+constexpr KeyWait k_choice_wait = {16, 27, colour::yellow};
 
 char ask(Console& con, const ChoicePieces& choice) {
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.clear();
   con.print("");
   draw_logo(con);
@@ -63,7 +75,7 @@ char ask(Console& con, const ChoicePieces& choice) {
 }  // namespace
 
 void run_settings_screen(Console& con) {
-  con.set_colour(14, 1);
+  con.set_colour(colour::yellow, colour::blue);
   con.clear();
   con.print("");
   draw_logo(con);
@@ -76,19 +88,20 @@ void run_settings_screen(Console& con) {
   settings_row += "          ";
   settings_row += sound_text(current.sound);
   const Piece pieces[] = {
-      {9, 15, 14, k_title},
-      {10, 1, 14, k_underline},
-      {12, 1, 15, "           Äänet                  Päällä/Pois"_cp},
-      {14, 1, 14, settings_row},
-      {16, 1, 15, "           Haluatko muuttaa asetuksia "},
-      {16, 39, 14, "(k/e)"},
-      {16, 44, 15, "?"},
+      {9, 15, colour::yellow, k_title},
+      {10, 1, colour::yellow, k_underline},
+      {12, 1, colour::white, "           Äänet                  Päällä/Pois"_cp},
+      {14, 1, colour::yellow, settings_row},
+      {16, 1, colour::white, "           Haluatko muuttaa asetuksia "},
+      {16, 39, colour::yellow, "(k/e)"},
+      {16, 44, colour::white, "?"},
   };
-  if (show_choice(con, {pieces, "KE", {16, 45, 14}}) == 'E') return;
+  if (show_choice(con, {pieces, "KE", {16, 45, colour::yellow}}) == 'E') return;
 
-  const std::string_view output = ask(con, k_output_choice) == '1' ? "SB" : "PC";
-  const std::string_view sound = ask(con, k_sound_choice) == '1' ? "ON" : "OFF";
-  write_settings(con, output, sound);
+  Settings chosen;
+  chosen.output = ask(con, k_output_choice) == '1' ? SoundOutput::sound_card : SoundOutput::speaker;
+  chosen.sound = ask(con, k_sound_choice) == '1' ? SoundSwitch::on : SoundSwitch::off;
+  write_settings(con, chosen);
 }
 
 }  // namespace ky

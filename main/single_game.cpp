@@ -9,7 +9,7 @@ namespace ky {
 namespace {
 
 // The question screen in yellow, its title on row 3.
-constexpr QuestionScreen k_question_screen{14, 3, {}};
+constexpr QuestionScreen k_question_screen{colour::yellow, 3, {}};
 
 }  // namespace
 
@@ -24,7 +24,7 @@ MainScreen start_single_game(MainProgram& p) {
 MainScreen question_screen(MainProgram& p) {
   const TopicBank& bank = *p.bank;
   const Question& q = bank.questions[static_cast<std::size_t>(p.question_number - 1)];
-  const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint);
+  const Verdict verdict = ask_question(p.con, k_question_screen, bank, q, p.leave_hint, {p.question_number, 0});
   if (verdict == Verdict::leave) return {quit_screen};
   if (verdict == Verdict::right) p.score += 1;
   if (p.question_number < static_cast<int>(k_questions)) {
@@ -36,10 +36,10 @@ MainScreen question_screen(MainProgram& p) {
 
 MainScreen results_screen(MainProgram& p) {
   static constexpr Piece k_pieces[] = {
-      {9, 1, 15, "              Pisteesi:"},
-      number_at(9, 24, 14, 0),
-      {11, 1, 15, "              Maksimipisteet"},
-      {11, 30, 14, k_decimal_text<k_questions>},
+      {9, 1, colour::white, "              Pisteesi:"},
+      number_at(9, 24, colour::yellow, 0),
+      {11, 1, colour::white, "              Maksimipisteet"},
+      {11, 30, colour::yellow, k_decimal_text<k_questions>},
   };
   static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = results_keys(13, 15)};
   if (show_end_screen(p.con, k_screen, {{p.score}}) == '0') return {player_count_prompt};
@@ -48,9 +48,9 @@ MainScreen results_screen(MainProgram& p) {
 
 MainScreen quit_screen(MainProgram& p) {
   static constexpr Piece k_pieces[] = {
-      {9, 1, 15, "              Sait tähän mennessä "_cp},
-      number_at(9, 34, 14, 0),
-      {9, 38, 15, "pistettä."_cp},
+      {9, 1, colour::white, "              Sait tähän mennessä "_cp},
+      number_at(9, 34, colour::yellow, 0),
+      {9, 38, colour::white, "pistettä."_cp},
   };
   static constexpr EndScreen k_screen{.pieces = k_pieces, .keys = quit_keys(11, 13)};
   if (show_end_screen(p.con, k_screen, {{p.score}}) == '0') return {exit_sequence};

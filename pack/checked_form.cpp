@@ -56,12 +56,12 @@ class FormReader {
 std::string checked_form(const Pack& pack) {
   std::string out;
   put(out, static_cast<std::size_t>(pack.menu_key));
-  put(out, static_cast<std::size_t>(pack.two_player.kind));
-  put(out, pack.two_player.name);
-  put(out, pack.two_player.title);
-  put(out, pack.two_player.underline);
-  put(out, pack.two_player_pool.size());
-  for (const Question& q : pack.two_player_pool) {
+  put(out, static_cast<std::size_t>(pack.duel.kind));
+  put(out, pack.duel.name);
+  put(out, pack.duel.title);
+  put(out, pack.duel.underline);
+  put(out, pack.duel_pool.size());
+  for (const Question& q : pack.duel_pool) {
     put(out, static_cast<std::size_t>(q.kind));
     put(out, q.lines.size());
     for (const std::string_view line : q.lines) put(out, line);
@@ -96,10 +96,10 @@ std::unique_ptr<Pack> read_checked_form(std::string_view form) {
   const auto count = in.number(k_most_questions);
   if (!menu_key || !bank_kind || !name || !title || !underline || !count || *count < k_questions) return nullptr;
   pack->menu_key = static_cast<int>(*menu_key);
-  pack->two_player.kind = pack->single.kind = *bank_kind;
-  pack->two_player.name = pack->single.name = *name;
-  pack->two_player.title = pack->single.title = *title;
-  pack->two_player.underline = pack->single.underline = *underline;
+  pack->duel.kind = pack->single.kind = *bank_kind;
+  pack->duel.name = pack->single.name = *name;
+  pack->duel.title = pack->single.title = *title;
+  pack->duel.underline = pack->single.underline = *underline;
   for (std::size_t i = 0; i < *count; ++i) {
     Question q;
     const auto question_kind = kind();
@@ -131,14 +131,14 @@ std::unique_ptr<Pack> read_checked_form(std::string_view form) {
     const auto shown = keep(in.text());
     if (!shown) return nullptr;
     q.shown_answer = *shown;
-    pack->two_player_pool.push_back(std::move(q));
+    pack->duel_pool.push_back(std::move(q));
   }
   if (!in.done()) return nullptr;
   // The two-player programs play only the two-player game: its wording stands in for both.
-  pack->pool = pack->two_player_pool;
+  pack->pool = pack->duel_pool;
   for (std::size_t i = 0; i < k_questions; ++i) {
     pack->single.questions[i] = pack->pool[i];
-    pack->two_player.questions[i] = pack->two_player_pool[i];
+    pack->duel.questions[i] = pack->duel_pool[i];
   }
   return pack;
 }

@@ -1,36 +1,15 @@
-// What every build of the pack module has, whether or not it reads TOML.
-#include <cerrno>
+// What the pack module does without the TOML reader: all that the page's two-player programs,
+// which carry none, take of it (pack/session_packs.cpp).
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
-
-PackReading read_pack_file(const std::filesystem::path& file) {
-  int error = 0;
-  const std::optional<std::string> text = read_regular_file(file, k_largest_pack, &error);
-  if (text) return read_pack(*text);
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-      return {nullptr, {{0, 0, tr("there is no such file"), PackFaultKind::no_such_file}}, {}};
-    case EISDIR:
-    case ENODEV:
-      return {nullptr, {{0, 0, tr("not a file but a directory or device"), PackFaultKind::not_a_file}}, {}};
-    case EFBIG:
-      return {nullptr, {{0, 0, tr("larger than a pack can be (1 MiB)"), PackFaultKind::too_large}}, {}};
-    default:
-      return {nullptr, {{0, 0, filled(tr("cannot be read: %s"), std::strerror(error)), PackFaultKind::unreadable}}, {}};
-  }
-}
 
 std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults) {
   std::string out;
@@ -72,7 +51,7 @@ void draw_questions(Pack& pack, QuestionDraw& draw) {
   }
   for (std::size_t i = 0; i < k_questions && i < order.size(); ++i) {
     pack.single.questions[i] = pack.pool[order[i]];
-    pack.two_player.questions[i] = pack.two_player_pool[order[i]];
+    pack.duel.questions[i] = pack.duel_pool[order[i]];
   }
 }
 

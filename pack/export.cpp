@@ -97,13 +97,13 @@ constexpr std::string_view k_header =
     "# Characters of code page 437: ä, ö, å, é and ü, not €. Every text ends by column 78.\n";
 
 // Over a two-player wording, so that whoever edits the question above sees it.
-constexpr std::string_view k_two_player_comment =
+constexpr std::string_view k_duel_comment =
     "# Kaksinpelissä nämä korvaavat yllä olevat; muuta ne, kun muutat kysymystä.\n"
     "# In a two-player game these replace the ones above: change them with the question.\n";
 
 }  // namespace
 
-std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player) {
+std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel) {
   std::string out(k_header);
   out += "\nmenu_key = " + std::to_string(menu_key) + "\n";
   out += "name = " + toml_string(single.name) + "\n";
@@ -120,7 +120,7 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
 
   for (std::size_t n = 0; n < single.questions.size(); ++n) {
     const Question& q = single.questions[n];
-    const Question& duel = two_player.questions[n];
+    const Question& two = duel.questions[n];
     out += "\n[[questions]]  # " + std::to_string(n + 1) + "\n";
     out += "lines = " + toml_list(q.lines) + "\n";
     if (q.hint) out += "hint = " + toml_string(*q.hint) + "\n";
@@ -134,10 +134,10 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
       if (q.shown_answer != q.accepted.front()) out += "shown_answer = " + toml_string(q.shown_answer) + "\n";
     }
     std::string differences;
-    if (duel.lines != q.lines) differences += "lines = " + toml_list(duel.lines) + "\n";
-    if (duel.hint != q.hint) differences += "hint = " + toml_string(duel.hint.value_or("")) + "\n";
-    if (duel.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(duel.shown_answer) + "\n";
-    if (!differences.empty()) out += std::string(k_two_player_comment) + "[questions.two_player]\n" + differences;
+    if (two.lines != q.lines) differences += "lines = " + toml_list(two.lines) + "\n";
+    if (two.hint != q.hint) differences += "hint = " + toml_string(two.hint.value_or("")) + "\n";
+    if (two.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(two.shown_answer) + "\n";
+    if (!differences.empty()) out += std::string(k_duel_comment) + "[questions.two_player]\n" + differences;
   }
   return out;
 }

@@ -216,7 +216,7 @@ class Checker {
     }
     read_title(root);
     read_kind(root);
-    pack_.single.kind = pack_.two_player.kind = kind_.value_or(QuestionKind::typed);
+    pack_.single.kind = pack_.duel.kind = kind_.value_or(QuestionKind::typed);
 
     if (const WrittenValue* questions =
             field(root, "questions", "", tr("ten [[questions]], or up to 500 to draw ten from"))) {
@@ -239,7 +239,7 @@ class Checker {
       }
       const std::size_t read = std::min(count, k_most_questions);
       pack_.pool.resize(read);
-      pack_.two_player_pool.resize(read);
+      pack_.duel_pool.resize(read);
       std::vector<std::string> questions_seen;  // each question's lines, in lower case
       for (std::size_t i = 0; i < read; ++i) {
         const std::string where = filled(tr("question %zu: "), i + 1);
@@ -262,12 +262,12 @@ class Checker {
       }
       for (std::size_t i = 0; i < k_questions && i < read; ++i) {
         pack_.single.questions[i] = pack_.pool[i];
-        pack_.two_player.questions[i] = pack_.two_player_pool[i];
+        pack_.duel.questions[i] = pack_.duel_pool[i];
       }
     }
-    pack_.two_player.name = pack_.single.name;
-    pack_.two_player.title = pack_.single.title;
-    pack_.two_player.underline = pack_.single.underline;
+    pack_.duel.name = pack_.single.name;
+    pack_.duel.title = pack_.single.title;
+    pack_.duel.underline = pack_.single.underline;
   }
 
   // The kind of the pack's questions. A kind that is missing or misspelt is one fault: the
@@ -435,7 +435,7 @@ class Checker {
 
   void read_question(const WrittenValue& table, const std::string& where, std::size_t index) {
     Question& q = pack_.pool[index];
-    Question& duel = pack_.two_player_pool[index];
+    Question& duel = pack_.duel_pool[index];
     const QuestionKind kind = kind_.value_or(QuestionKind::typed);
     q.kind = kind;
     const bool typed = kind == QuestionKind::typed;
@@ -459,8 +459,8 @@ class Checker {
         return;
       }
       const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
-      static constexpr std::array<std::string_view, 3> k_two_player_fields = {"lines", "hint", "shown_answer"};
-      only_known(*t, k_two_player_fields, duel_where);
+      static constexpr std::array<std::string_view, 3> k_duel_fields = {"lines", "hint", "shown_answer"};
+      only_known(*t, k_duel_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const WrittenValue* shown = t->field("shown_answer")) read_shown_answer(*shown, duel_where, duel);
       if (const WrittenValue* lines = t->field("lines"); lines != nullptr && !q.lines.empty()) {

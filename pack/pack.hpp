@@ -63,10 +63,10 @@ struct Pack {
   // ten questions, or ten drawn by draw_questions. Their code is left empty for the topic
   // whose place the pack takes.
   TopicBank single{};
-  TopicBank two_player{};
+  TopicBank duel{};
   // Every question of the pack in its order, in each game's wording: 10 to k_most_questions.
   std::vector<Question> pool{};
-  std::vector<Question> two_player_pool{};
+  std::vector<Question> duel_pool{};
   std::deque<std::string> texts;  // what the banks' views point into
 };
 
@@ -106,8 +106,7 @@ QuestionDraw session_draw();
 // draws anew, a two-player game's program too, and the whole run repeats with its seed.
 void hand_on_draw(const QuestionDraw& draw, Session& next);
 
-// Reads a pack from its text. In the page's two-player programs, which carry no TOML reader,
-// the text is the checked form the main program made of it (pack/read_checked.cpp).
+// Reads a pack from its text.
 PackReading read_pack(std::string_view utf8);
 // Reads a pack from a regular file of at most k_largest_pack bytes.
 PackReading read_pack_file(const std::filesystem::path& file);
@@ -127,7 +126,7 @@ std::unique_ptr<Pack> read_checked_form(std::string_view form);
 
 // A topic of the game written as a pack: the single-player bank, with the two-player bank's
 // wording where it differs. Read back, it gives the same banks.
-std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& two_player);
+std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel);
 
 // The one rule that places a pack: its menu_key names the topic whose main-menu key is that
 // digit, 1 the topic drawn as "1.". The row of `topics` it names, or nothing.
@@ -157,13 +156,27 @@ struct PackPlacing {
 };
 PackPlacing place_packs(std::span<const Topic> topics, std::span<const PackPlace> packs);
 
-// The packs of this run's session, each read and checked again as the program starts, with
-// its first ten questions in its banks, and placed over `topics` by place_packs. A pack that
-// has changed since the launcher checked it and has a fault now, or takes a place that another
-// pack of its set takes, is never played: the program (named for its device) lists the faults
-// on its screen and on standard error, where a window's or terminal's front end writes them
-// again once it has given the terminal back, and ends with the fatal error "Bad question pack".
-// Only the packs that keep their places come back.
+// The packs of this run's session as the program that reads them takes them: each read and
+// checked again as the program starts, with its first ten questions in its banks, and placed
+// over `topics` by place_packs. A pack that has changed since the launcher checked it and has a
+// fault now, or takes a place that another pack of its set takes, is never played: the program
+// (named for its device) lists the faults and ends (refuse_session_packs). Only the packs that
+// keep their places come back. On a platform that hands packs on (console/platform.hpp), they
+// go on in their checked form to the programs after this one.
+std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program, std::span<const Topic> topics);
+
+// The packs of this run's session as a program takes them: where the platform hands packs on,
+// those the program that read them handed on, read from their checked forms without the TOML
+// reader, which such a program leaves out (the page's main program and two-player programs);
+// elsewhere check_session_packs's.
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics);
+
+// How a program takes the session's packs: read_session_packs or check_session_packs.
+using SessionPacks = std::vector<std::unique_ptr<Pack>> (*)(std::string_view program, std::span<const Topic> topics);
+
+// The faults of the session's packs on the program's screen and on standard error, where a
+// window's or terminal's front end writes them again once it has given the terminal back; then
+// the program ends with the fatal error "Bad question pack".
+[[noreturn]] void refuse_session_packs(std::string_view program, const std::string& faults);
 
 }  // namespace ky

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -5,68 +6,64 @@
 #include "console/cp437.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
+#include "i18n/messages.hpp"
 #include "pack/pack.hpp"
 
 namespace ky {
 
-namespace {
-
 // The faults on standard error and, as the window and the terminal show no standard error,
 // on the screen too; then the program ends as one ends that cannot go on. The console is
 // not on the stack, which a program's start keeps small.
-[[noreturn]] void refuse(std::string_view program, const std::string& faults) {
+void refuse_session_packs(std::string_view program, const std::string& faults) {
   std::fputs(faults.c_str(), stderr);
   const std::unique_ptr<Device> device = open_device();
   // A window's or terminal's front end writes the notes on its standard error once it has
   // given the terminal back, where the list stays readable after the game has ended.
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
-    device->log_line(std::string_view(faults).substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string_view line : split_lines(faults)) device->log_line(line);
   const auto con = std::make_unique<Console>(*device, program);
-  for (std::size_t start = 0; start < faults.size();) {
-    const std::size_t end = faults.find('\n', start);
+  // This screen is ours, not the game's: it speaks the player's language, and a fault longer
+  // than a row goes on in the next at a word, where the game's own print would cut it.
+  auto print_utf8 = [&](std::string_view utf8) {
     std::string line;
-    const std::string_view utf8 = std::string_view(faults).substr(start, end - start);
     for (std::size_t i = 0; i < utf8.size();) line += static_cast<char>(cp437_from_unicode(next_utf8(utf8, i)).value_or('?'));
     con->print(line);
-    start = end + 1;
+  };
+  constexpr std::size_t k_width = 79;  // a print that fills all 80 columns would leave a blank row
+  for (const std::string_view fault : split_lines(faults)) {
+    const std::string rows = wrapped_words(fault, k_width, 0, "  ");
+    for (const std::string_view row : split_lines(rows)) print_utf8(row);
   }
-  con->fatal("Bad question pack");
+  device->event("fatal Bad question pack");
+  print_utf8(tr("Bad question pack"));
+  print_utf8(tr("Hit any key to return to system"));
+  con->wait_key();
+  con->end_program(1);
 }
 
-}  // namespace
-
 std::vector<std::unique_ptr<Pack>> read_session_packs(std::string_view program, std::span<const Topic> topics) {
-  const Session& session = program_services().session();
-  std::vector<std::unique_ptr<Pack>> read;
-  std::vector<PackPlace> places;
-  std::string faults;
-  for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
-    const std::string& file = session.pack_files[i];
-    PackReading r = read_pack_file(file);
-    faults += describe_faults(file, r.faults);
-    if (!r.pack) continue;
-    places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});
-    read.push_back(std::move(r.pack));
+  // On the desktop every program reads and checks the files itself. The page hands its programs
+  // the packs its reader read instead, and they leave the TOML reader out, as this branch is
+  // the only one they compile.
+  if constexpr (!k_platform_hands_on_packs) {
+    return check_session_packs(program, topics);
+  } else {
+    std::vector<std::unique_ptr<Pack>> packs;
+    std::string faults;
+    for (const HandedPack& handed : program_services().handed_packs()) {
+      std::unique_ptr<Pack> pack = read_checked_form(handed.form);
+      if (!pack) {
+        faults += describe_faults(handed.file, {{0, 0, tr("not a pack as the main program checked it"), PackFaultKind::text}});
+      }
+      packs.push_back(std::move(pack));
+    }
+    if (!faults.empty()) refuse_session_packs(program, faults);
+    return packs;
   }
-  const PackPlacing placing = place_packs(topics, places);
-  for (const std::string& fault : placing.faults) faults += shown_safely(fault + "\n");
-  if (!faults.empty()) refuse(program, faults);
-  std::vector<std::unique_ptr<Pack>> packs;
-  std::vector<std::pair<std::string, std::string>> checked;
-  for (const std::size_t i : placing.placed) {
-    checked.emplace_back(places[i].file, checked_form(*read[i]));
-    packs.push_back(std::move(read[i]));
-  }
-  program_services().hand_on_checked_packs(checked);
-  return packs;
 }
 
 QuestionDraw session_draw() {
-  const std::string& seed = program_services().session().seed;
-  if (!seed.empty()) return QuestionDraw(std::stoull(seed));
+  if (const std::optional<std::uint64_t> seed = program_services().session().seed) return QuestionDraw(*seed);
   std::random_device chance;
   return QuestionDraw((static_cast<std::uint64_t>(chance()) << 32) ^ chance());
 }

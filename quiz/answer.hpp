@@ -19,11 +19,19 @@ struct QuestionScreen {
   std::string_view heading;  // the player's, on row 2 from column 30; none in the main program
 };
 
+// Where a question stands in its game: its number (1-10) and whose it is (0 in a game of one,
+// 1 or 2 in a game of two).
+struct QuestionPlace {
+  int number = 0;
+  int player = 0;
+};
+
 // The whole question screen: clears it, the heading, the bank's title and underline and an
-// empty row, then the question; reads and judges the answer and gives its feedback. Gives the
-// verdict, for the caller to count the score or to leave.
+// empty row, then the question; reads and judges the answer, tells the platform of it (a class
+// on the page records it; nothing shows) and gives its feedback. Gives the verdict, for the
+// caller to count the score or to leave.
 Verdict ask_question(Console& con, const QuestionScreen& screen, const TopicBank& bank, const Question& q,
-                     std::string_view leave_hint);
+                     std::string_view leave_hint, QuestionPlace place);
 
 // Prints the question from the cursor's row down, in colour 15 on 1, every text from
 // column 15: the lines, then for a typed question the hint (if any), the leave hint and an

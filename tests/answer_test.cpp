@@ -41,26 +41,26 @@ struct Seen {
 // so a program that waits once too often fails its test instead of hanging.
 class TestKeyboard final : public Device {
  public:
-  std::deque<std::string> waiting;
-  std::deque<std::string> typed;
+  std::deque<Key> waiting;
+  std::deque<Key> typed;
   std::vector<Seen> seen;  // one per wait that found no key waiting
   int tones = 0;
 
   void present(const VideoMemory&) override {}
-  std::string poll_key(const VideoMemory&) override {
-    if (waiting.empty()) return {};
-    std::string key = std::move(waiting.front());
+  std::optional<Key> poll_key(const VideoMemory&) override {
+    if (waiting.empty()) return std::nullopt;
+    const Key key = waiting.front();
     waiting.pop_front();
     return key;
   }
-  std::string wait_key(const VideoMemory& vm) override {
-    if (!waiting.empty()) return poll_key(vm);
+  Key wait_key(const VideoMemory& vm) override {
+    if (const std::optional<Key> key = poll_key(vm)) return *key;
     Seen s;
     s.mode = vm.mode;
     s.cells = vm.cells;
     seen.push_back(s);
     if (typed.empty()) throw OutOfKeys();
-    std::string key = std::move(typed.front());
+    const Key key = typed.front();
     typed.pop_front();
     return key;
   }
@@ -70,12 +70,9 @@ class TestKeyboard final : public Device {
 };
 
 // Keys written as a key script ("Helsinki\n", "{UP}a").
-std::deque<std::string> keys_of(std::string_view script) {
-  std::deque<std::string> out;
-  for (const ScriptItem& item : parse_key_script(script).items) {
-    if (item.kind == ScriptItem::Kind::key) out.emplace_back(item.key());
-  }
-  return out;
+std::deque<Key> keys_of(std::string_view script) {
+  const std::vector<Key> keys = test::keys_in(script);
+  return {keys.begin(), keys.end()};
 }
 
 std::string row_text(const std::array<Cell, k_rows * k_cols>& cells, int row) {

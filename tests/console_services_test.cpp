@@ -88,6 +88,97 @@ TEST(Commands, TheWaitEndsWithTheCommandOrAtTheBound) {
   EXPECT_EQ(run_command_within({"no-such-command-here"}, 1000), std::nullopt);
 }
 
+// Every field of a session is checked by its kind as a program reads it: a malformed one,
+// as a program started by hand may find, is refused with one line that names the variable,
+// before anything shows, whichever program reads it (the main program, a two-player program,
+// kyplay, the front end), and with status 2, not as a crash.
+TEST(Session, AMalformedFieldIsRefusedByNameInEveryProgram) {
+  GameDir game;
+  const ScopedCurrentDir in_dir(game.dir());
+  const std::string frontend = (build_dir() / "kysymora-frontend").string();
+  const std::string whole = " wants a whole number from 0 to 2147483647, not ";
+  const struct {
+    const char* variable;
+    std::string value;
+    std::string says;  // after the variable's name
+  } cases[] = {
+      {"KYSYMORA_DEVICE", "bogus", " wants one of the devices headless, remote, page, not bogus"},
+      {"KYSYMORA_DEVICE", "HEADLESS", " wants one of the devices headless, remote, page, not HEADLESS"},
+      {"KYSYMORA_DATE", "02-30-2000", " wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 02-30-2000"},
+      {"KYSYMORA_DATE", "1996-12-24", " wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 1996-12-24"},
+      {"KYSYMORA_SEED", "abc", " wants a whole number from 0 to 9999999999999999999, not abc"},
+      {"KYSYMORA_SEED", "-1", " wants a whole number from 0 to 9999999999999999999, not -1"},
+      {"KYSYMORA_SEED", "10000000000000000000", " wants a whole number from 0 to 9999999999999999999, not 10000000000000000000"},
+      {"KYSYMORA_KEY_POS", "2147483648", whole + "2147483648"},
+      {"KYSYMORA_KEY_POS", "12 ", whole + "12 "},
+      {"KYSYMORA_SCALE", "+2", whole + "+2"},
+      {"KYSYMORA_SCALE", "0x10", whole + "0x10"},
+      {"KYSYMORA_DEVICE_FD", "-1", whole + "-1"},
+      {"KYSYMORA_PACK_SETS", "0\n1x", " wants whole numbers from 0 to 2147483647, one a line, not 0\n1x"},
+      {"KYSYMORA_KEYS_WAITING", "abc", " wants pairs of hexadecimal digits, not abc"},
+      {"KYSYMORA_KEYS_WAITING", "1g", " wants pairs of hexadecimal digits, not 1g"},
+      {"KYSYMORA_FULLSCREEN", "yes", " wants 1 or nothing, not yes"},
+      {"KYSYMORA_BELL", "0", " wants 1 or nothing, not 0"},
+  };
+  const std::vector<std::vector<std::string>> programs = {
+      {"./kysf30.exe"}, {"./vastaus.dat"}, {"./kyplay", "oikein.wav"}, {frontend, "kysf30.exe"}};
+  std::size_t turn = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"/usr/bin/timeout", "60"};
+    const std::vector<std::string>& program = programs[turn++ % programs.size()];
+    args.insert(args.end(), program.begin(), program.end());
+    std::vector<std::string> env = {std::string(c.variable) + "=" + c.value};
+    // A headless session but for the bad field, so that nothing but that field stops it.
+    if (c.variable != std::string_view(session_env::k_device)) env.push_back("KYSYMORA_DEVICE=headless");
+    const ProgramRun run = run_and_read(args, env);
+    EXPECT_EQ(run.status, 2) << program[0] << " " << c.variable << "=" << c.value;
+    EXPECT_EQ(run.output, "kysymora: " + std::string(c.variable) + c.says + "\n") << program[0];
+  }
+}
+
+// The writer and the reader of the session agree on every field: a session with every field
+// set goes into the environment and comes back the same, and what it leaves there for the
+// next program is all of it.
+TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
+  Session full;
+  full.device = DeviceKind::remote;
+  full.keys_path = "/tmp/pelit/päivä 1.keys";
+  full.shots_dir = "/tmp/pelit/kuvat";
+  full.date = "02-29-2000";
+  full.seed = 9999999999999999999u;
+  full.key_pos = 2147483647;
+  full.keys_waiting = std::string("\0\x1bK\xff", 4);
+  full.device_fd = 7;
+  full.pack_files = {"/tmp/a.toml", "/tmp/kaksi sanaa/ö.toml"};
+  full.pack_sets = {0, 2};
+  full.programs_dir = "/usr/lib/kysymora";
+  full.front_end.kind = "terminal";
+  full.front_end.fullscreen = true;
+  full.front_end.scale = 3;
+  full.front_end.integer_scale = true;
+  full.front_end.no_aspect = true;
+  full.front_end.bell = true;
+  full.front_end.plain_width = 40;
+  full.front_end.steady = true;
+  full.front_end.speak = true;
+  full.front_end.record = "/tmp/peli.keys";
+  const std::vector<std::pair<const char*, std::string>> variables = session_variables(full);
+  for (const auto& [name, value] : variables) EXPECT_FALSE(value.empty()) << name << " is not set by this test";
+
+  std::vector<std::unique_ptr<ScopedEnv>> restore;
+  for (const auto& [name, value] : variables) restore.push_back(std::make_unique<ScopedEnv>(name, nullptr));
+  export_session(full);
+  for (const auto& [name, value] : variables) EXPECT_STREQ(std::getenv(name), value.c_str()) << name;
+  const Session back = read_session([](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  });
+  EXPECT_EQ(back, full);
+  // A session of nothing but none leaves no variable behind.
+  export_session(Session{});
+  for (const auto& [name, value] : variables) EXPECT_EQ(std::getenv(name), nullptr) << name;
+}
+
 // A program of a headless run reads its key script itself: a directory or FIFO in its place
 // is refused with one line, as a missing script is, without waiting for a writer.
 TEST(KeyScript, AnythingButARegularFileIsRefused) {
@@ -109,6 +200,7 @@ TEST(KeyScript, AnythingButARegularFileIsRefused) {
 
 // A session that no launcher sets up is refused with one line before anything shows: a
 // device this build does not have, a socket that is not open, a front end not in the table.
+// (A malformed field: the test below.)
 TEST(Session, OneTheLauncherCannotHaveMadeIsRefused) {
   GameDir game;
   const ScopedCurrentDir in_dir(game.dir());
@@ -117,7 +209,6 @@ TEST(Session, OneTheLauncherCannotHaveMadeIsRefused) {
     std::vector<std::string> env;
     std::string says;
   } cases[] = {
-      {{"./kysf30.exe"}, {"KYSYMORA_DEVICE=bogus"}, "unknown device bogus in KYSYMORA_DEVICE"},
       {{"./kysf30.exe"}, {"KYSYMORA_DEVICE=page"}, "unknown device page in KYSYMORA_DEVICE"},
       {{"./kysf30.exe"},
        {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"},

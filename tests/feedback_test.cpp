@@ -93,7 +93,7 @@ TEST(RightFeedback, ReturnsInTheClearedGraphicsModeWithTheKeyTaken) {
   EXPECT_TRUE(std::all_of(vm.cells.begin(), vm.cells.end(), [](const Cell& c) { return c.ch == ' '; }));
   EXPECT_TRUE(std::all_of(vm.pixels.begin(), vm.pixels.end(), [](std::uint8_t p) { return p == 0; }));
   EXPECT_EQ(game.device().position(), 1U);
-  EXPECT_EQ(game.con().poll_key(), "");
+  EXPECT_EQ(game.con().poll_key(), std::nullopt);
 }
 
 TEST(RightFeedback, AKeyTypedDuringTheMelodyEndsTheWait) {
@@ -211,10 +211,10 @@ TEST(FeedbackSettings, ReadsTheSettingsAnewAtEveryCall) {
 class WatchingDevice final : public Device {
  public:
   void present(const VideoMemory& vm) override { vm_ = &vm; }
-  std::string poll_key(const VideoMemory&) override { return {}; }
-  std::string wait_key(const VideoMemory& vm) override {
+  std::optional<Key> poll_key(const VideoMemory&) override { return std::nullopt; }
+  Key wait_key(const VideoMemory& vm) override {
     waits.push_back({tones, prompt_shown(vm), banner_shown(vm)});
-    return "x";
+    return Key::of('x');
   }
   void play(const Note& note) override {
     if (note.is_rest()) return;

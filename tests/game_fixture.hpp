@@ -29,6 +29,7 @@
 #include "console/keyscript.hpp"
 #include "console/shot.hpp"
 #include "game/settings.hpp"
+#include "tests/key_text.hpp"
 
 extern char** environ;
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <functional>
 
 #include "console/keyscript.hpp"
 #include "frontend/front_end.hpp"
@@ -243,7 +244,8 @@ TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
 
 // A launcher killed while it filled a new game directory leaves its temporary names behind.
 // The next start removes those over a minute old whose launcher is gone, and leaves a fresh
-// one and one whose launcher still runs.
+// one and one whose launcher still runs; and it removes nothing but names of exactly the form
+// it makes, of its own user, holding shipped files alone, in a folder nobody else may change.
 TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
   GameDir game;
   const pid_t gone = ::fork();
@@ -257,25 +259,35 @@ TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
     const timespec times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << entry;
   };
+  const bool as_root = ::geteuid() == 0;
+  const uid_t me = ::geteuid();
   const struct {
     fs::path entry;
     bool directory;
     int minutes;
     bool removed;
+    uid_t owner = ::geteuid();
+    const char* content = "kyasetus.30";  // the file a folder holds
   } cases[] = {
       {parent / (".game.new-" + dead + "-Ab12Cd"), true, 5, true},
       {parent / ".game.new-XyZabc", true, 5, true},  // an older launcher's name, without its number
       {parent / (".game.new-" + alive + "-Ab12Cd"), true, 5, false},
       {parent / (".game.new-" + dead + "-Fresh1"), true, 0, false},
+      {parent / ".game.new-999999-mine", true, 5, false},  // not a name the launcher makes
+      {parent / (".game.new-" + dead + "-Notes1"), true, 5, false, me, "notes.txt"},  // not only shipped files
+      {parent / (".game.new-" + dead + "-Other1"), true, 5, false, as_root ? 65534 : me, as_root ? "kyasetus.30" : "x"},
       {game.dir() / (".kysf30.exe." + dead + "-0"), false, 5, true},
       {game.dir() / (".kyasetus.30." + dead + "-3"), false, 5, true},
       {game.dir() / (".vastaus.dat." + alive + "-0"), false, 5, false},
       {game.dir() / (".pcx.dat." + dead + "-1"), false, 0, false},
+      {game.dir() / (".pcx.dat." + dead + "-1x"), false, 5, false},
   };
   for (const auto& c : cases) {
     if (c.directory) {
       fs::create_directories(c.entry);
-      write_bytes(c.entry / "kyasetus.30", "half");
+      write_bytes(c.entry / c.content, "half");
+      ASSERT_EQ(::lchown((c.entry / c.content).c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(::lchown(c.entry.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
     } else {
       fs::create_symlink(shipped_game_dir() / "kysf30.exe", c.entry);
     }
@@ -284,6 +296,117 @@ TEST(HostileInput, LeftoversOfAKilledLauncherAreRemovedByTheNextStart) {
   EXPECT_EQ(game.play("0"), 0) << game.output();
   for (const auto& c : cases) {
     EXPECT_EQ(!fs::exists(fs::symlink_status(c.entry)), c.removed) << c.entry;
+  }
+
+  // Beside a game directory in a folder that others may write, nothing is removed.
+  fs::permissions(parent, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path shared = parent / (".game.new-" + dead + "-Share1");
+  fs::create_directories(shared);
+  write_bytes(shared / "kyasetus.30", "half");
+  age(shared, 5);
+  EXPECT_EQ(game.play("0"), 0) << game.output();
+  EXPECT_TRUE(fs::exists(shared));
+  fs::permissions(parent, fs::perms::owner_all);
+}
+
+// The programs of a game directory run as whoever starts the game: one that another user owns,
+// or that others may write, is refused before anything in it is run or changed, with how to go
+// on, and the kysf30.exe that was put there never runs. The same directory made the player's
+// own again plays.
+TEST(HostileInput, AGameDirectoryThatOthersMayChangeIsRefused) {
+  const bool as_root = ::geteuid() == 0;
+  constexpr uid_t k_nobody = 65534;
+  constexpr gid_t k_users = 100;
+  const struct {
+    const char* what;
+    bool needs_root;
+    uid_t owner;
+    gid_t group;
+    fs::perms mode;
+    std::vector<std::string> env;
+    std::string message;  // with @ for the directory
+  } cases[] = {
+      {"another user's", true, k_nobody, k_nobody, fs::perms::owner_all, {},
+       "the game directory @ belongs to nobody, not to you (root): play in a directory of your own with "
+       "--dir GAMEDIR, or start the game as nobody"},
+      {"another user's, in Finnish", true, k_nobody, k_nobody, fs::perms::owner_all, k_finnish,
+       "pelihakemisto @ kuuluu käyttäjälle nobody eikä sinulle (root): pelaa omassa hakemistossasi "
+       "valitsimella --dir PELIHAKEMISTO tai käynnistä peli käyttäjänä nobody"},
+      {"everybody may write it", false, ::geteuid(), ::getegid(), fs::perms::all | fs::perms::sticky_bit, {},
+       "others than you may write in the game directory @: take that right away with chmod go-w @, or play "
+       "in a directory of your own with --dir GAMEDIR"},
+      {"a group of others may write it", true, 0, k_users, fs::perms::owner_all | fs::perms::group_all, {},
+       "others than you may write in the game directory @: take that right away with chmod go-w @, or play "
+       "in a directory of your own with --dir GAMEDIR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && !as_root) continue;
+    GameDir game;
+    game.add_program("kysf30.exe", "touch '" + (game.temp().path() / "ran").string() + "'");
+    ASSERT_EQ(::chown(game.dir().c_str(), c.owner, c.group), 0);
+    fs::permissions(game.dir(), c.mode);
+    game.env = c.env;
+    EXPECT_EQ(game.play("0"), 2);
+    std::string message = "kysymora: " + c.message + "\n";
+    for (std::size_t at; (at = message.find('@')) != std::string::npos;) message.replace(at, 1, game.dir().string());
+    EXPECT_EQ(game.output(), message);
+    EXPECT_FALSE(fs::exists(game.temp().path() / "ran"));
+    ASSERT_EQ(::chown(game.dir().c_str(), ::geteuid(), ::getegid()), 0);
+    fs::permissions(game.dir(), fs::perms::owner_all);
+    game.add_program("kysf30.exe", "touch '" + (game.temp().path() / "ran").string() + "'");
+    EXPECT_EQ(game.play("0"), 0) << game.output();
+    EXPECT_TRUE(fs::exists(game.temp().path() / "ran"));
+  }
+}
+
+// --record makes its file as F12 makes a picture: a link at the name is never followed, a FIFO
+// is refused at once rather than waited on, and another user's file is not emptied; a file of
+// the player's own is started anew. (The timeout only ends a launcher that would wait for ever.)
+TEST(HostileInput, TheRecordFollowsNoLinkAndWaitsForNoFifo) {
+  GameDir game;
+  const fs::path victim = game.temp().path() / "victim.txt";
+  write_bytes(victim, "keep me");
+  const fs::path record = game.temp().path() / "game.keys";
+  const struct {
+    const char* what;
+    bool needs_root;
+    std::function<void()> plant;
+    std::string refusal;  // empty where the record is made
+  } cases[] = {
+      {"a link to another file", false, [&] { fs::create_symlink(victim, record); },
+       "a link, which is not followed here: name the file itself"},
+      {"a link to nothing", false, [&] { fs::create_symlink(game.temp().path() / "nothing", record); },
+       "a link, which is not followed here: name the file itself"},
+      {"a FIFO", false, [&] { ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0); },
+       "not a regular file but a FIFO or a device"},
+      {"another user's file", true,
+       [&] {
+         write_bytes(record, "keep me");
+         ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+       },
+       "Permission denied"},
+      {"the player's own file", false, [&] { write_bytes(record, "an older game"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_root && ::geteuid() != 0) continue;
+    c.plant();
+    const ProgramRun run = run_and_read({"/usr/bin/timeout", "60", launcher_path().string(), "--plain", "--dir",
+                                         game.dir().string(), "--date", std::string(k_default_date), "--record",
+                                         record.string()});
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 0) << run.output;
+      EXPECT_TRUE(read_bytes(record).starts_with("{DATE 12-24-1996}")) << read_bytes(record);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.output, "kysymora: cannot write the record file " + record.string() + ": " + c.refusal + "\n");
+      EXPECT_EQ(read_bytes(victim), "keep me");
+      if (c.needs_root) {
+        EXPECT_EQ(read_bytes(record), "keep me");
+      }
+    }
+    fs::remove(record);
   }
 }
 

@@ -171,6 +171,14 @@ TEST_F(InstalledGame, DebianPackageHoldsTheGameAndItsFilesPlay) {
         "./usr/share/doc/kysymora/README.md", "./usr/share/doc/kysymora/changelog.Debian.gz"}) {
     EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
   }
+  // The class server, and the web folder it serves where this build has one.
+  EXPECT_NE(files.find("./usr/lib/kysymora/kysymora-class\n"), std::string::npos);
+  if (fs::exists(build_dir() / "web/site/index.html")) {
+    for (const char* path : {"./usr/share/kysymora/web/index.html", "./usr/share/kysymora/web/class.js",
+                             "./usr/share/kysymora/web/board/index.html"}) {
+      EXPECT_NE(files.find(std::string(path) + "\n"), std::string::npos) << path;
+    }
+  }
   EXPECT_EQ(files.find(build_dir().string()), std::string::npos);
 
   const fs::path root = tmp_.path() / "root";

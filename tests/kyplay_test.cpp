@@ -319,5 +319,24 @@ TEST(Kyplay, TheGameStartsItAfterEveryAnswer) {
   EXPECT_EQ(missing->row(21), "");
 }
 
+// kyplay is started from the session's installation, as the programs are: a link of the game
+// directory pointed at another program of that name starts the installed one.
+TEST(Kyplay, ALinkPointedElsewhereStartsTheInstalledOne) {
+  const Question& q1 = bank_tietotekniikka().questions[0];
+  test::GameDir game;
+  game.set_settings("SB", "ON");
+  const fs::path planted = game.temp().path() / "elsewhere" / "kyplay";
+  fs::create_directory(planted.parent_path());
+  test::write_bytes(planted, "#!/bin/sh\necho planted kyplay\n");
+  fs::permissions(planted, fs::perms::owner_all);
+  game.remove_file("kyplay");
+  fs::create_symlink(planted, game.file("kyplay"));
+  EXPECT_EQ(game.play(std::string("31") + q1.right_option + "{SHOT oikein} "), 3) << game.output();
+  const auto right = game.shot("oikein");
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->row(22), "");
+  EXPECT_EQ(right->text(23, 3, 16), "Näpäytä nappia..");
+}
+
 }  // namespace
 }  // namespace ky

@@ -62,8 +62,8 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, nullptr,
-       "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
-       "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
+       "kysymora: option --s is ambiguous: --scale, --steady, --speak, --seed, --shots (see --help)\n",
+       "kysymora: valitsin --s on moniselitteinen: --scale, --steady, --speak, --seed, --shots (katso --help)\n"},
       {"a date of the wrong form", {"--date", "1996-12-24"}, nullptr,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 1996-12-24\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 1996-12-24\n"},
@@ -122,6 +122,10 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: KYSYMORA_DEVICE_FD names no open socket to the device\n",
        "kysymora: KYSYMORA_DEVICE_FD ei nimeä laitteen avointa pistoketta\n", false,
        {"KYSYMORA_DEVICE=remote", "KYSYMORA_DEVICE_FD=99"}},
+      {"a malformed field of a session", {}, "kysf30.exe",
+       "kysymora: KYSYMORA_SEED wants a whole number from 0 to 9999999999999999999, not 12x\n",
+       "kysymora: KYSYMORA_SEED vaatii kokonaisluvun väliltä 0-9999999999999999999, ei 12x\n", false,
+       {"KYSYMORA_DEVICE=headless", "KYSYMORA_SEED=12x"}},
   };
   const TempDir dir;
   const std::string pack = "menu_key = 1\nname = \"Maanosat\"\ntitle = \"M A A N O S A T\"\nkind = \"typed\"\n";
@@ -286,7 +290,8 @@ std::vector<std::string> finnish_translations() {
 // What the catalogue names and Voikko does not know: programs, variables, keys, formats.
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
-                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS"};
+                                       "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS",
+                                       "chmod", "go", "w", "CSV", "class", "·"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.

@@ -6,7 +6,9 @@
 
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -18,7 +20,7 @@
 namespace ky::test {
 namespace {
 
-const TopicBank& (*const k_two_player_banks[])() = {
+const TopicBank& (*const k_duel_banks[])() = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) duel_bank_##bank,
 #include "quiz/topics.def"
 #undef KY_TOPIC
@@ -38,11 +40,11 @@ std::string answer(const Question& q, std::size_t n) {
 
 // A whole visit of a topic: its single-player game, the player-count prompt again, its
 // two-player game, and back to the main menu; every screen shot as the program waits.
-std::string visit(const Topic& topic, const TopicBank& two_player) {
+std::string visit(const Topic& topic, const TopicBank& duel) {
   std::vector<std::string> keys = {std::string(1, topic.key), "1"};
   for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(topic.bank->questions[n], n));
   keys.insert(keys.end(), {"0", "2"});
-  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(two_player.questions[n], n + 1));
+  for (std::size_t n = 0; n < 10; ++n) keys.push_back(answer(duel.questions[n], n + 1));
   keys.emplace_back("1");
   std::string script;
   int shot = 0;
@@ -82,7 +84,7 @@ TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
     EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
                                   "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
 
-    const std::string keys = visit(topic, k_two_player_banks[i]());
+    const std::string keys = visit(topic, k_duel_banks[i]());
     game.options.clear();
     ASSERT_EQ(game.play(keys), 3) << game.output();
     const auto built_in = shots_of(game);
@@ -142,18 +144,36 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   EXPECT_EQ(direct.status, 1);
   EXPECT_EQ(direct.output, list);
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
-  const auto shown = game.shot("exit");
-  ASSERT_TRUE(shown);
-  // The rows one after another, as the console wraps a line at column 80.
-  std::string screen;
-  for (int r = 1; r <= k_rows; ++r) screen += shown->text(r, 1, k_cols);
-  std::string on_screen = list;  // "€" shown as the character set allows
-  on_screen.replace(on_screen.find("€"), std::string("€").size(), "?");
-  for (std::size_t start = 0, end; (end = on_screen.find('\n', start)) != std::string::npos; start = end + 1) {
-    EXPECT_NE(screen.find(on_screen.substr(start, end - start)), std::string::npos) << screen;
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+  };
+  // In the player's language, every fault whole, word for word, each row parted at a word.
+  for (const auto& [language, refusal, closing] :
+       {std::tuple<const char*, const char*, const char*>{"C", "Bad question pack", "Hit any key to return to system"},
+        {"fi", "Viallinen kysymyspaketti", "Palaa järjestelmään painamalla mitä tahansa näppäintä"}}) {
+    SCOPED_TRACE(language);
+    const ProgramRun run = run_and_read({(shipped_game_dir() / "kysf30.exe").string()},
+                                        {"LC_ALL=C.UTF-8", std::string("LANGUAGE=") + language,
+                                         "KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
+                                         "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
+    EXPECT_EQ(run.status, 1);
+    std::string faults = run.output;  // the list of standard error, as the character set shows it
+    faults.replace(faults.find("€"), std::string("€").size(), "?");
+    const auto shown = game.shot("exit");
+    ASSERT_TRUE(shown);
+    std::string screen;
+    for (int r = 1; r <= k_rows; ++r) {
+      screen += shown->row(r) + "\n";
+      EXPECT_EQ(shown->text(r, k_cols, 1), " ") << "row " << r << " runs to the screen's edge";
+    }
+    const std::size_t refused = screen.find(refusal);
+    ASSERT_NE(refused, std::string::npos) << screen;
+    EXPECT_EQ(words(screen.substr(0, refused)), words(faults)) << screen;
+    EXPECT_NE(screen.find(closing, refused), std::string::npos) << screen;
   }
-  EXPECT_NE(screen.find("Bad question pack"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Hit any key to return to system"), std::string::npos) << screen;
 }
 
 // Every --check-pack is checked; the status tells the worst: 2 for a pack that is no file,

@@ -83,7 +83,7 @@ TEST(Pack, ATypedPackGivesBothBanks) {
   // The title stands where the game's own titles stand, its underline a column wider on each side.
   EXPECT_EQ(p.single.title, std::string(26, ' ') + "M A A N O S A T");
   EXPECT_EQ(utf8(p.single.underline), std::string(25, ' ') + "─────────────────");
-  EXPECT_EQ(p.two_player.title, p.single.title);
+  EXPECT_EQ(p.duel.title, p.single.title);
 
   const Question& q = p.single.questions[0];
   EXPECT_EQ(utf8_list(q.lines), (std::vector<std::string>{"Missä maanosassa Kiina on?", "Entä Intia?"}));
@@ -92,7 +92,7 @@ TEST(Pack, ATypedPackGivesBothBanks) {
   EXPECT_EQ(utf8_list(q.accepted), (std::vector<std::string>{"Aasiassa", "aasiassa", "AASIASSA", "Itä-Aasiassa",
                                                              "itä-aasiassa", "ITÄ-AASIASSA"}));
   EXPECT_EQ(q.shown_answer, "Aasiassa");
-  const Question& duel = p.two_player.questions[0];
+  const Question& duel = p.duel.questions[0];
   EXPECT_EQ(duel.lines, q.lines);
   EXPECT_FALSE(duel.hint);
   EXPECT_EQ(utf8(duel.shown_answer), "Aasiassa/Itä-Aasiassa");
@@ -497,7 +497,7 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < k_questions; ++i) {
       const std::string single = utf8(pack.single.questions[i].lines[0]);
-      EXPECT_EQ("Kaksinpelin k" + single.substr(1), utf8(pack.two_player.questions[i].lines[0]));
+      EXPECT_EQ("Kaksinpelin k" + single.substr(1), utf8(pack.duel.questions[i].lines[0]));
       out.push_back(single);
     }
     return out;
@@ -558,7 +558,7 @@ TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
   struct Topic {
     int menu_key;
     const TopicBank& (*single)();
-    const TopicBank& (*two_player)();
+    const TopicBank& (*duel)();
   };
   const Topic topics[] = {
       {1, bank_maantieto, duel_bank_maantieto},
@@ -567,12 +567,12 @@ TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
       {4, bank_yleistieto, duel_bank_yleistieto},
   };
   for (const Topic& t : topics) {
-    const std::string text = export_pack(t.menu_key, t.single(), t.two_player());
+    const std::string text = export_pack(t.menu_key, t.single(), t.duel());
     const PackReading r = read_pack(text);
     ASSERT_TRUE(r.pack) << describe_faults("export", r.faults) << text;
     EXPECT_EQ(r.pack->menu_key, t.menu_key);
     for (const auto& [read, built_in] : {std::pair{&r.pack->single, &t.single()},
-                                         std::pair{&r.pack->two_player, &t.two_player()}}) {
+                                         std::pair{&r.pack->duel, &t.duel()}}) {
       SCOPED_TRACE(std::string(built_in->name));
       EXPECT_EQ(read->name, built_in->name);
       EXPECT_EQ(read->kind, built_in->kind);
@@ -623,19 +623,19 @@ TEST(Pack, TheCheckedFormGivesTheSameTwoPlayerGameAndASpoiltOneIsNoPack) {
     const std::unique_ptr<Pack> back = read_checked_form(form);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->menu_key, pack.menu_key);
-    EXPECT_EQ(back->two_player.name, pack.two_player.name);
-    EXPECT_EQ(back->two_player.kind, pack.two_player.kind);
-    EXPECT_EQ(back->two_player.title, pack.two_player.title);
-    EXPECT_EQ(back->two_player.underline, pack.two_player.underline);
-    ASSERT_EQ(back->two_player_pool.size(), pack.two_player_pool.size());
+    EXPECT_EQ(back->duel.name, pack.duel.name);
+    EXPECT_EQ(back->duel.kind, pack.duel.kind);
+    EXPECT_EQ(back->duel.title, pack.duel.title);
+    EXPECT_EQ(back->duel.underline, pack.duel.underline);
+    ASSERT_EQ(back->duel_pool.size(), pack.duel_pool.size());
     ASSERT_EQ(back->pool.size(), pack.pool.size());
-    for (std::size_t n = 0; n < pack.two_player_pool.size(); ++n) {
-      const Question& a = back->two_player_pool[n];
-      const Question& b = pack.two_player_pool[n];
+    for (std::size_t n = 0; n < pack.duel_pool.size(); ++n) {
+      const Question& a = back->duel_pool[n];
+      const Question& b = pack.duel_pool[n];
       SCOPED_TRACE(n + 1);
       bank_test::expect_same_question(a, b);
       if (n < k_questions) {
-        EXPECT_EQ(back->two_player.questions[n].lines, b.lines);
+        EXPECT_EQ(back->duel.questions[n].lines, b.lines);
       }
     }
     // The same form again: what a two-player program hands on is what it was given.
@@ -728,8 +728,11 @@ TEST(Pack, FilesThatAreNoPack) {
   test::TempDir dir;
   const auto big = dir.path() / "big.toml";
   test::write_bytes(big, std::string(k_largest_pack + 1, '#'));
+  const auto loop = dir.path() / "loop.toml";
+  std::filesystem::create_symlink(loop.filename(), loop);
   for (const auto& [file, fault] : {std::pair{dir.path() / "missing.toml", "there is no such file"},
                                     std::pair{dir.path(), "not a file but a directory or device"},
+                                    std::pair{loop, "a link that leads round in a loop, never to a file"},
                                     std::pair{big, "larger than a pack can be (1 MiB)"}}) {
     const PackReading r = read_pack_file(file);
     EXPECT_FALSE(r.pack);

@@ -26,17 +26,17 @@ std::string S(std::string_view cp437) { return std::string(cp437); }
 class ReaderDevice final : public Device {
  public:
   explicit ReaderDevice(std::string keys) {
-    for (const char k : keys) keys_.emplace_back(1, k == '\n' ? keys::k_enter : k);
+    for (const char k : keys) keys_.push_back(Key::of(k == '\n' ? keys::k_enter : k));
   }
   void present(const VideoMemory& vm) override {
     for (const std::string& line : plain_.update(vm)) told.push_back(line);
   }
-  std::string poll_key(const VideoMemory&) override { return {}; }
-  std::string wait_key(const VideoMemory& vm) override {
+  std::optional<Key> poll_key(const VideoMemory&) override { return std::nullopt; }
+  Key wait_key(const VideoMemory& vm) override {
     present(vm);
     told.push_back("> " + plain_.wait(vm));
     if (keys_.empty()) throw std::runtime_error("no key left");
-    std::string key = keys_.front();
+    const Key key = keys_.front();
     keys_.pop_front();
     return key;
   }
@@ -46,7 +46,7 @@ class ReaderDevice final : public Device {
 
  private:
   PlainText plain_;
-  std::deque<std::string> keys_;
+  std::deque<Key> keys_;
 };
 
 // A game directory with the sound off, as current directory, and a console on the reader.
@@ -195,6 +195,35 @@ TEST(PlainText, ALineReadIsItsPromptAndItsTypingIsNotSaid) {
   for (int key = 1; key < 14; ++key) told.emplace_back("> ");
   told.emplace_back("Vastaus:Aasiassa");
   EXPECT_EQ(reader.device.told, told);
+}
+
+// How the lines read: columns one item a line, the left column first, and only where rows of
+// as many columns follow each other; blanks squeezed; wrapping at words, a long word cut.
+TEST(PlainText, ColumnsReadOneItemALineAndLinesWrapAtWords) {
+  const struct {
+    const char* what;
+    Lines in;
+    std::size_t width;
+    Lines out;
+  } cases[] = {
+      {"a menu of two columns under a row of one",
+       {"1. Maantieto", "2. Urheilu             6. Lisätietoja", "3. Tieto      7. Asetukset", "Valintasi:"},
+       0,
+       {"1. Maantieto", "2. Urheilu", "3. Tieto", "6. Lisätietoja", "7. Asetukset", "Valintasi:"}},
+      {"two blanks are no column, only squeezed", {"Sait 3  pistettä.", "a    b", "c"}, 0,
+       {"Sait 3 pistettä.", "a", "b", "c"}},
+      {"wrapped at words", {"Missä maanosassa sijaitsee Gobin autiomaa?"}, 20,
+       {"Missä maanosassa", "sijaitsee Gobin", "autiomaa?"}},
+      {"a word longer than the line is cut", {"Pinta-alaltaan"}, 10, {"Pinta-alal", "taan"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines in;
+    for (const std::string& line : c.in) in.push_back(*cp437_from_utf8(line));
+    Lines out;
+    for (const std::string& line : wrapped_lines(reading_lines(in), c.width)) out.push_back(utf8_from_cp437(line));
+    EXPECT_EQ(out, c.out);
+  }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(FrontEndProgram, KeysWaitForABusyProgramInOrderUpToABound) {
   // A dropped key is not dropped in silence: one line says so, however many go.
   testing::internal::CaptureStderr();
   for (std::size_t i = 0; i < sent; ++i) {
-    const std::string key(1, static_cast<char>('a' + i % 26));
+    const Key key = Key::of(static_cast<char>('a' + i % 26));
     link_.send_key(key);
     packets.push_back(remote::key_packet(key));
   }

@@ -521,7 +521,7 @@ TEST(QuestionBanks, EachIsItsTopicFileExactly) {
     std::string_view bank;
     char key;
     const TopicBank& (*single)();
-    const TopicBank& (*two_player)();
+    const TopicBank& (*duel)();
   };
   const Row rows[] = {
 #define KY_TOPIC(key, menu_row, code, name, bank, program) {#bank, key, bank_##bank, duel_bank_##bank},
@@ -544,9 +544,9 @@ TEST(QuestionBanks, EachIsItsTopicFileExactly) {
     }
     {
       SCOPED_TRACE("two-player");
-      expect_same_bank(row.two_player(), r.pack->two_player);
+      expect_same_bank(row.duel(), r.pack->duel);
     }
-    EXPECT_EQ(export_pack(row.key - '0', row.single(), row.two_player()), text.str());
+    EXPECT_EQ(export_pack(row.key - '0', row.single(), row.duel()), text.str());
   }
 }
 

@@ -15,6 +15,7 @@
 #include "console/remote.hpp"
 #include "console/remote_protocol.hpp"
 #include "console/video.hpp"
+#include "tests/key_text.hpp"
 
 namespace ky {
 namespace {
@@ -111,24 +112,32 @@ TEST(ScreenPackets, TonesAndKeysReadBackAsSent) {
   ASSERT_TRUE(rest);
   EXPECT_EQ(rest->freq_hz, 0);
   EXPECT_EQ(rest->silence_ms, 250);
-  EXPECT_FALSE(remote::read_note(remote::key_packet("a")));
-  for (const std::string& key : {std::string("a"), std::string("\x84"), std::string("\0\x3b", 2)}) {
+  EXPECT_FALSE(remote::read_note(remote::key_packet(Key::of('a'))));
+  for (const Key key : {Key::of('a'), Key::of('\x84'), Key::extended(keys::k_f1)}) {
     EXPECT_EQ(remote::read_key(remote::key_packet(key)), key);
+    for (const bool polled : {false, true}) {
+      const auto taken = remote::read_key_taken(remote::key_taken_packet(key, polled));
+      ASSERT_TRUE(taken);
+      EXPECT_EQ(taken->key, key);
+      EXPECT_EQ(taken->polled, polled);
+    }
+  }
+  EXPECT_EQ(remote::key_packet(Key::extended(keys::k_f1)), std::string("K\0\x3b", 3));
+  // A key packet holds one key: no lone 0 (which begins a function key), nothing more.
+  for (const std::string& bad : {std::string("K"), std::string("K\0", 2), std::string("Kab"),
+                                 std::string("K\0;x", 4), std::string("kp"), std::string("kpab"),
+                                 std::string("kxa")}) {
+    EXPECT_FALSE(remote::read_key(bad)) << bad;
+    EXPECT_FALSE(remote::read_key_taken(bad)) << bad;
   }
   EXPECT_FALSE(remote::read_key(remote::note_packet(Note::rest(1))));
   EXPECT_TRUE(remote::is_bell(remote::bell_packet()));
-  EXPECT_FALSE(remote::is_bell(remote::key_packet("B")));
+  EXPECT_FALSE(remote::is_bell(remote::key_packet(Key::of('B'))));
   EXPECT_EQ(remote::read_log_line(remote::log_line_packet("kyplay: ääni")), "kyplay: ääni");
   EXPECT_EQ(remote::read_log_line(remote::log_line_packet(std::string(5000, 'x')))->size(), remote::k_max_log_line);
-  EXPECT_FALSE(remote::read_log_line(remote::key_packet("a")));
-  for (const bool polled : {false, true}) {
-    const auto taken = remote::read_key_taken(remote::key_taken_packet(std::string("\0\x3b", 2), polled));
-    ASSERT_TRUE(taken);
-    EXPECT_EQ(taken->key, std::string("\0\x3b", 2));
-    EXPECT_EQ(taken->polled, polled);
-  }
-  EXPECT_FALSE(remote::read_key_taken(remote::key_packet("a")));
-  EXPECT_FALSE(remote::read_key(remote::key_taken_packet("a", false)));
+  EXPECT_FALSE(remote::read_log_line(remote::key_packet(Key::of('a'))));
+  EXPECT_FALSE(remote::read_key_taken(remote::key_packet(Key::of('a'))));
+  EXPECT_FALSE(remote::read_key(remote::key_taken_packet(Key::of('a'), false)));
 }
 
 // A socket pair: the program's end (a RemoteDevice on it) and the front end's end.
@@ -147,7 +156,7 @@ class RemoteLink : public testing::Test {
     fds_[1] = -1;
   }
 
-  void type(const std::string& key) const {
+  void type(Key key) const {
     const std::string p = remote::key_packet(key);
     ASSERT_EQ(::send(front_end_fd(), p.data(), p.size(), 0), static_cast<ssize_t>(p.size()));
   }
@@ -187,8 +196,8 @@ TEST_F(RemoteLink, PresentSendsTheScreenOnlyWhenItChanged) {
 }
 
 TEST_F(RemoteLink, TheCursorShowsWhileALineIsRead) {
-  type("a");
-  type(std::string(1, keys::k_enter));
+  type(Key::of('a'));
+  type(Key::of(keys::k_enter));
   RemoteDevice device(program_fd());
   Console con(device, "test");
   con.select_text();
@@ -212,24 +221,25 @@ TEST_F(RemoteLink, TheCursorShowsWhileALineIsRead) {
 
 TEST_F(RemoteLink, KeysAreTakenOneAtATimeAndTheRestWaitsForTheNextProgram) {
   VideoMemory vm;
-  type("1");
-  type("2");
-  type(std::string("\0\x48", 2));
+  type(Key::of('1'));
+  type(Key::of('2'));
+  type(Key::extended(keys::k_up));
   {
     RemoteDevice first(program_fd());
-    EXPECT_EQ(first.poll_key(vm), "1");
+    EXPECT_EQ(first.poll_key(vm), Key::of('1'));
   }
   // The program replaced itself: the next one on the same socket finds the keys typed ahead.
   RemoteDevice next(program_fd());
-  EXPECT_EQ(next.poll_key(vm), "2");
-  EXPECT_EQ(next.wait_key(vm), std::string("\0\x48", 2));
-  EXPECT_EQ(next.poll_key(vm), "");
+  EXPECT_EQ(next.poll_key(vm), Key::of('2'));
+  EXPECT_EQ(next.wait_key(vm), Key::extended(keys::k_up));
+  EXPECT_EQ(next.poll_key(vm), std::nullopt);
   // Each key taken is told to the front end, for its record of the game, with how it was taken.
-  std::vector<std::pair<std::string, bool>> taken;
+  std::vector<std::pair<Key, bool>> taken;
   for (const std::string& p : arrived()) {
     if (const auto t = remote::read_key_taken(p)) taken.emplace_back(t->key, t->polled);
   }
-  const std::vector<std::pair<std::string, bool>> want = {{"1", true}, {"2", true}, {std::string("\0\x48", 2), false}};
+  const std::vector<std::pair<Key, bool>> want = {{Key::of('1'), true}, {Key::of('2'), true},
+                                                  {Key::extended(keys::k_up), false}};
   EXPECT_EQ(taken, want);
 }
 
@@ -243,9 +253,9 @@ TEST_F(RemoteLink, WaitKeyShowsTheScreenAndSleepsUntilAKeyComes) {
       const ssize_t n = ::recv(front_end_fd(), buf.data(), buf.size(), 0);
       if (n <= 0 || buf[0] == remote::k_frame) break;
     }
-    type("\x84");
+    type(Key::of('\x84'));
   });
-  EXPECT_EQ(device.wait_key(*vm), "\x84");
+  EXPECT_EQ(device.wait_key(*vm), Key::of('\x84'));
   typist.join();
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -27,6 +31,11 @@ namespace {
 using test::GameDir;
 using test::InProcessGame;
 namespace fs = std::filesystem;
+
+constexpr Settings k_sb_on{SoundOutput::sound_card, SoundSwitch::on};
+constexpr Settings k_sb_off{SoundOutput::sound_card, SoundSwitch::off};
+constexpr Settings k_pc_on{SoundOutput::speaker, SoundSwitch::on};
+constexpr Settings k_pc_off{SoundOutput::speaker, SoundSwitch::off};
 
 std::string from_hex(std::string_view hex) {
   std::string out;
@@ -76,32 +85,35 @@ TEST(SettingsFile, CodesStandInFourteenColumnPrintZones) {
 
 TEST(SettingsFile, ReadsBackWhatWasWritten) {
   InProcessGame game;
-  struct Case {
-    std::string output, sound;
-  };
-  // Lower-case and unknown codes are passed on as they stand.
-  for (const Case& c : std::vector<Case>{
-           {"SB", "ON"}, {"SB", "OFF"}, {"PC", "ON"}, {"PC", "OFF"}, {"sb", "on"}, {"GUS", "MAYBE"}, {"", ""}}) {
-    write_settings(game.con(), c.output, c.sound);
+  const struct {
+    Settings settings;
+    const char* output;
+    const char* sound;
+  } cases[] = {{k_sb_on, "SB", "ON"}, {k_sb_off, "SB", "OFF"}, {k_pc_on, "PC", "ON"}, {k_pc_off, "PC", "OFF"}};
+  for (const auto& c : cases) {
+    write_settings(game.con(), c.settings);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), settings_file_bytes(c.output, c.sound));
-    const Settings s = read_settings(game.con());
-    EXPECT_EQ(s.output, c.output);
-    EXPECT_EQ(s.sound, c.sound);
+    EXPECT_EQ(read_settings(game.con()), c.settings);
   }
 }
 
+// Only the codes exactly as written name a setting; any other, lower-case too, is `other`.
 TEST(SettingsFile, FilesOfOtherLayoutsReadByTheItemRules) {
   struct Case {
-    std::string what, bytes, output, sound;
+    std::string what, bytes;
+    SoundOutput output;
+    SoundSwitch sound;
   };
   const std::vector<Case> cases = {
-      {"lower-case codes", settings_file_bytes("sb", "on"), "sb", "on"},
+      {"lower-case codes", settings_file_bytes("sb", "on"), SoundOutput::other, SoundSwitch::other},
+      {"unknown codes", settings_file_bytes("GUS", "MAYBE"), SoundOutput::other, SoundSwitch::other},
+      {"empty codes", settings_file_bytes("", ""), SoundOutput::other, SoundSwitch::other},
       // The first item is then the empty quoted one, and everything moves one place on.
-      {"only line 2", "\"\",\"SB\",\"ON\",\"\"\r\n", "ON", ""},
-      {"line ends without CR", "  SB  ON\n\"\",\"PC\",\"OFF\",\"\"\n", "PC", "OFF"},
-      {"no line end at the end", settings_file_bytes("PC", "ON").substr(0, 59), "PC", "ON"},
-      {"blanks around the items", "x\r\n \"\" , \"PC\"  ,  ON   ,\r\n", "PC", "ON"},
-      {"a fifth item and more lines", "x\r\n,PC,OFF,,extra\r\nmore\r\n", "PC", "OFF"},
+      {"only line 2", "\"\",\"SB\",\"PC\",\"OFF\"\r\n", SoundOutput::speaker, SoundSwitch::off},
+      {"line ends without CR", "  SB  ON\n\"\",\"PC\",\"OFF\",\"\"\n", SoundOutput::speaker, SoundSwitch::off},
+      {"no line end at the end", settings_file_bytes("PC", "ON").substr(0, 59), SoundOutput::speaker, SoundSwitch::on},
+      {"blanks around the items", "x\r\n \"\" , \"PC\"  ,  ON   ,\r\n", SoundOutput::speaker, SoundSwitch::on},
+      {"a fifth item and more lines", "x\r\n,SB,OFF,,extra\r\nmore\r\n", SoundOutput::sound_card, SoundSwitch::off},
   };
   for (const Case& c : cases) {
     InProcessGame game;
@@ -116,11 +128,10 @@ TEST(SettingsFile, TheNameMatchesRegardlessOfCase) {
   InProcessGame game("", GameDir::Contents::empty);
   game.dir().write_file("KyAsEtUs.30", settings_file_bytes("PC", "ON"));
   const Settings s = read_settings(game.con());
-  EXPECT_EQ(s.output, "PC");
-  EXPECT_EQ(s.sound, "ON");
+  EXPECT_EQ(s, k_pc_on);
 
   // Writing replaces that file under its own spelling and makes no second one.
-  write_settings(game.con(), "SB", "OFF");
+  write_settings(game.con(), k_sb_off);
   EXPECT_EQ(game.dir().file_names(), std::vector<std::string>{"KyAsEtUs.30"});
   EXPECT_EQ(game.dir().read_file("KyAsEtUs.30"), settings_file_bytes("SB", "OFF"));
 }
@@ -136,7 +147,7 @@ TEST(SettingsFile, WritingRenamesAWholeNewFileOverTheOldOne) {
   // An open reader keeps the old file: it must still read it whole afterwards.
   std::ifstream old_reader(game.dir().file("kyasetus.30"), std::ios::binary);
 
-  write_settings(game.con(), "PC", "OFF");
+  write_settings(game.con(), k_pc_off);
 
   struct stat after {};
   ASSERT_EQ(::stat(game.dir().file("kyasetus.30").c_str(), &after), 0);
@@ -157,7 +168,7 @@ TEST(SettingsFile, SavingKeepsTheFilesModeAndLinksAndFollowsNoOtherLink) {
     game.dir().write_file("kyasetus.30", old_bytes);
     fs::permissions(game.dir().file("kyasetus.30"), fs::perms::owner_read | fs::perms::owner_write,
                     fs::perm_options::replace);
-    write_settings(game.con(), "PC", "OFF");
+    write_settings(game.con(), k_pc_off);
     EXPECT_EQ(fs::status(game.dir().file("kyasetus.30")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), new_bytes);
   }
@@ -167,7 +178,7 @@ TEST(SettingsFile, SavingKeepsTheFilesModeAndLinksAndFollowsNoOtherLink) {
     fs::create_directories(kept.parent_path());
     test::write_bytes(kept, old_bytes);
     fs::create_symlink(kept, game.dir().file("kyasetus.30"));
-    write_settings(game.con(), "PC", "OFF");
+    write_settings(game.con(), k_pc_off);
     EXPECT_TRUE(fs::is_symlink(game.dir().file("kyasetus.30")));
     EXPECT_EQ(fs::read_symlink(game.dir().file("kyasetus.30")), kept);
     EXPECT_EQ(test::read_bytes(kept), new_bytes);
@@ -182,7 +193,7 @@ TEST(SettingsFile, SavingKeepsTheFilesModeAndLinksAndFollowsNoOtherLink) {
     for (const std::string name : {"kyasetus.30.new", "KYASETUS.30.new"}) {
       fs::create_symlink(victim, game.dir().file(name));
     }
-    write_settings(game.con(), "PC", "OFF");
+    write_settings(game.con(), k_pc_off);
     EXPECT_EQ(test::read_bytes(victim), "keep me");
     EXPECT_FALSE(fs::is_symlink(game.dir().file("kyasetus.30")));
     EXPECT_EQ(game.dir().read_file("kyasetus.30"), new_bytes);
@@ -233,6 +244,84 @@ TEST(SettingsFile, GamesSavingAtOnceNeverFailNorTear) {
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "a file left behind";
+}
+
+// The superuser saves in a player's folder while the player swaps, as fast as the kernel lets
+// them, that folder's name with a link of theirs to a folder of root's (an exchange of names in
+// one step): every save lands in the player's folder or is refused, and root's file is never
+// replaced. Bounded by count and time, it says how many saves met the swapping.
+TEST(SettingsFile, ASwappingPlayerNeverTurnsTheSuperusersSaveOntoAFileOfRoots) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a player's folder beside root's needs the superuser to make them";
+  constexpr uid_t k_player = 65534;  // nobody
+  test::TempDir temp;
+  fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const fs::path player = temp.path() / "player";
+  const fs::path roots = temp.path() / "etc";
+  const fs::path game = player / "game";
+  const fs::path link = player / "link";
+  fs::create_directories(game);
+  fs::create_directory(roots);
+  const std::string roots_bytes = "root's own\n";
+  const fs::path roots_file = roots / "kyasetus.30";
+  test::write_bytes(roots_file, roots_bytes);
+  test::write_bytes(game / "kyasetus.30", settings_file_bytes("SB", "ON"));
+  fs::create_symlink(roots, link);
+  for (const fs::path& p : {player, game, game / "kyasetus.30", link}) {
+    ASSERT_EQ(::lchown(p.c_str(), k_player, k_player), 0) << p;
+  }
+  if (::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0) {
+    GTEST_SKIP() << "this file system cannot exchange two names: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+
+  // The player's loop, counting its swaps where the test can read them.
+  auto* swaps = static_cast<std::atomic<long>*>(
+      ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(swaps, MAP_FAILED);
+  new (swaps) std::atomic<long>(0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (::setgid(k_player) != 0 || ::setuid(k_player) != 0) ::_exit(1);
+    while (true) {
+      if (::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) ++*swaps;
+    }
+  }
+  while (swaps->load() == 0) {
+    int status = 0;
+    if (::waitpid(swapper, &status, WNOHANG) == swapper) FAIL() << "the player's loop could not swap";
+    std::this_thread::yield();
+  }
+
+  constexpr int k_saves = 1000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const std::string versions[2] = {settings_file_bytes("PC", "OFF"), settings_file_bytes("SB", "OFF")};
+  int saves = 0;
+  int saved = 0;
+  int turned = 0;
+  struct stat roots_before {};
+  ASSERT_EQ(::lstat(roots_file.c_str(), &roots_before), 0);
+  for (; saves < k_saves && std::chrono::steady_clock::now() < deadline; ++saves) {
+    if (replace_file_whole(game / "kyasetus.30", versions[saves % 2]) == 0) ++saved;
+    struct stat roots_after {};
+    if (::lstat(roots_file.c_str(), &roots_after) == 0 && roots_after.st_ino == roots_before.st_ino &&
+        test::read_bytes(roots_file) == roots_bytes) {
+      continue;
+    }
+    ++turned;
+    fs::remove(roots_file);
+    test::write_bytes(roots_file, roots_bytes);
+    ASSERT_EQ(::lstat(roots_file.c_str(), &roots_before), 0);
+  }
+  ::kill(swapper, SIGKILL);
+  ::waitpid(swapper, nullptr, 0);
+  std::printf("%d saves by root against %ld swaps of the player's: %d turned onto root's file, %d saved\n", saves,
+              swaps->load(), turned, saved);
+  ::munmap(swaps, sizeof(std::atomic<long>));
+  EXPECT_EQ(turned, 0);
+  EXPECT_GT(saved, 0) << "no save reached the player's folder";
+  EXPECT_EQ(std::distance(fs::directory_iterator(roots), fs::directory_iterator()), 1) << "a file left in root's folder";
 }
 
 // A save that fails says why, in the old system's words.
@@ -308,7 +397,7 @@ TEST_F(SettingsFatal, AMissingFileIsFileNotFound) {
 
 TEST_F(SettingsFatal, WritingCreatesNoMissingFile) {
   InProcessGame game("x", GameDir::Contents::empty);
-  EXPECT_EXIT(write_settings(game.con(), "SB", "ON"), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(write_settings(game.con(), k_sb_on), testing::ExitedWithCode(1), "");
   expect_fatal(game, "File not found");
   EXPECT_TRUE(game.dir().file_names().empty());
 }
@@ -401,7 +490,7 @@ TEST_F(SettingsFatal, AFailedSaveLeavesTheFileAsItWasAndNothingBesideIt) {
     EXPECT_EXIT(
         {
           c.before(game.dir().file("kyasetus.30"));
-          write_settings(game.con(), "PC", "OFF");
+          write_settings(game.con(), k_pc_off);
         },
         testing::ExitedWithCode(c.status), "")
         << c.what;
@@ -430,7 +519,11 @@ TEST(SettingsFileInTheGame, ADirectoryThePlayerMayNotWriteIsPermissionDenied) {
     for (const fs::path& dir : {copy.path(), test::shipped_game_dir(copy.path())}) fs::permissions(dir, readable);
   }
   GameDir game(GameDir::Contents::shipped, as_root ? copy.path() : test::build_dir());
-  if (as_root) game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  if (as_root) {
+    game.run_through({setpriv.string(), "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    // The player's own directory, as the launcher plays in no other.
+    ASSERT_EQ(::chown(game.dir().c_str(), 65534, 65534), 0);
+  }
   fs::permissions(game.dir().parent_path(), readable);
   fs::permissions(game.dir(), readable & ~fs::perms::owner_write);
   const std::string old_bytes = game.read_file("kyasetus.30");

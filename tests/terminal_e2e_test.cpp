@@ -1,6 +1,7 @@
 // What only the terminal has, end to end, in a tmux pane of its own
 // (tests/terminal_driver.hpp); what every front end does is tested in
 // tests/front_ends_e2e_test.cpp.
+#include "frontend/front_end.hpp"
 #include "tests/terminal_driver.hpp"
 
 namespace ky::test {
@@ -184,18 +185,54 @@ TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
   }
 }
 
-// A paste into a game busy echoing: every key arrives, in order, the final Enter too.
+// A paste into a game busy echoing: every key arrives, in order, the final Enter too. The
+// answer is right only with its first letters, which the line input keeps: the blanks a
+// copied table cell brings after it are more than one read of the terminal holds.
 TEST_F(Terminal, APastedAnswerArrivesWholeWithItsEnter) {
-  std::string pasted;
-  for (int i = 0; i < 2000; ++i) pasted += static_cast<char>('a' + i % 26);
+  const std::string pasted = "Montevideo" + std::string(2000, ' ');
   GameDir headless;
   headless.play(k_to_first_question + pasted + "\n{SHOT answered}");
+  GameDir right;
+  right.play(k_to_first_question + "Montevideo\n{SHOT right}");
+  ASSERT_TRUE(headless.shot("answered")->cells == right.shot("right")->cells) << "the paste is no right answer";
   GameDir game;
   start_at_first_question(game, headless);
   // tmux pastes the line feed as the Enter key.
   EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted + "\n"}).status, 0);
   EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
   expect_screen(headless, "answered");
+}
+
+// Keys pasted while the terminal is too small wait for it to fit, as many as wait for a busy
+// program: the first 4096, which type a letter and take it back again and again, and end in
+// "abcdef"; the rest are dropped, and the front end says so once, after the game.
+TEST_F(Terminal, KeysHeldForATooSmallTerminalAreTheFirst4096) {
+  const std::size_t pairs = (ProgramLink::k_keys_waiting - 16) / 2;
+  std::string held_script = "Montevideo";
+  std::string pasted = "Montevideo";
+  for (std::size_t i = 0; i < pairs; ++i) {
+    held_script += "x{BS}";
+    pasted += "x\x7f";
+  }
+  held_script += "abcdef";
+  pasted += "abcdefZZZ\n";
+  GameDir headless;
+  headless.play(k_to_first_question + held_script + "{SHOT held}");
+  GameDir game;
+  start_at_first_question(game, headless);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "40", "-y", "20"}).status, 0);
+  ASSERT_TRUE(eventually([&] { return pane_text().find("this one is 40x20.") != std::string::npos; })) << pane_text();
+  EXPECT_EQ(tmux({"set-buffer", "-b", "paste", pasted}).status, 0);
+  EXPECT_EQ(tmux({"paste-buffer", "-b", "paste", "-t", "game"}).status, 0);
+  EXPECT_EQ(tmux({"resize-window", "-t", "game", "-x", "80", "-y", "25"}).status, 0);
+  expect_screen(headless, "held");
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string after = pane_text();
+  const std::string line = "kysymora-frontend: more than 4096 keys typed ahead of the game";
+  std::size_t said = 0;
+  for (std::size_t at = after.find(line); at != std::string::npos; at = after.find(line, at + 1)) ++said;
+  EXPECT_EQ(said, 1U) << after;
 }
 
 // The shipped sound card setting on a machine without an audio device, as over SSH: the
@@ -311,6 +348,102 @@ TEST_F(Terminal, F12ThatCannotSaveIsToldOnceAfterTheGame) {
   EXPECT_EQ(after.find(wanted, first + 1), std::string::npos) << after;
 }
 
+// F12's saved picture is named where the player looks, for a moment, never over what the
+// game writes: in the row under the screen where the terminal has one, else in the screen's
+// last row, which every screen leaves blank; an 80x24 terminal, which shows no blank row,
+// hears of it after the game.
+TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
+  GameDir headless;
+  headless.play("{SHOT menu}");
+  const struct {
+    int rows;
+    int note_row;  // of the pane, from 1; 0: after the game
+  } cases[] = {{27, 27}, {25, 25}, {24, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    GameDir game;
+    std::string command;
+    for (const std::string& a : launcher_args(game, {"--terminal"})) command += "'" + a + "' ";
+    start(command, 80, c.rows);
+    const int top = c.rows > k_rows ? (c.rows - k_rows) / 2 : 0;
+    const auto menu_shown = [&] {
+      const std::vector<std::u32string> rows = pane();
+      if (rows.size() < static_cast<std::size_t>(c.rows)) return false;
+      const std::vector<std::u32string> screen(rows.begin() + top, rows.end());
+      return shows(screen, *headless.shot("menu"), std::min(k_rows, c.rows) - (c.rows == k_rows ? 1 : 0));
+    };
+    ASSERT_TRUE(eventually(menu_shown)) << pane_text();
+    send({"F12"});
+    if (c.note_row > 0) {
+      std::string row;
+      ASSERT_TRUE(eventually([&] {
+        row = Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1)));
+        return row.find("saved kysymora-") != std::string::npos;
+      })) << pane_text();
+      EXPECT_TRUE(menu_shown()) << pane_text();
+      // Then the row is as it was.
+      EXPECT_TRUE(eventually([&] {
+        return Shot::utf8(pane().at(static_cast<std::size_t>(c.note_row - 1))).find_first_not_of(' ') ==
+               std::string::npos;
+      })) << pane_text();
+    }
+    EXPECT_TRUE(menu_shown()) << pane_text();
+    send({"C-c"});
+    expect_ended_and_restored(130);
+    EXPECT_EQ(pane_text().find("kysymora: saved kysymora-") != std::string::npos, c.note_row == 0) << pane_text();
+    new_server();
+  }
+}
+
+// A recorded game of a pool, played without --seed, replays with the questions it was played
+// with: the record keeps the seed the draw was made by.
+TEST_F(Terminal, ARecordedGameOfAPoolReplaysItsDraw) {
+  GameDir game;
+  std::string text = "menu_key = 1\nname = \"Sekalaiset\"\ntitle = \"S E K A L A I S E T\"\nkind = \"typed\"\n";
+  for (int i = 1; i <= 60; ++i) {
+    text += "\n[[questions]]\nlines = [\"Kysymys " + std::to_string(i) + "?\"]\naccepted = [\"Vastaus\"]\n";
+  }
+  const fs::path pool = game.temp().path() / "pool.toml";
+  write_bytes(pool, text);
+  GameDir headless;
+  headless.options = {"--pack", pool.string()};
+  headless.play("{SHOT menu}1{SHOT count}");
+  const fs::path record = game.temp().path() / "pool.keys";
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--terminal", "--pack", pool.string(), "--record", record.string()})) {
+    command += "'" + a + "' ";
+  }
+  start(command);
+  expect_screen(headless, "menu");
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"1"});
+  // The questions the player met: the first, and the one after a right answer.
+  const auto question_row = [&] { return Shot::utf8(pane().at(5)); };
+  ASSERT_TRUE(eventually([&] { return question_row().find("Kysymys ") != std::string::npos; })) << pane_text();
+  const std::string first = question_row();
+  send_text("Vastaus");
+  send({"Enter"});
+  ASSERT_TRUE(eventually([&] { return pane_text().find("Näpäytä nappia..") != std::string::npos; })) << pane_text();
+  send({"Space"});
+  ASSERT_TRUE(eventually([&] {
+    return question_row().find("Kysymys ") != std::string::npos && question_row() != first;
+  })) << pane_text();
+  const std::string second = question_row();
+  send({"C-c"});
+  expect_ended_and_restored(130);
+
+  std::string keys = read_bytes(record);
+  EXPECT_TRUE(keys.starts_with("{DATE 12-24-1996}{SEED ")) << keys;
+  keys.insert(keys.find("Vastaus"), "{SHOT first}");
+  GameDir replay;
+  replay.options = {"--pack", pool.string()};
+  EXPECT_EQ(replay.play(keys + "{SHOT second}", ""), 3) << replay.output();
+  ASSERT_TRUE(replay.shot("first") && replay.shot("second")) << replay.output();
+  EXPECT_EQ(replay.shot("first")->row(6), first.substr(0, first.find_last_not_of(' ') + 1));
+  EXPECT_EQ(replay.shot("second")->row(6), second.substr(0, second.find_last_not_of(' ') + 1));
+}
+
 TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
   GameDir headless;
   headless.play("{SHOT menu}1{SHOT count}2{SHOT duel}");
@@ -323,12 +456,14 @@ TEST_F(Terminal, AProgramStartedOnItsOwnPlaysInTheTerminal) {
 // and the signal once the terminal is given back, and ends with the status a shell gives.
 TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
   GameDir headless;
-  headless.play("{SHOT menu}");
+  headless.play("{SHOT menu}1{SHOT count}");
   GameDir game;
   game.add_program("vastaus.dat", "kill -SEGV $$");
   start_game(game);
   expect_screen(headless, "menu");
   send({"1"});
+  // The count's prompt lets go of keys typed before it shows: 2 only once it is there.
+  expect_screen(headless, "count");
   send({"2"});
   expect_ended_and_restored(128 + SIGSEGV);
   EXPECT_TRUE(eventually([&] {
@@ -338,42 +473,50 @@ TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
 }
 
 // A job of a shell with job control: the game in the terminal; once it is suspended, the
-// terminal's modes as the shell has them written to `suspended`; after a line, fg.
-fs::path suspendable_game(const GameDir& game, const fs::path& suspended) {
+// terminal's modes as the shell has them written to `suspended`; after a line, fg. With
+// `shell_modes`, the shell first sets its own modes again, as an interactive shell does when a
+// job stops.
+fs::path suspendable_game(const GameDir& game, const fs::path& suspended, bool shell_modes = false) {
   std::string command;
   for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
   const fs::path job = game.temp().path() / "job.sh";
-  write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+  write_bytes(job, "set -m\n" + command + (shell_modes ? "\nstty sane" : "") + "\nstty -a > '" + suspended.string() +
+                       "'\nread line\nfg\n");
   return job;
 }
 
 // Suspended in a shell with job control, by Ctrl+Z or SIGTSTP from outside, the game gives the
 // terminal back as it was (the shell's screen, its modes); fg takes it again in raw mode and
-// draws the whole screen anew, and the game plays on.
+// draws the whole screen anew, and the game plays on. Stopped by SIGSTOP, which no program
+// sees, the game cannot give the terminal back, and the shell sets its own modes; fg still
+// takes the terminal again in raw mode.
 TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
   GameDir headless;
   headless.play("{SHOT menu}6{SHOT information}");
-  for (const bool by_key : {true, false}) {
-    SCOPED_TRACE(by_key ? "Ctrl+Z" : "SIGTSTP");
+  enum class How { ctrl_z, sigtstp, sigstop };
+  for (const How how : {How::ctrl_z, How::sigtstp, How::sigstop}) {
+    SCOPED_TRACE(how == How::ctrl_z ? "Ctrl+Z" : how == How::sigtstp ? "SIGTSTP" : "SIGSTOP");
     GameDir game;
     const fs::path suspended = game.temp().path() / "suspended.txt";
-    const fs::path job = suspendable_game(game, suspended);
+    const fs::path job = suspendable_game(game, suspended, how == How::sigstop);
     start("bash --norc --noprofile '" + job.string() + "'");
     expect_screen(headless, "menu");
-    if (by_key) {
+    if (how == How::ctrl_z) {
       send({"C-z"});
     } else {
       // The front end runs under the job's shell, itself the pane's one child.
       const std::vector<pid_t> front_end = children_of(front_end_pid());
       ASSERT_EQ(front_end.size(), 1U);
-      ::kill(front_end[0], SIGTSTP);
+      ::kill(front_end[0], how == How::sigtstp ? SIGTSTP : SIGSTOP);
     }
     ASSERT_TRUE(eventually([&] { return !read_bytes(suspended).empty(); })) << pane_text();
-    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
-    std::string modes = " " + read_bytes(suspended);
-    std::replace(modes.begin(), modes.end(), '\n', ' ');
-    for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
-      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+    if (how != How::sigstop) {
+      EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+      std::string modes = " " + read_bytes(suspended);
+      std::replace(modes.begin(), modes.end(), '\n', ' ');
+      for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+        EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+      }
     }
     send({"Enter"});
     expect_screen(headless, "menu");
@@ -384,6 +527,24 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
     expect_ended_and_restored(130);
     new_server();
   }
+}
+
+// SIGTSTP sent to the program alone, not to the game's job (whose Ctrl+Z the front end takes),
+// would stop it behind a screen that waits for it: the programs under a front end let it pass,
+// and the game plays on.
+TEST_F(Terminal, ASigtstpToTheProgramAloneLeavesTheGamePlaying) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT information}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  const std::vector<pid_t> program = children_of(front_end_pid());
+  ASSERT_EQ(program.size(), 1U);
+  ASSERT_EQ(::kill(program[0], SIGTSTP), 0);
+  send({"6"});
+  expect_screen(headless, "information");
+  send({"C-c"});
+  expect_ended_and_restored(130);
 }
 
 // A terminal too small for the screen is asked once to grow to 80x25 (tmux itself does not, so

@@ -13,58 +13,53 @@
 #include "console/render.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
+#include "tests/key_text.hpp"
 
 namespace ky {
 namespace {
 
-std::string ext(unsigned char scan) { return keys::extended(scan); }
-
-std::vector<std::string> decode(std::string_view bytes, bool byte_by_byte = false) {
+// The keys the bytes give, as a key script writes them.
+std::string decode(std::string_view bytes, bool byte_by_byte = false) {
   TerminalKeys decoder;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   if (byte_by_byte) {
     for (const char b : bytes) decoder.feed(std::string_view(&b, 1), keys);
   } else {
     decoder.feed(bytes, keys);
   }
   decoder.flush(keys);
-  return keys;
+  return test::script_text(keys);
 }
 
 TEST(TerminalKeys, SequencesOfTheCommonTerminalsBecomeConsoleKeys) {
   const struct {
     const char* what;
     std::string bytes;
-    std::vector<std::string> keys;
+    const char* keys;  // as a key script writes them
   } cases[] = {
-      {"letters and digits", "a1 ", {"a", "1", " "}},
-      {"Enter as CR and LF", "\r\n", {"\r", "\r"}},
-      {"Backspace as DEL and BS", "\x7f\b", {"\b", "\b"}},
-      {"Tab", "\t", {"\t"}},
-      {"ä ö å Ä Ö Å in UTF-8", "äöåÄÖÅ", {"\x84", "\x94", "\x86", "\x8e", "\x99", "\x8f"}},
-      {"a character outside the code page", "€x", {"x"}},
-      {"arrows, CSI and SS3",
-       "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA",
-       {ext(keys::k_up), ext(keys::k_down), ext(keys::k_right), ext(keys::k_left), ext(keys::k_up)}},
-      {"arrows with Ctrl", "\x1b[1;5C", {ext(keys::k_right)}},
-      {"Home and End of xterm, tmux and rxvt",
-       "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
-       {ext(keys::k_home), ext(keys::k_end), ext(keys::k_home), ext(keys::k_end), ext(keys::k_home), ext(keys::k_end),
-        ext(keys::k_home), ext(keys::k_end)}},
-      {"Ins Del PgUp PgDn",
-       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
-       {ext(keys::k_ins), ext(keys::k_del), ext(keys::k_pgup), ext(keys::k_pgdn)}},
-      {"F1-F4 of xterm and tmux", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
-      {"F1-F5 of the Linux console", "\x1b[[A\x1b[[B\x1b[[E", {ext(59), ext(60), ext(63)}},
-      {"F5-F12",
-       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-       {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68), ext(keys::k_f11), ext(keys::k_f12)}},
-      {"F1 of rxvt", "\x1b[11~", {ext(59)}},
-      {"a lone Esc", "\x1b", {"\x1b"}},
-      {"Esc before a letter (Alt)", "\x1bx", {"\x1b", "x"}},
-      {"Esc Esc", "\x1b\x1b", {"\x1b", "\x1b"}},
-      {"unknown sequences are passed over", "\x1b[200~x\x1b[I", {"x"}},
-      {"a sequence cut off", "\x1b[1", {"\x1b", "[", "1"}},
+      {"letters and digits", "a1 ", "a1 "},
+      {"Enter as CR and LF", "\r\n", "\n\n"},
+      {"Backspace as DEL and BS", "\x7f\b", "{BS}{BS}"},
+      {"Tab", "\t", "{TAB}"},
+      {"ä ö å Ä Ö Å in UTF-8", "äöåÄÖÅ", "äöåÄÖÅ"},
+      {"a character outside the code page", "€x", "x"},
+      {"an overlong form and a surrogate, which are not UTF-8", "\xC0\xB0\xED\xA0\x80x", "x"},
+      {"arrows, CSI and SS3", "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA", "{UP}{DOWN}{RIGHT}{LEFT}{UP}"},
+      {"arrows with Ctrl", "\x1b[1;5C", "{RIGHT}"},
+      {"Home and End of xterm, tmux and rxvt", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
+       "{HOME}{END}{HOME}{END}{HOME}{END}{HOME}{END}"},
+      {"Ins Del PgUp PgDn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", "{INS}{DEL}{PGUP}{PGDN}"},
+      {"F1-F4 of xterm and tmux", "\x1bOP\x1bOQ\x1bOR\x1bOS", "{F1}{F2}{F3}{F4}"},
+      {"F1-F5 of the Linux console", "\x1b[[A\x1b[[B\x1b[[E", "{F1}{F2}{F5}"},
+      {"F5-F12", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       "{F5}{F6}{F7}{F8}{F9}{F10}{F11}{F12}"},
+      {"F1 of rxvt", "\x1b[11~", "{F1}"},
+      {"Shift+Tab", "\x1b[Z", "{SHIFT+TAB}"},
+      {"a lone Esc", "\x1b", "{ESC}"},
+      {"Esc before a letter (Alt)", "\x1bx", "{ESC}x"},
+      {"Esc Esc", "\x1b\x1b", "{ESC}{ESC}"},
+      {"unknown sequences are passed over", "\x1b[200~x\x1b[I", "x"},
+      {"a sequence cut off", "\x1b[1", "{ESC}[1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
@@ -78,41 +73,41 @@ TEST(TerminalKeys, AltEnterInOneReadIsNoKey) {
   const struct {
     const char* what;
     std::vector<std::string> reads;
-    std::vector<std::string> keys;
+    const char* keys;  // as a key script writes them
   } cases[] = {
-      {"Alt+Enter", {"\x1b\r"}, {}},
-      {"Alt+Enter as Esc LF", {"\x1b\n"}, {}},
-      {"Alt+Enter between letters", {"a\x1b\rb"}, {"a", "b"}},
-      {"Esc, then Enter", {"\x1b", "\r"}, {"\x1b", "\r"}},
-      {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, {"\x1b"}},
+      {"Alt+Enter", {"\x1b\r"}, ""},
+      {"Alt+Enter as Esc LF", {"\x1b\n"}, ""},
+      {"Alt+Enter between letters", {"a\x1b\rb"}, "ab"},
+      {"Esc, then Enter", {"\x1b", "\r"}, "{ESC}\n"},
+      {"Esc Esc Enter: Esc, then Alt+Enter", {"\x1b\x1b\r"}, "{ESC}"},
       // A broken character is let go where it stops, not waited for across the next read.
-      {"Alt+Enter after a broken character", {"\xf5", "\x1b\r", "x"}, {"x"}},
+      {"Alt+Enter after a broken character", {"\xf5", "\x1b\r", "x"}, "x"},
   };
   for (const auto& c : cases) {
     TerminalKeys decoder;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     for (const std::string& read : c.reads) decoder.feed(read, keys);
     decoder.flush(keys);
-    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(test::script_text(keys), c.keys) << c.what;
   }
 }
 
 TEST(TerminalKeys, AnEscWaitsForWhatFollowsUntilFlushed) {
   TerminalKeys decoder;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   decoder.feed("\x1b", keys);
   EXPECT_TRUE(keys.empty());
   EXPECT_TRUE(decoder.pending());
   decoder.feed("[", keys);
   EXPECT_TRUE(decoder.pending());
   decoder.feed("A", keys);
-  EXPECT_EQ(keys, std::vector<std::string>{ext(keys::k_up)});
+  EXPECT_EQ(keys, std::vector<Key>{Key::extended(keys::k_up)});
   EXPECT_FALSE(decoder.pending());
   keys.clear();
   decoder.feed("\xc3", keys);  // the first byte of ä
   EXPECT_TRUE(decoder.pending());
   decoder.feed("\xa4", keys);
-  EXPECT_EQ(keys, std::vector<std::string>{"\x84"});
+  EXPECT_EQ(keys, std::vector<Key>{Key::of('\x84')});
 }
 
 // A graphics screen on background colour 1.

@@ -259,8 +259,9 @@ TEST_F(Window, AProgramStartedOnItsOwnOpensTheWindow) {
 }
 
 // F12 in a window of the old monitor's shape saves the picture in that shape, whatever the
-// window's size, and the title names the file for a moment.
-TEST_F(Window, F12SavesTheFourByThreePictureAndTheTitleNamesIt) {
+// window's size, and the title and a note in the window name the file for a moment: the note
+// in the last row of text, which the menu leaves blank, the game's rows above it untouched.
+TEST_F(Window, F12SavesTheFourByThreePictureAndTheTitleAndANoteNameIt) {
   GameDir headless;
   headless.play("{SHOT menu}0");
   const auto menu = read_png_file(headless.shots() / "menu.png");
@@ -272,7 +273,18 @@ TEST_F(Window, F12SavesTheFourByThreePictureAndTheTitleNamesIt) {
     const auto got = photograph();
     return got && got->width == 640 && got->height == 480 && got->rgb[640U * 475U] == menu->rgb[640U * 346U];
   }));
+  const auto before = photograph();
+  ASSERT_TRUE(before);
   keys({"F12"});
+  const auto note_shown = [&](const Picture& got) {
+    return std::count(got.rgb.begin() + 640 * 461, got.rgb.end(), 0xFFFFFFU) > 100;
+  };
+  std::optional<Picture> with_note;
+  ASSERT_TRUE(eventually([&] {
+    with_note = photograph();
+    return with_note && with_note->rgb.size() == before->rgb.size() && note_shown(*with_note);
+  }));
+  EXPECT_TRUE(std::equal(before->rgb.begin(), before->rgb.begin() + 640 * 456, with_note->rgb.begin()));
   std::string title;
   ASSERT_TRUE(eventually([&] {
     title = tool({"xdotool", "getwindowname", std::to_string(window_)}).output;
@@ -284,9 +296,13 @@ TEST_F(Window, F12SavesTheFourByThreePictureAndTheTitleNamesIt) {
   EXPECT_EQ(picture->width, 640);
   EXPECT_EQ(picture->height, 480);
   expect_sharp_bilinear_of(*picture, *menu);
-  // And then the title is the game's again.
+  // And then the title is the game's again, and the window shows the game alone.
   EXPECT_TRUE(eventually([&] {
     return tool({"xdotool", "getwindowname", std::to_string(window_)}).output == "Kysymora\n";
+  }));
+  EXPECT_TRUE(eventually([&] {
+    const auto got = photograph();
+    return got && *got == *before;
   }));
   keys({"0"});
   EXPECT_EQ(game_->wait(), 0) << game_->output();

@@ -118,6 +118,36 @@ TEST(WindowLayout, WholePixelScaleComesClosestToThePicturesShape) {
   EXPECT_EQ(whole_scale_picture({1280, 1000}, {2, 2}), (Rect{0, 150, 1280, 700}));
 }
 
+// F12's note goes into the black around the picture where there is room, else over the last
+// row of text, which every screen leaves blank; never over the 24 rows the game writes in.
+TEST(WindowLayout, TheNoteStandsBesideTheGamesRows) {
+  const Size text{8 * 40, 14};
+  const struct {
+    const char* what;
+    Size window;
+    Rect picture;
+    Rect note;
+  } cases[] = {
+      {"a full screen of 16:10: bars below", {1920, 1200}, {0, 60, 1920, 1080}, {480, 1149, 960, 42}},
+      {"a 4:3 window that fits the picture", {640, 480}, {0, 0, 640, 480}, {160, 463, 320, 14}},
+      {"a wide full screen, bars only beside", {1920, 1080}, {240, 0, 1440, 1080}, {480, 1037, 960, 42}},
+      {"square pixels in a 4:3 window: bars above and below", {640, 480}, {0, 65, 640, 350}, {160, 440, 320, 14}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect note = note_place(c.window, c.picture, text);
+    const int row_h = c.picture.h / 25;
+    const int game_rows_end = c.picture.y + 24 * row_h;  // the end of the rows the game writes in
+    EXPECT_TRUE(note.y >= game_rows_end || note.y + note.h <= c.picture.y) << note.y;
+    EXPECT_LE(note.x + note.w, c.window.w);
+    EXPECT_LE(note.y + note.h, c.window.h);
+    EXPECT_EQ(note.x, (c.window.w - note.w) / 2);
+    EXPECT_EQ(note, c.note);
+  }
+  // Cut to a window narrower than the note.
+  EXPECT_EQ(note_place({200, 480}, {0, 0, 200, 480}, text).w, 200);
+}
+
 TEST(WindowLayout, SharpStepIsTheNextWholeMultipleAtOrAbove) {
   EXPECT_EQ(sharp_step({640, 350}), (Size{640, 350}));
   EXPECT_EQ(sharp_step({640, 480}), (Size{640, 700}));

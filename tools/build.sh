@@ -15,13 +15,17 @@ cd "$(dirname "$0")/.."
 
 # What building and playing need from Debian.
 play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
-  libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext"
+  libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext
+  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev"
+# (the last four for the class server kysymora-class: HTTP and WebSockets, the answers'
+# database, the terminal's QR code, the channel's JSON.)
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium nodejs python3"
+  emscripten chromium nodejs python3 zbar-tools"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
-# WebAssembly compiler, the browser the test drives with playwright-core, the little server.)
+# WebAssembly compiler, the browser the test drives with playwright-core, the little server;
+# zbar-tools reads the class server's QR code back.)
 # Node.js from elsewhere (nodesource's nodejs package) brings its own npm and conflicts with
 # Debian's, so npm is installed only where there is no npm command yet.
 
@@ -30,8 +34,9 @@ what="${1:-play}"
 packages="$play_packages"
 case "$what" in
   play) ;;
-  # The package needs what building needs, its tools and lintian, not the tests' toolchain.
-  deb) packages="$play_packages dpkg-dev lintian" ;;
+  # The package needs what building needs, its tools and lintian, not the tests' toolchain;
+  # and emscripten, for the web folder it carries for kysymora --class.
+  deb) packages="$play_packages dpkg-dev lintian emscripten" ;;
   *) packages="$play_packages $test_packages" ;;
 esac
 
@@ -87,7 +92,7 @@ case "$what" in
     cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     ldflags="$(dpkg-buildflags --get LDFLAGS)"
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
-      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=OFF "-DKY_MAINTAINER=$maintainer" \
+      -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=ON "-DKY_MAINTAINER=$maintainer" \
       "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb

@@ -14,39 +14,39 @@
 namespace {
 
 // The keys that bring no text, by the browser's name for them (KeyboardEvent.key).
+using ky::Key;
+
 struct PageKey {
   std::string_view name;
-  int code;
+  Key key;
 };
 
-constexpr int ext(unsigned char scan) { return ky::page_keys::k_extended_key + scan; }
-
 constexpr PageKey k_page_keys[] = {
-    {"Enter", ky::keys::k_enter},
-    {"Backspace", ky::keys::k_backspace},
-    {"Escape", ky::keys::k_esc},
-    {"Tab", ky::keys::k_tab},
-    {"F1", ext(ky::keys::k_f1)},
-    {"F2", ext(ky::keys::k_f1 + 1)},
-    {"F3", ext(ky::keys::k_f1 + 2)},
-    {"F4", ext(ky::keys::k_f1 + 3)},
-    {"F5", ext(ky::keys::k_f1 + 4)},
-    {"F6", ext(ky::keys::k_f1 + 5)},
-    {"F7", ext(ky::keys::k_f1 + 6)},
-    {"F8", ext(ky::keys::k_f1 + 7)},
-    {"F9", ext(ky::keys::k_f1 + 8)},
-    {"F10", ext(ky::keys::k_f1 + 9)},
-    {"F11", ext(ky::keys::k_f11)},
-    {"ArrowUp", ext(ky::keys::k_up)},
-    {"ArrowDown", ext(ky::keys::k_down)},
-    {"ArrowLeft", ext(ky::keys::k_left)},
-    {"ArrowRight", ext(ky::keys::k_right)},
-    {"Home", ext(ky::keys::k_home)},
-    {"End", ext(ky::keys::k_end)},
-    {"PageUp", ext(ky::keys::k_pgup)},
-    {"PageDown", ext(ky::keys::k_pgdn)},
-    {"Insert", ext(ky::keys::k_ins)},
-    {"Delete", ext(ky::keys::k_del)},
+    {"Enter", Key::of(ky::keys::k_enter)},
+    {"Backspace", Key::of(ky::keys::k_backspace)},
+    {"Escape", Key::of(ky::keys::k_esc)},
+    {"Tab", Key::of(ky::keys::k_tab)},
+    {"F1", Key::extended(ky::keys::k_f1)},
+    {"F2", Key::extended(ky::keys::k_f1 + 1)},
+    {"F3", Key::extended(ky::keys::k_f1 + 2)},
+    {"F4", Key::extended(ky::keys::k_f1 + 3)},
+    {"F5", Key::extended(ky::keys::k_f1 + 4)},
+    {"F6", Key::extended(ky::keys::k_f1 + 5)},
+    {"F7", Key::extended(ky::keys::k_f1 + 6)},
+    {"F8", Key::extended(ky::keys::k_f1 + 7)},
+    {"F9", Key::extended(ky::keys::k_f1 + 8)},
+    {"F10", Key::extended(ky::keys::k_f1 + 9)},
+    {"F11", Key::extended(ky::keys::k_f11)},
+    {"ArrowUp", Key::extended(ky::keys::k_up)},
+    {"ArrowDown", Key::extended(ky::keys::k_down)},
+    {"ArrowLeft", Key::extended(ky::keys::k_left)},
+    {"ArrowRight", Key::extended(ky::keys::k_right)},
+    {"Home", Key::extended(ky::keys::k_home)},
+    {"End", Key::extended(ky::keys::k_end)},
+    {"PageUp", Key::extended(ky::keys::k_pgup)},
+    {"PageDown", Key::extended(ky::keys::k_pgdn)},
+    {"Insert", Key::extended(ky::keys::k_ins)},
+    {"Delete", Key::extended(ky::keys::k_del)},
 };
 
 }  // namespace
@@ -75,9 +75,11 @@ int main(int argc, char** argv) {
   number("melodySlackMs", ky::MelodyClock::k_slack_ms);
   integer("extendedKey", ky::page_keys::k_extended_key);
   integer("typedKey", ky::page_keys::k_typed_key);
-  integer("shiftTab", ext(ky::keys::k_shift_tab));
+  integer("shiftTab", ky::page_keys::code_of(Key::extended(ky::keys::k_shift_tab)));
   js += "  keys: {\n";
-  for (const PageKey& k : k_page_keys) js += "    " + std::string(k.name) + ": " + std::to_string(k.code) + ",\n";
+  for (const PageKey& k : k_page_keys) {
+    js += "    " + std::string(k.name) + ": " + std::to_string(ky::page_keys::code_of(k.key)) + ",\n";
+  }
   js += "  },\n};\n";
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {

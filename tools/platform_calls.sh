@@ -6,8 +6,9 @@
 # lists the C library calls that each object of the given archives and object files needs, and
 # refuses the platform's.
 #
-# It is given the console core, the game, the packs, the launcher with the front-end table it
-# reads (frontend/front_end_kinds.cpp), the messages (i18n/) and kyplay, but not the rest of the front-end process
+# It is given the console core, the game (game/, the screen as plain text lines included, which
+# the page's device runs too), the packs, the launcher with the front-end table it reads
+# (frontend/front_end_kinds.cpp), the messages (i18n/) and kyplay, but not the rest of the front-end process
 # (frontend/): that process is itself the desktop's platform around the programs, a window, a
 # terminal and a speaker made of SDL, termios, signals and the socket, and every port brings
 # its own in its place (the page's is frontend/web). Nor the build's tools, tests, benchmarks

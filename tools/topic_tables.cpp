@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string single = "bank_" + std::string(bank);
-  const std::string two_player = "duel_bank_" + std::string(bank);
+  const std::string duel = "duel_bank_" + std::string(bank);
   if (!write_if_changed(argv[3], bank_source(single, "quiz/banks.hpp", pack_file, row->code, pack.single)) ||
       !write_if_changed(argv[4],
-                        bank_source(two_player, "quiz/duel_banks.hpp", pack_file, row->code, pack.two_player))) {
+                        bank_source(duel, "quiz/duel_banks.hpp", pack_file, row->code, pack.duel))) {
     std::fprintf(stderr, "ky_topic_tables: cannot write %s or %s\n", argv[3], argv[4]);
     return 1;
   }

@@ -16,21 +16,26 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Each program module is a download of its own, and the game asks little of the processor:
 # optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
-add_compile_options(-Oz)
-add_link_options(-Oz)
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
+# The main program's reader hands the session's packs on to the programs after it, which carry
+# no TOML reader (console/platform.hpp).
+add_compile_definitions(KY_PLATFORM_HANDS_ON_PACKS=true)
 
 add_custom_target(ky_site ALL)
 
 function(ky_program target)
-  # Only the main program carries the pack reader: the two-player programs take the packs as
-  # it checked them (pack/CMakeLists.txt).
-  if(target STREQUAL "kysf30")
+  ky_link_platform(${target})
+  # Only the main program's twin kysf30_toml carries the pack reader: the main program and the
+  # two-player programs take the packs as it handed them on (main/kysf30_toml.cpp).
+  if(target STREQUAL "kysf30_toml")
     target_link_options(${target} PRIVATE "-sASYNCIFY_REMOVE=['*toml*']")
   endif()
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_NAME=kysymora_${target}
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sMALLOC=emmalloc
     --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   add_dependencies(ky_site ${target})
@@ -46,7 +51,7 @@ add_subdirectory(main)
 add_subdirectory(duel)
 
 # Each game program's module under the program's own name: kysf30.js and kysf30.wasm, ...
-foreach(program IN LISTS KY_SHIPPED_PROGRAMS)
+foreach(program IN LISTS KY_SHIPPED_PROGRAMS ITEMS kysf30_toml)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program} SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${KY_SITE_DIR})
 endforeach()
 
@@ -77,12 +82,20 @@ set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
 set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
-  packs.js loader.js events.js)
+  packs.js loader.js events.js class.js)
 foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
+endforeach()
+# The teacher's board of a class (kysymora --class), which the class server serves with its
+# secret alone.
+foreach(file index.html board.js board.css)
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/board/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/board/${file} ${KY_SITE_DIR}/board/${file}
+    DEPENDS ${KY_WEB_DIR}/board/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/board/${file})
 endforeach()
 # The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
 add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
@@ -126,4 +139,4 @@ add_custom_target(ky_site_index ALL
   COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
     -P ${KY_WEB_DIR}/site_index.cmake
   VERBATIM)
-add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS})
+add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS} kysf30_toml)

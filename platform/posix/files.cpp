@@ -1,15 +1,15 @@
-// Reading and replacing files on a POSIX system (the desktop, and the web page's file system,
-// whose platform flushes a directory its own way).
+// Reading and writing files on a POSIX system: the desktop, and the web page's file system.
+// How a file is replaced whole is each platform's own (platform/posix/replace_file.cpp).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "console/files.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/write_all.hpp"
 
 namespace ky {
@@ -18,19 +18,16 @@ namespace {
 
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
-  FdSource(const FdSource&) = delete;
-  FdSource& operator=(const FdSource&) = delete;
-  ~FdSource() override { ::close(fd_); }
+  explicit FdSource(Fd fd) : fd_(std::move(fd)) {}
   std::ptrdiff_t read(char* buf, std::size_t n) override {
     while (true) {
-      const ssize_t got = ::read(fd_, buf, n);
+      const ssize_t got = ::read(fd_.get(), buf, n);
       if (got >= 0 || errno != EINTR) return got;
     }
   }
 
  private:
-  int fd_;
+  Fd fd_;
 };
 
 }  // namespace
@@ -45,57 +42,31 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-namespace {
-
-// The kernel's rule for links in shared folders (protected_symlinks), applied to every link
-// on the way to the file: a link is followed only when its owner is the caller or the owner
-// of the file it leads to. A player's own link into a dotfiles folder is followed, also when
-// the superuser runs the game; a link that a player planted to a file of somebody else's is
-// not, lest the superuser's save overwrite that file.
-int refuse_foreign_links(const std::filesystem::path& file, uid_t target_owner) {
-  std::filesystem::path at = file;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0) return errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
-    if (st.st_uid != ::geteuid() && st.st_uid != target_owner) return EACCES;
-    std::string to(static_cast<std::size_t>(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
-    if (n < 0) return errno;
-    to.resize(static_cast<std::size_t>(n));
-    at = at.parent_path() / to;
-  }
-  return ELOOP;
-}
-
-}  // namespace
-
 std::unique_ptr<ByteSource> open_regular_file(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat st {};
   int failure = 0;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
     failure = errno;
   } else if (!S_ISREG(st.st_mode)) {
     failure = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
   }
   if (failure != 0) {
-    if (fd >= 0) ::close(fd);
     if (error) *error = failure;
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<FdSource>(fd);
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<FdSource>(std::move(fd));
 }
 
 int create_file_whole(const std::filesystem::path& file, std::string_view bytes) {
   std::string temp = file.string() + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.ok()) return errno;
   int error = 0;
-  if (::fchmod(fd, 0644) != 0 || !write_all(fd, bytes)) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (::fchmod(fd.get(), 0644) != 0 || !write_all(fd.get(), bytes)) error = errno;
+  if (const int closed = fd.close(); closed != 0 && error == 0) error = closed;
   if (error == 0 && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   return error;
@@ -103,59 +74,52 @@ int create_file_whole(const std::filesystem::path& file, std::string_view bytes)
 
 std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error) {
   // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
   struct stat st {};
   int failure = 0;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
     failure = errno;
   } else if (!S_ISREG(st.st_mode)) {
     failure = ENODEV;
   } else if (st.st_uid != ::geteuid()) {
     failure = EACCES;
   }
-  std::FILE* f = failure == 0 ? ::fdopen(fd, "a") : nullptr;
+  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), "a") : nullptr;
+  if (f == nullptr) {
+    if (failure == 0) failure = errno;
+    if (error) *error = failure;
+    return nullptr;
+  }
+  fd.release();  // the stream's now
+  return f;
+}
+
+std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error) {
+  // O_EXCL never follows a link, not even one that leads nowhere.
+  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+  int failure = fd < 0 && errno != EEXIST ? errno : 0;
+  if (fd < 0 && failure == 0) {
+    // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come; without a
+    // reader it is refused at once (ENXIO).
+    fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      failure = errno == ENXIO ? ENODEV : errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      failure = ENODEV;
+    } else if (st.st_uid != ::geteuid()) {
+      failure = EACCES;
+    } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      failure = errno;
+    }
+  }
+  std::FILE* f = failure == 0 ? ::fdopen(fd, "w") : nullptr;
   if (f == nullptr) {
     if (failure == 0) failure = errno;
     if (fd >= 0) ::close(fd);
     if (error) *error = failure;
   }
   return f;
-}
-
-int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
-  // The file itself, not a link to it: the link stays, and its target gets the new bytes.
-  char* real = ::realpath(file.c_str(), nullptr);
-  if (real == nullptr) return errno;
-  const std::string target = real;
-  std::free(real);
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return ENOENT;
-  if (const int refused = refuse_foreign_links(file, st.st_uid); refused != 0) return refused;
-  // Whoever may not write the file may not replace it either; a file that nobody may write
-  // was made read-only on purpose, and stays as it is even for the superuser.
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-
-  const std::size_t slash = target.rfind('/');
-  const std::string dir = target.substr(0, slash == 0 ? 1 : slash);
-  // A name of its own for every save, created only where nothing stands: a link planted at
-  // some name is never followed, and two games saving at once never share a file.
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno;
-  int error = 0;
-  // The owner where the user may set it (the superuser saving a player's file), and the
-  // permission bits always.
-  (void)::fchown(fd, st.st_uid, st.st_gid);
-  if (::fchmod(fd, st.st_mode & 07777) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    return error;
-  }
-  return sync_directory(std::filesystem::path(dir));
 }
 
 }  // namespace ky

@@ -25,6 +25,16 @@ bool is_executable(const std::filesystem::path& file);
 int enter_directory(const std::filesystem::path& dir);
 // Whether a process of that number runs (also one of another user's).
 bool process_is_running(long pid);
+// Who besides this user may change a directory: the owner's name where another user owns it,
+// and whether others may write it (everybody, or a group that is not this user's own alone).
+struct DirectoryOthers {
+  int error = 0;      // the errno of why it could not be looked at, else 0
+  std::string owner;  // the owning user's name (or number) where that is not this user
+  bool may_write = false;
+};
+DirectoryOthers others_of_directory(const std::filesystem::path& dir);
+// The name of the user this process runs as (or its number).
+std::string user_name();
 // Replaces this process by the program argv[0] with the arguments: returns only when it
 // could not be started, with the errno of why not.
 int become_program(const std::vector<std::string>& argv);

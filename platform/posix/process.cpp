@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,10 @@
 #include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/remote.hpp"
+#include "console/remote_protocol.hpp"
 #include "i18n/messages.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/posix/process.hpp"
 
 extern char** environ;
@@ -67,6 +71,53 @@ bool ended(pid_t pid) {
   return got != 0;
 }
 
+// A command of a session under a front end (kyplay, with its word on a missing sound device)
+// gets a socket of its own for its log lines, on descriptor 3, which the program hands on to
+// the front end: never the front end's own, where a command could speak for the program or,
+// left running, keep the front end from seeing the game end.
+class CommandLog {
+ public:
+  static constexpr int k_fd = 3;
+
+  CommandLog() : device_fd_(program_services().session().device_fd) {
+    int ends[2];
+    if (device_fd_ < 0 || ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return;
+    ends_[0].reset(ends[0]);
+    ends_[1].reset(ends[1]);
+    const std::string fd_prefix = std::string(session_env::k_device_fd) + "=";
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (!std::string_view(*e).starts_with(fd_prefix)) env_strings_.emplace_back(*e);
+    }
+    env_strings_.push_back(fd_prefix + std::to_string(k_fd));
+    for (std::string& e : env_strings_) env_.push_back(e.data());
+    env_.push_back(nullptr);
+  }
+  void add_to(posix_spawn_file_actions_t& actions) const {
+    if (ends_[1].ok()) posix_spawn_file_actions_adddup2(&actions, ends_[1].get(), k_fd);
+  }
+  char** environment() { return env_.empty() ? environ : env_.data(); }
+  // After the start: the command holds its end alone.
+  void started() { ends_[1].reset(); }
+  // After the command's end: its log lines, and nothing else, to the front end.
+  void hand_on() const {
+    if (!ends_[0].ok()) return;
+    char packet[2 * remote::k_max_log_line];
+    for (int lines = 0; lines < 16; ++lines) {
+      const ssize_t n = ::recv(ends_[0].get(), packet, sizeof packet, MSG_DONTWAIT);
+      if (n <= 0) return;
+      if (const auto line = remote::read_log_line(std::string_view(packet, static_cast<std::size_t>(n)))) {
+        send_log_line(device_fd_, *line);
+      }
+    }
+  }
+
+ private:
+  int device_fd_;
+  Fd ends_[2];
+  std::vector<std::string> env_strings_;
+  std::vector<char*> env_;
+};
+
 }  // namespace
 
 std::optional<std::string> run_command_within(const std::vector<std::string>& argv, int limit_ms) {
@@ -79,31 +130,36 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
     use_path = false;
   } else if (auto cp = cp437_from_utf8(program)) {
     if (auto local = find_file(*cp)) {
-      program = "./" + local->string();
+      // A link into the installation (kyplay) is started from the session's own installation,
+      // as the programs are: never through a name that somebody else could point elsewhere.
+      const std::filesystem::path own = own_program(*local, program_services().session());
+      program = own == *local ? "./" + local->string() : own.string();
       use_path = false;
     }
   }
-  int out_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) return std::nullopt;
+  int out_ends[2];
+  if (::pipe2(out_ends, O_CLOEXEC) != 0) return std::nullopt;
+  Fd out_read(out_ends[0]);
+  Fd out_write(out_ends[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out_write.get(), STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  CommandLog log;
+  log.add_to(actions);
   std::vector<std::string> args = argv;
   args[0] = program;
   std::vector<char*> cargs;
   for (auto& a : args) cargs.push_back(a.data());
   cargs.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = use_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ)
-                          : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), environ);
+  const int rc = use_path ? ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, cargs.data(), log.environment())
+                          : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, cargs.data(), log.environment());
   posix_spawn_file_actions_destroy(&actions);
-  ::close(out_pipe[1]);
-  if (rc != 0) {
-    ::close(out_pipe[0]);
-    return std::nullopt;
-  }
+  out_write.reset();
+  log.started();
+  if (rc != 0) return std::nullopt;
   // The output until it ends, the command's end, or the deadline. The command stays in the
   // program's process group, so that whatever ends the program ends the command too.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
@@ -114,7 +170,7 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd p{out_pipe[0], POLLIN, 0};
+    pollfd p{out_read.get(), POLLIN, 0};
     // Between outputs, look whether the command has ended: something it left running in the
     // background may hold the output open.
     const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
@@ -122,7 +178,7 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
       reaped = ended(pid);
       continue;
     }
-    const ssize_t n = ready < 0 ? -1 : ::read(out_pipe[0], buf, sizeof buf);
+    const ssize_t n = ready < 0 ? -1 : ::read(out_read.get(), buf, sizeof buf);
     if (n > 0) {
       keep_output(output, buf, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {
@@ -136,14 +192,14 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
   // What it printed just before it ended, when it ended between two looks.
   // Only so much of it: what it left in the background may go on printing.
   std::size_t drained = 0;
-  pollfd waiting{out_pipe[0], POLLIN, 0};
+  pollfd waiting{out_read.get(), POLLIN, 0};
   while (reaped && drained < k_output_kept && (::poll(&waiting, 1, 0) > 0)) {
-    const ssize_t n = ::read(out_pipe[0], buf, sizeof buf);
+    const ssize_t n = ::read(out_read.get(), buf, sizeof buf);
     if (n <= 0) break;
     keep_output(output, buf, static_cast<std::size_t>(n));
     drained += static_cast<std::size_t>(n);
   }
-  ::close(out_pipe[0]);
+  out_read.reset();
   if (!reaped) {
     // Far longer than any sound: the command hangs. End it, and go on as after its end.
     ::kill(pid, SIGKILL);
@@ -152,6 +208,7 @@ std::optional<std::string> run_command_within(const std::vector<std::string>& ar
     }
   }
   if (output.size() > k_output_kept) output.erase(0, output.size() - k_output_kept);
+  log.hand_on();
   return output;
 }
 
@@ -175,36 +232,16 @@ void set_or_unset(const char* name, const std::string& value) {
 const Session& ProgramServices::session() {
   // Read once: the environment is this program's to change for the next one.
   static const Session s = [] {
-    namespace e = session_env;
-    Session out;
-    const std::string device = env(e::k_device);
-    const std::optional<DeviceKind> kind = parse_device(device);
-    if (!kind) fail(filled(tr("unknown device %s in %s"), device, e::k_device));
-    out.device = *kind;
-    out.keys_path = env(e::k_keys);
-    out.shots_dir = env(e::k_shots);
-    out.date = env(e::k_date);
-    out.seed = env(e::k_seed);
-    out.key_pos = static_cast<std::size_t>(std::strtoull(env(e::k_key_pos).c_str(), nullptr, 10));
-    out.keys_waiting = env(e::k_keys_waiting);
-    const std::string fd = env(e::k_device_fd);
-    out.device_fd = fd.empty() ? -1 : std::atoi(fd.c_str());
-    const std::string packs = env(e::k_packs);
-    for (std::size_t start = 0; start < packs.size();) {
-      const std::size_t end = std::min(packs.find('\n', start), packs.size());
-      if (end > start) out.pack_files.push_back(packs.substr(start, end - start));
-      start = end + 1;
-    }
-    FrontEndOptions& f = out.front_end;
-    f.kind = env(e::k_front_end);
-    f.fullscreen = !env(e::k_fullscreen).empty();
-    f.scale = std::atoi(env(e::k_scale).c_str());
-    f.integer_scale = !env(e::k_integer_scale).empty();
-    f.no_aspect = !env(e::k_no_aspect).empty();
-    f.bell = !env(e::k_bell).empty();
-    f.record = env(e::k_record);
-    out.programs_dir = env(e::k_programs);
-    return out;
+    Session read = read_session(env);
+    // The socket to the front end is handed only to the next program of the chain (see
+    // replace_program), never to a command such as kyplay, which could speak to the front end
+    // or, left running, keep it from seeing the game end.
+    if (read.device_fd >= 0) ::fcntl(read.device_fd, F_SETFD, FD_CLOEXEC);
+    // Under a front end the game is suspended as a whole, by the front end (Ctrl+Z in the
+    // terminal): a SIGTSTP sent to a program alone would stop it behind a screen that waits
+    // for it, so it is let pass, here and in the programs and commands this one starts.
+    if (read.device == DeviceKind::remote) ::signal(SIGTSTP, SIG_IGN);
+    return read;
   }();
   return s;
 }
@@ -215,11 +252,18 @@ std::optional<std::string> ProgramServices::run_command(const std::vector<std::s
 
 int ProgramServices::replace_program(const std::filesystem::path& file, const Session& next) {
   export_session(next);
-  return exec_program(own_program(file, next));
+  if (next.device_fd >= 0) ::fcntl(next.device_fd, F_SETFD, 0);
+  const int error = exec_program(own_program(file, next));
+  if (next.device_fd >= 0) ::fcntl(next.device_fd, F_SETFD, FD_CLOEXEC);
+  return error;
 }
 
 // The desktop's programs read the packs' files themselves.
-void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>&) {}
+std::vector<HandedPack> ProgramServices::handed_packs() { return {}; }
+void ProgramServices::hand_on_packs(const std::vector<HandedPack>&) {}
+
+// A class is the page's: the desktop's game reports its answers to nobody.
+void ProgramServices::report_answer(const JudgedAnswer&) {}
 
 void ProgramServices::end_program(int status) { std::exit(status); }
 
@@ -246,28 +290,7 @@ void ProgramServices::start_outside_session() {
 }
 
 void export_session(const Session& s) {
-  namespace e = session_env;
-  set_or_unset(e::k_device, std::string(device_name(s.device)));
-  set_or_unset(e::k_keys, s.keys_path);
-  set_or_unset(e::k_shots, s.shots_dir);
-  set_or_unset(e::k_date, s.date);
-  set_or_unset(e::k_seed, s.seed);
-  set_or_unset(e::k_key_pos, s.key_pos == 0 ? std::string() : std::to_string(s.key_pos));
-  set_or_unset(e::k_keys_waiting, s.keys_waiting);
-  set_or_unset(e::k_device_fd, s.device_fd < 0 ? std::string() : std::to_string(s.device_fd));
-  std::string packs;
-  for (const std::string& file : s.pack_files) packs += file + "\n";
-  set_or_unset(e::k_packs, packs);
-  const FrontEndOptions& f = s.front_end;
-  const auto on = [](bool set) { return std::string(set ? "1" : ""); };
-  set_or_unset(e::k_front_end, f.kind);
-  set_or_unset(e::k_fullscreen, on(f.fullscreen));
-  set_or_unset(e::k_scale, f.scale == 0 ? std::string() : std::to_string(f.scale));
-  set_or_unset(e::k_integer_scale, on(f.integer_scale));
-  set_or_unset(e::k_no_aspect, on(f.no_aspect));
-  set_or_unset(e::k_bell, on(f.bell));
-  set_or_unset(e::k_record, f.record);
-  set_or_unset(e::k_programs, s.programs_dir);
+  for (const auto& [name, value] : session_variables(s)) set_or_unset(name, value);
 }
 
 ProgramServices& program_services() {
@@ -285,11 +308,9 @@ void fail(std::string_view message) {
 void end_at_once(int status) { std::_Exit(status); }
 
 int sync_directory(const std::filesystem::path& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
+  const Fd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.ok()) return errno;
+  return ::fsync(fd.get()) == 0 ? 0 : errno;
 }
 
 }  // namespace ky

@@ -18,6 +18,7 @@
 #include "console/files.hpp"
 #include "console/message_text.hpp"
 #include "console/platform.hpp"
+#include "console/text.hpp"
 #include "i18n/messages.hpp"
 #include "platform/web/web_page.hpp"
 
@@ -38,12 +39,30 @@ EM_ASYNC_JS(int, ky_page_persist, (), { return await Module.kyPersist(); });
 EM_JS(int, ky_page_pack_paths_size, (), { return lengthBytesUTF8(Module.kyPage.packPaths().join('\n')); });
 EM_JS(void, ky_page_pack_paths, (char* out, int size), { stringToUTF8(Module.kyPage.packPaths().join('\n'), out, size); });
 
-// The packs as the main program checked them, for the two-player programs: one call to start
-// anew, then one for each pack with its path and the bytes of its checked form.
-EM_JS(void, ky_page_checked_packs_clear, (), { Module.kyPage.checkedPacks([]); });
-EM_JS(void, ky_page_checked_pack, (const char* path, const char* form, int size), {
-  Module.kyPage.checkedPack(UTF8ToString(path), HEAPU8.slice(form, form + size));
+// The packs as the main program checked them, handed on to the two-player programs: one call
+// to start anew, then one for each pack with its path and the bytes of its checked form.
+EM_JS(void, ky_page_hand_on_packs, (), { Module.kyPage.handOnPacks([]); });
+EM_JS(void, ky_page_hand_on_pack, (const char* path, const char* form, int size), {
+  Module.kyPage.handOnPack(UTF8ToString(path), HEAPU8.slice(form, form + size));
 });
+// What a two-player program takes of them: how many, the sizes in bytes of a pack's path and
+// form, and then both into buffers of those sizes (the path's with one more for its end).
+EM_JS(int, ky_page_handed_packs, (), { return Module.kyPage.handedPacks().length; });
+EM_JS(int, ky_page_handed_path_size, (int i), { return lengthBytesUTF8(Module.kyPage.handedPacks()[i].path); });
+EM_JS(int, ky_page_handed_form_size, (int i), { return Module.kyPage.handedPacks()[i].bytes.length; });
+EM_JS(void, ky_page_handed_pack, (int i, char* path, int path_size, char* form), {
+  const pack = Module.kyPage.handedPacks()[i];
+  stringToUTF8(pack.path, path, path_size);
+  HEAPU8.set(pack.bytes, form);
+});
+
+// An answer judged, for the page's class module (frontend/web/page/game.js emits it as
+// 'answered'); texts in UTF-8.
+EM_JS(void, ky_page_answered,
+      (const char* topic, int number, int player, const char* question, const char* given, int right, double ms), {
+        Module.kyPage.answered({topic: UTF8ToString(topic), number, player, question: UTF8ToString(question),
+                                given: UTF8ToString(given), right: right !== 0, ms: Math.round(ms)});
+      });
 
 namespace {
 
@@ -80,12 +99,9 @@ const Session& ProgramServices::session() {
     std::string paths(static_cast<std::size_t>(ky_page_pack_paths_size()) + 1, '\0');
     ky_page_pack_paths(paths.data(), static_cast<int>(paths.size()));
     paths.resize(paths.size() - 1);
-    for (std::size_t start = 0; start < paths.size();) {
-      const std::size_t end = std::min(paths.find('\n', start), paths.size());
-      const std::size_t tab = paths.find('\t', start);
-      out.pack_sets.push_back(std::atoi(paths.c_str() + start));
-      out.pack_files.push_back(paths.substr(tab + 1, end - tab - 1));
-      start = end + 1;
+    for (const std::string_view line : split_lines(paths)) {
+      out.pack_sets.push_back(std::atoi(std::string(line).c_str()));
+      out.pack_files.emplace_back(line.substr(line.find('\t') + 1));
     }
     return out;
   }();
@@ -107,11 +123,29 @@ int ProgramServices::replace_program(const std::filesystem::path& file, const Se
   park();
 }
 
-void ProgramServices::hand_on_checked_packs(const std::vector<std::pair<std::string, std::string>>& files_and_forms) {
-  ky_page_checked_packs_clear();
-  for (const auto& [file, form] : files_and_forms) {
-    ky_page_checked_pack(file.c_str(), form.data(), static_cast<int>(form.size()));
+std::vector<HandedPack> ProgramServices::handed_packs() {
+  std::vector<HandedPack> packs(static_cast<std::size_t>(ky_page_handed_packs()));
+  for (std::size_t i = 0; i < packs.size(); ++i) {
+    const int at = static_cast<int>(i);
+    std::string path(static_cast<std::size_t>(ky_page_handed_path_size(at)) + 1, '\0');
+    packs[i].form.resize(static_cast<std::size_t>(ky_page_handed_form_size(at)));
+    ky_page_handed_pack(at, path.data(), static_cast<int>(path.size()), packs[i].form.data());
+    path.resize(path.size() - 1);
+    packs[i].file = std::move(path);
   }
+  return packs;
+}
+
+void ProgramServices::hand_on_packs(const std::vector<HandedPack>& packs) {
+  ky_page_hand_on_packs();
+  for (const HandedPack& pack : packs) {
+    ky_page_hand_on_pack(pack.file.c_str(), pack.form.data(), static_cast<int>(pack.form.size()));
+  }
+}
+
+void ProgramServices::report_answer(const JudgedAnswer& a) {
+  ky_page_answered(utf8_from_cp437(a.topic).c_str(), a.number, a.player, utf8_from_cp437(a.question).c_str(),
+                   utf8_from_cp437(a.given).c_str(), a.right ? 1 : 0, static_cast<double>(a.ms));
 }
 
 void ProgramServices::end_program(int) { park(); }
@@ -142,6 +176,15 @@ int sync_directory(const std::filesystem::path& dir) {
   (void)dir;
   ky_page_persist();
   return 0;
+}
+
+// The page's files are its own, with no other user and no links among them: the settings file
+// is written anew under a name of its own and handed to the browser's storage.
+int replace_file_whole(const std::filesystem::path& file, std::string_view bytes) {
+  int error = 0;
+  if (!open_regular_file(file, &error)) return error == EISDIR || error == ENODEV ? ENOENT : error;
+  if (const int written = create_file_whole(file, bytes); written != 0) return written;
+  return sync_directory(file.parent_path());
 }
 
 }  // namespace ky

@@ -13,9 +13,11 @@ Module['preRun'].push(function () {
   Module['kyPage'].gameFiles().forEach(function (file) {
     FS.writeFile(kyDir + '/' + file.name, file.bytes);
   });
-  // A teacher's packs, apart from the game directory, as on the desktop.
+  // A teacher's packs, apart from the game directory, as on the desktop, each set of them in a
+  // folder of its own.
   FS.mkdir('/packs');
   Module['kyPage'].packFiles().forEach(function (pack) {
+    FS.mkdirTree(pack.path.slice(0, pack.path.lastIndexOf('/')));
     FS.writeFile(pack.path, pack.bytes);
   });
   FS.chdir(kyDir);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,19 +63,19 @@ class WebDevice final : public Device {
     ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr);
   }
 
-  std::string poll_key(const VideoMemory&) override {
+  std::optional<Key> poll_key(const VideoMemory&) override {
     while (true) {
       const int code = ky_page_poll_key();
-      if (code < 0) return {};
-      if (std::string key = decode(code); !key.empty()) return key;
+      if (code < 0) return std::nullopt;
+      if (const auto key = page_keys::key_of(code)) return key;
     }
   }
 
-  std::string wait_key(const VideoMemory& vm) override {
+  Key wait_key(const VideoMemory& vm) override {
     present(vm);
     say(plain_.wait(vm));
     while (true) {
-      if (std::string key = decode(ky_page_wait_key(vm.cursor_shown ? 1 : 0)); !key.empty()) return key;
+      if (const auto key = page_keys::key_of(ky_page_wait_key(vm.cursor_shown ? 1 : 0))) return *key;
     }
   }
 
@@ -95,18 +96,6 @@ class WebDevice final : public Device {
   }
 
  private:
-  static std::string decode(int code) {
-    if (code < 0) return {};
-    if (code >= page_keys::k_typed_key) {
-      const auto b = cp437_from_unicode(static_cast<char32_t>(code - page_keys::k_typed_key));
-      if (!b || *b < 0x20 || *b == 0x7F) return {};
-      return std::string(1, static_cast<char>(*b));
-    }
-    if (code >= page_keys::k_extended_key)
-      return std::string{'\0', static_cast<char>(code - page_keys::k_extended_key)};
-    return std::string(1, static_cast<char>(code));
-  }
-
   // The lines of the screens since the last key wait, and the prompt, as one text: one
   // line a row.
   void say(const std::string& prompt) {

@@ -830,11 +830,13 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     const player = new Player(await context.newPage());
     await player.load(`${server.url}?pack=kartat`);
     await player.play(script, shots);
-    // And in a two-player game, whose program reads the pack as the main program checked it.
-    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}';
+    // And in a two-player game, whose program takes the pack as the reader checked it and
+    // handed it on, as does the main program the game goes back to: its menu has the pack's
+    // topic.
+    const duel = '{SHOT menu}1{SHOT players}2{SHOT q1}Montevideo\n{SHOT right} {SHOT q2}0\n{SHOT left}1{SHOT back}';
     await player.load(`${server.url}?pack=kartat`);
     await player.play(duel, headlessRun(duel, 3, ['--pack', goodFile]));
-    assert.ok((await player.events()).includes('start vastaus'));
+    assert.deepEqual((await player.events()).filter((e) => e.startsWith('start ')), ['start kysf30', 'start vastaus', 'start kysf30']);
     await context.close();
   }
   // Opened from the player's machine: the game starts again with it.
@@ -861,7 +863,7 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     await page.goto(`${server.url}?pack=virheet`);
     const listed = page.locator('#faults');
     await listed.waitFor({ state: 'visible' });
-    assert.deepEqual(faultsOf(await listed.textContent(), '/packs/virheet.toml'), faultsOf(checked.stdout, badFile));
+    assert.deepEqual(faultsOf(await listed.textContent(), 'packs/virheet.toml'), faultsOf(checked.stdout, badFile));
     assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
     await context.close();
   }
@@ -883,21 +885,22 @@ test('two packs for one topic are refused as the launcher refuses them; a file o
   const page = await context.newPage();
   const player = new Player(page);
   const listed = page.locator('#faults');
-  // The launcher's words in the page's language, the page's paths for the files.
-  const refusal = (a, b) => {
+  // The launcher's words in the page's language, each file named as the player gave it: the
+  // address's by where the page fetched it, an opened one by its own name.
+  const refusal = (a, b, where) => {
     const run = spawnSync(launcher, ['--headless', '--dir', path.join(work, 'game'), '--pack', files[a], '--pack', files[b]],
       { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
     assert.equal(run.status, 2, run.stderr);
-    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(work, '/packs');
+    return run.stderr.trim().replace(/^kysymora: /, '').replaceAll(`${work}/`, where);
   };
-  const refused = async (a, b) => {
+  const refused = async (a, b, where = '') => {
     await listed.waitFor({ state: 'visible' });
-    assert.equal((await listed.textContent()).trim(), refusal(a, b));
+    assert.equal((await listed.textContent()).trim(), refusal(a, b, where));
     assert.ok((await player.events()).includes('fatal Bad question pack'));
   };
   // Two in the address.
   await page.goto(`${server.url}?pack=kartat&pack=toinen`);
-  await refused('kartat', 'toinen');
+  await refused('kartat', 'toinen', 'packs/');
   // One in the address, then a file for the same topic: the file is played in its place.
   const menu = '{SHOT menu}1{SHOT players}1{SHOT q1}';
   await player.load(`${server.url}?pack=kartat`);

@@ -8,7 +8,7 @@ import { emit, on } from './events.js';
 import { beforeEachKey, forgetWaiter, pollKey, waitKey } from './keys.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { offer, say, showFaults } from './notes.js';
-import { addCheckedPack, packsFor, setCheckedPacks } from './packs.js';
+import { handedPacks, handOnPack, handOnPacks, mainModule, packsFor, packsNamed } from './packs.js';
 import { present, sayScreen } from './screen.js';
 import { gameFiles, k_programs, shippedFile } from './site_files.js';
 import { k_kept, readStored, saveFile, storageFailed, storedFile } from './storage.js';
@@ -17,6 +17,8 @@ const { tr, filled } = window.kysymoraMessages;
 
 const state = {
   program: null,
+  // The module that plays it: the main program's is one of two (packs.js).
+  moduleName: null,
   module: null,
   ended: false,
   fatal: false,
@@ -48,12 +50,14 @@ const page = {
     const first = text.split('\n', 1)[0].trim();
     if (k_judged.has(first)) emit('judged', { right: k_judged.get(first), program: state.program });
   },
+  // An answer the game judged, with its topic, question, what was given and its time.
+  answered: (answer) => emit('answered', answer),
   tone,
   playWav,
   event: (line) => {
     state.events.push(line);
     if (line.startsWith('fatal ')) state.fatal = true;
-    if (line === 'fatal Bad question pack') showFaults(state.errors);
+    if (line === 'fatal Bad question pack') showFaults(packsNamed(state.errors));
     emit('program', { line });
   },
   ended: () => {
@@ -76,10 +80,11 @@ const page = {
   gameFiles,
   keptNames: () => k_kept,
   saveFile,
-  packFiles: () => packsFor(state.program).slice(),
-  packPaths: () => packsFor(state.program).map((p) => `${p.set}\t${p.path}`),
-  checkedPacks: setCheckedPacks,
-  checkedPack: addCheckedPack,
+  packFiles: () => packsFor(state.moduleName).slice(),
+  packPaths: () => packsFor(state.moduleName).map((p) => `${p.set}\t${p.path}`),
+  handOnPacks,
+  handOnPack,
+  handedPacks,
 };
 
 // The page as one module sees it. A module the page has dropped (the player restarted the game
@@ -124,16 +129,18 @@ export async function resetSettings() {
 
 export async function start(name) {
   const generation = ++state.generation;
+  const moduleName = name === 'kysf30' ? mainModule() : name;
   state.program = name;
+  state.moduleName = moduleName;
   forgetWaiter();
   state.module = null;
   state.errors = '';
   let factory;
   let binary;
   try {
-    [factory, binary] = await Promise.all([loadScript(name), loadBinary(name), readStored()]);
+    [factory, binary] = await Promise.all([loadScript(moduleName), loadBinary(moduleName), readStored()]);
   } catch (e) {
-    loadFailed(name, e);
+    loadFailed(moduleName, e);
     return;
   }
   if (generation !== state.generation) return;
@@ -145,7 +152,7 @@ export async function start(name) {
       console.warn(text);
     },
     instantiateWasm: (imports, receive) => {
-      WebAssembly.instantiate(binary, imports).then((r) => receive(r.instance, r.module), (e) => loadFailed(name, e));
+      WebAssembly.instantiate(binary, imports).then((r) => receive(r.instance, r.module), (e) => loadFailed(moduleName, e));
       return {};
     },
     onAbort: (what) => {

@@ -9,16 +9,21 @@ import { focusKeys, keysSeen, takeKeys } from './keys.js';
 import { followWindow } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { say } from './notes.js';
-import { fetchPacks, takeOpenedPacks } from './packs.js';
+import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
 import { storageNotes } from './storage.js';
 
 const { tr, filled } = window.kysymoraMessages;
 
+// A class server's page (kysymora --class): the class module, and no service worker, whose
+// cached page would outlive the class.
+const inClass = new URLSearchParams(window.location.search).has('class');
+if (inClass) import('./class.js').catch((e) => console.warn(`class: ${e}`));
+
 whenMenuShows(() => {
   fetchSounds();
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  if ('serviceWorker' in navigator && window.isSecureContext && !inClass) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`service worker: ${e}`));
   }
 });
@@ -54,8 +59,11 @@ document.getElementById('reset').addEventListener('click', async () => {
 document.getElementById('reload').addEventListener('click', () => window.location.reload());
 followWindow();
 focusKeys();
-loadScript('kysf30').catch(() => {});
-loadBinary('kysf30').catch(() => {});
+// The main program's module, fetched beside the rest: with the pack reader when the address
+// asks for packs.
+const first = packsAsked() ? 'kysf30_toml' : 'kysf30';
+loadScript(first).catch(() => {});
+loadBinary(first).catch(() => {});
 fetchShipped().then(fetchPacks).then((missing) => {
   if (missing.length === 0) {
     start('kysf30');

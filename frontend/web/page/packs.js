@@ -1,39 +1,62 @@
 // A teacher's packs: NAME.toml from packs/ beside the page or any address the browser may
 // fetch, as the page's address names them (?pack=NAME, several may be given), and files the
-// player opens or drops on the page, which stay for the visit. The main program reads and
-// checks them at its start with the desktop's reader; a pack with faults is not played, and
-// the page lists the faults as the desktop's checker does.
+// player opens or drops on the page, which stay for the visit. The main program's twin with
+// the desktop's reader (kysf30_toml, fetched only when there are packs to read) reads and
+// checks them at its start; a pack with faults is not played, and the page lists the faults
+// as the desktop's checker does, each file named as the player gave it.
 //
-// The address's packs are one set, and each opening of files another, later one. Two packs
-// of one set for one topic are refused with both named, as the desktop's launcher refuses
-// them; a file the player opens takes its topic's place from the address's pack (or from a
-// file opened before) for the visit: the player chose it now, and has no other way to play it
-// than to change an address someone else made. The programs place the packs by the desktop's
-// rule (pack/pack.hpp's place_packs): the page knows only the sets.
+// The address's packs are one set, and the files opened last another, later one: opening
+// files replaces those opened before (a corrected file of another name takes the place of one
+// with faults). Two packs of one set for one topic are refused with both named, as the
+// desktop's launcher refuses them; a file the player opens takes its topic's place from the
+// address's pack for the visit: the player chose it now, and has no other way to play it than
+// to change an address someone else made. The programs place the packs by the desktop's rule
+// (pack/pack.hpp's place_packs): the page knows only the sets.
 
 const packs = [];
 let packSet = 0;
-// The packs as the main program read, checked and placed them, in a plain form: what the
-// two-player programs read in place of the TOML, as they carry no TOML reader.
-let checkedPacks = [];
+// The packs as the reader read, checked and placed them, in a plain form: what it hands on to
+// the main program and the two-player programs, which carry no TOML reader; stale while packs
+// came that the reader has not read.
+let handed = [];
+let unread = false;
 
-// The packs a program starts with.
-export const packsFor = (program) => (program === 'kysf30' ? packs : checkedPacks);
+// The module that plays the main program: its twin with the reader while there are packs it
+// has not read.
+export const mainModule = () => (unread ? 'kysf30_toml' : 'kysf30');
 
-export function setCheckedPacks(list) {
-  checkedPacks = list;
+// The pack files a module starts with: the reader's, which it reads and checks. The others take
+// the packs it handed on instead.
+export const packsFor = (module) => (module === 'kysf30_toml' ? packs : []);
+
+export const handedPacks = () => handed;
+
+// The reader hands on the packs it read: first none, then each.
+export function handOnPacks(list) {
+  handed = list;
+  unread = false;
 }
 
-export function addCheckedPack(path, bytes) {
-  checkedPacks.push({ path, bytes, set: 0 });
+export function handOnPack(path, bytes) {
+  handed.push({ path, bytes });
 }
 
-function addPack(file, bytes, set) {
-  // The programs take the packs one a line, a tab between set and path.
-  const path = `/packs/${file.replace(/[/\\\t\n\r]/g, '_')}`;
+function addPack(file, shown, bytes, set) {
+  // The programs take the packs one a line, a tab between set and path; each set in a folder
+  // of its own, so that an opened file never takes an address's pack's place by its name.
+  const path = `/packs/${set}/${file.replace(/[/\\\t\n\r]/g, '_')}`;
   const known = packs.find((p) => p.path === path);
-  if (known) Object.assign(known, { bytes, set });
-  else packs.push({ path, bytes, set });
+  if (known) Object.assign(known, { shown, bytes, set });
+  else packs.push({ path, shown, bytes, set });
+  unread = true;
+}
+
+// A program's words on the packs with each file named as the player gave it: the address's
+// by where it was fetched, an opened one by its own name.
+export function packsNamed(text) {
+  let named = text;
+  for (const p of [...packs].sort((a, b) => b.path.length - a.path.length)) named = named.replaceAll(p.path, p.shown);
+  return named;
 }
 
 // What the address's packs fetched is kept in the browser's cache, so that they play on a
@@ -66,28 +89,36 @@ async function fetchPack(at) {
   return copy ? new Uint8Array(await copy.arrayBuffer()) : null;
 }
 
+const k_asked = new URLSearchParams(window.location.search).getAll('pack');
+export const packsAsked = () => k_asked.length > 0;
+
 export async function fetchPacks() {
   const missing = [];
-  for (const asked of new URLSearchParams(window.location.search).getAll('pack')) {
+  for (const asked of k_asked) {
     const address = /[/:]/.test(asked);
     const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
     let bytes = null;
+    let found = null;
     for (const at of tries) {
       bytes = await fetchPack(at);
+      found = at;
       if (bytes) break;
     }
     const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
-    if (bytes) addPack(file || 'paketti.toml', bytes, 0);
+    if (bytes) addPack(file || 'paketti.toml', address ? asked : decodeURIComponent(found), bytes, 0);
     else missing.push(asked);
   }
   return missing;
 }
 
-// Files the player opens or drops on the page: a new set, and the game starts again with it.
+// Files the player opens or drops on the page: a new set in place of the files opened before,
+// and the game starts again with it.
 export function takeOpenedPacks(restart) {
   const open = async (files) => {
+    const read = await Promise.all(files.map(async (file) => ({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) })));
     const set = ++packSet;
-    for (const file of files) addPack(file.name, new Uint8Array(await file.arrayBuffer()), set);
+    for (let i = packs.length - 1; i >= 0; i--) if (packs[i].set > 0) packs.splice(i, 1);
+    for (const file of read) addPack(file.name, file.name, file.bytes, set);
     restart();
   };
   const packInput = document.getElementById('pack-file');

@@ -1,0 +1,336 @@
+#include "classroom/server.hpp"
+
+#include <civetweb.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <variant>
+
+namespace ky::classroom {
+
+namespace {
+
+constexpr const char* k_pupil_channel = "/class";
+constexpr const char* k_board_channel = "/board.ws";
+constexpr const char* k_board_page = "/board/";
+constexpr const char* k_results = "/results.csv";
+constexpr const char* k_packs = "/packs/";
+// Nothing the server sends is to be cached: a teacher's edited pack shows at the next reload,
+// and no page of a class outlives it in a cache.
+// (civetweb's own files say so by static_file_max_age.)
+constexpr const char* k_common_headers = "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n";
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// What one WebSocket connection is: a pupil's page, or the board.
+struct Channel {
+  bool board = false;
+  MessageAllowance allowance;
+  std::int64_t pupil = 0;  // 0 until the page has joined
+};
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// The value of a field of a query string, as written (the secret is hexadecimal).
+std::string query_value(const char* query, const char* name) {
+  if (query == nullptr) return {};
+  char value[128];
+  const int n = mg_get_var(query, std::strlen(query), name, value, sizeof value);
+  return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+void send_text(mg_connection* conn, int status, const char* mime, std::string_view body, const char* extra = "") {
+  mg_response_header_start(conn, status);
+  mg_response_header_add(conn, "Content-Type", mime, -1);
+  mg_response_header_add(conn, "Content-Length", std::to_string(body.size()).c_str(), -1);
+  mg_response_header_add_lines(conn, k_common_headers);
+  mg_response_header_add(conn, "Cache-Control", "no-cache", -1);
+  if (*extra != '\0') mg_response_header_add_lines(conn, extra);
+  mg_response_header_send(conn);
+  if (std::strcmp(mg_get_request_info(conn)->request_method, "HEAD") != 0) {
+    mg_write(conn, body.data(), body.size());
+  }
+}
+
+int refuse(mg_connection* conn, int status, std::string_view why, const char* extra = "") {
+  send_text(conn, status, "text/plain; charset=utf-8", std::string(why) + "\n", extra);
+  return status;
+}
+
+}  // namespace
+
+struct ClassServer::State {
+  Store& store;
+  ClassRecord the_class;
+  ServerOptions options;
+  std::filesystem::path web_root;  // the web folder with every link resolved
+  mg_context* ctx = nullptr;
+  std::mutex lock;  // the store, the boards and the store's state
+  std::set<mg_connection*> boards;
+  bool store_ok = true;
+
+  State(Store& s, ClassRecord c, ServerOptions o) : store(s), the_class(std::move(c)), options(std::move(o)) {}
+
+  bool secret_given(const mg_connection* conn) const {
+    return same_secret(query_value(mg_get_request_info(conn)->query_string, "key"), the_class.secret);
+  }
+
+  // A WebSocket only from a page of this server: a browser names the page's origin, which
+  // must be this very host; a program that names none (the load tool) is let in.
+  static bool own_origin(const mg_connection* conn) {
+    const char* origin = mg_get_header(conn, "Origin");
+    if (origin == nullptr) return true;
+    const char* host = mg_get_header(conn, "Host");
+    if (host == nullptr) return false;
+    // A Host without its port names this server's port.
+    const std::string own = std::string("http://") + host;
+    const std::string with_port = own + ":" + std::to_string(mg_get_request_info(conn)->server_port);
+    return origin == own || (std::strchr(host, ':') == nullptr && origin == with_port);
+  }
+
+  int request(mg_connection* conn) {
+    const mg_request_info* info = mg_get_request_info(conn);
+    const std::string_view method = info->request_method;
+    // Decoded but not yet cleaned: ".." (also as %2e%2e or around an encoded slash) and a
+    // backslash are refused here, before civetweb's cleaning could make another name of them.
+    const std::string_view raw = info->local_uri_raw != nullptr ? info->local_uri_raw : "";
+    const std::string_view path = info->local_uri != nullptr ? info->local_uri : "";
+    if (method != "GET" && method != "HEAD") {
+      return refuse(conn, 405, "Only GET and HEAD are served here.", "Allow: GET, HEAD\r\n");
+    }
+    if (raw.find("..") != std::string_view::npos || raw.find('\\') != std::string_view::npos || raw != path) {
+      return refuse(conn, 400, "No such path here.");
+    }
+    if (path == k_pupil_channel || path == k_board_channel) return 0;  // the WebSocket handlers'
+    if (path == "/board" || path == k_board_page || path == "/board/index.html") {
+      if (!secret_given(conn)) return refuse(conn, 403, "The board needs its secret: the address the class server printed.");
+      return send_file(conn, web_root / "board" / "index.html");
+    }
+    if (path == k_results) {
+      if (!secret_given(conn)) return refuse(conn, 403, "The results need the board's secret.");
+      std::vector<AnswerRecord> rows;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        rows = store.answers(the_class.id);
+      }
+      const std::string disposition = "Content-Disposition: attachment; filename=\"kysymora-" + the_class.code + ".csv\"\r\n";
+      send_text(conn, 200, "text/csv; charset=utf-8", results_csv(rows, options.csv_titles), disposition.c_str());
+      return 200;
+    }
+    if (starts_with(path, k_packs)) {
+      const std::string_view file = path.substr(std::strlen(k_packs));
+      for (const auto& [name, pack] : options.packs) {
+        if (file == name + ".toml") return send_file(conn, pack, "application/toml; charset=utf-8");
+      }
+      return refuse(conn, 404, "No such pack in this class.");
+    }
+    return send_file(conn, web_root / std::filesystem::path(std::string(path)).relative_path());
+  }
+
+  // A file of the web folder (or a pack): a regular file whose real place is inside the
+  // folder; a folder gives its index.html, never a listing.
+  int send_file(mg_connection* conn, std::filesystem::path file, const char* mime = nullptr) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) file /= "index.html";
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    const bool inside = [&] {
+      if (error) return false;
+      if (mime != nullptr) return true;  // a pack the launcher checked, wherever it is
+      const auto [end, _] = std::mismatch(web_root.begin(), web_root.end(), real.begin(), real.end());
+      return end == web_root.end();
+    }();
+    if (!inside || !std::filesystem::is_regular_file(real, error)) return refuse(conn, 404, "No such file here.");
+    mg_send_mime_file2(conn, real.c_str(), mime, k_common_headers);
+    return 200;
+  }
+
+  int connect(const mg_connection* conn, bool board) {
+    if (!own_origin(conn)) return 1;
+    if (board && !secret_given(conn)) return 1;
+    auto* channel = new Channel;
+    channel->board = board;
+    mg_set_user_connection_data(conn, channel);
+    return 0;
+  }
+
+  void ready(mg_connection* conn) {
+    auto* channel = static_cast<Channel*>(mg_get_user_connection_data(conn));
+    if (channel == nullptr || !channel->board) return;
+    std::lock_guard<std::mutex> hold(lock);
+    const std::string snapshot = class_snapshot();
+    mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, snapshot.data(), snapshot.size());
+    boards.insert(conn);
+  }
+
+  // Everything the board shows, under the lock.
+  std::string class_snapshot() {
+    std::string out = R"({"t":"class","code":")" + the_class.code + R"(","started":")" + the_class.started + R"(","pupils":[)";
+    bool first = true;
+    for (const PupilRecord& p : store.pupils(the_class.id)) {
+      out += first ? "" : ",";
+      first = false;
+      out += pupil_message(p.id, p.name);
+    }
+    out += R"(],"answers":[)";
+    first = true;
+    for (const AnswerRecord& r : store.answers(the_class.id)) {
+      out += first ? "" : ",";
+      first = false;
+      out += answer_message(r.pupil, r.answer);
+    }
+    out += R"(],"store":)";
+    out += store_ok ? "true" : "false";
+    out += "}";
+    return out;
+  }
+
+  // To every board, under the lock.
+  void tell_boards(const std::string& message) {
+    for (mg_connection* board : boards) mg_websocket_write(board, MG_WEBSOCKET_OPCODE_TEXT, message.data(), message.size());
+  }
+
+  static void reply(mg_connection* conn, const std::string& message) {
+    mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, message.data(), message.size());
+  }
+
+  // 1 keeps the connection, 0 closes it.
+  int data(mg_connection* conn, int bits, const char* bytes, std::size_t size) {
+    auto* channel = static_cast<Channel*>(mg_get_user_connection_data(conn));
+    const int opcode = bits & 0x0F;
+    if (opcode == MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE) return 0;
+    if (opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG) return 1;
+    if (channel == nullptr || channel->board) return 1;  // the board has nothing to say
+    if (!channel->allowance.take(now_ms())) return refuse_message(conn, Refusal::flood);
+    if (size > k_max_message) return refuse_message(conn, Refusal::too_large);
+    if (opcode != MG_WEBSOCKET_OPCODE_TEXT) return refuse_message(conn, Refusal::not_json);
+    const auto message = read_pupil_message(std::string_view(bytes, size));
+    if (const auto* refusal = std::get_if<Refusal>(&message)) {
+      if (*refusal == Refusal::name) {
+        reply(conn, refused_message(*refusal));
+        return 1;
+      }
+      return refuse_message(conn, *refusal);
+    }
+    const PupilMessage& m = std::get<PupilMessage>(message);
+    if (const auto* join = std::get_if<Join>(&m)) {
+      if (!same_secret(join->code, the_class.code)) {
+        reply(conn, refused_message(Refusal::code));
+        return 1;
+      }
+      std::lock_guard<std::mutex> hold(lock);
+      try {
+        channel->pupil = store.join(the_class.id, join->pupil, join->name);
+      } catch (const StoreError&) {
+        reply(conn, not_stored_message("", "store"));
+        return 1;
+      }
+      reply(conn, joined_message(the_class.code, join->name));
+      tell_boards(pupil_message(channel->pupil, join->name));
+      return 1;
+    }
+    if (channel->pupil == 0) return refuse_message(conn, Refusal::join_first);
+    const Answer& answer = std::get<Answer>(m);
+    std::lock_guard<std::mutex> hold(lock);
+    switch (store.put_answer(channel->pupil, answer)) {
+      case PutResult::stored:
+        reply(conn, stored_message(answer.id));
+        if (!store_ok) tell_boards(store_message(true, ""));
+        store_ok = true;
+        tell_boards(answer_message(channel->pupil, answer));
+        break;
+      case PutResult::already_stored:
+        reply(conn, stored_message(answer.id));
+        break;
+      case PutResult::full:
+      case PutResult::failed:
+        reply(conn, not_stored_message(answer.id, "full"));
+        if (store_ok) tell_boards(store_message(false, "full"));
+        store_ok = false;
+        break;
+    }
+    return 1;
+  }
+
+  static int refuse_message(mg_connection* conn, Refusal why) {
+    reply(conn, refused_message(why));
+    return 0;
+  }
+
+  void close(const mg_connection* conn) {
+    auto* channel = static_cast<Channel*>(mg_get_user_connection_data(conn));
+    if (channel != nullptr && channel->board) {
+      std::lock_guard<std::mutex> hold(lock);
+      boards.erase(const_cast<mg_connection*>(conn));
+    }
+    delete channel;
+    mg_set_user_connection_data(conn, nullptr);
+  }
+};
+
+namespace {
+
+ClassServer::State& state_of(const mg_connection* conn) {
+  return *static_cast<ClassServer::State*>(mg_get_user_data(mg_get_context(conn)));
+}
+
+int on_request(mg_connection* conn) { return state_of(conn).request(conn); }
+int on_pupil_connect(const mg_connection* conn, void*) { return state_of(conn).connect(conn, false); }
+int on_board_connect(const mg_connection* conn, void*) { return state_of(conn).connect(conn, true); }
+void on_ready(mg_connection* conn, void*) { state_of(conn).ready(conn); }
+int on_data(mg_connection* conn, int bits, char* data, std::size_t size, void*) {
+  return state_of(conn).data(conn, bits, data, size);
+}
+void on_close(const mg_connection* conn, void*) { state_of(conn).close(conn); }
+// The server's own lines stay out of the teacher's terminal.
+int on_log(const mg_connection*, const char*) { return 1; }
+
+}  // namespace
+
+ClassServer::ClassServer(Store& store, ClassRecord the_class, ServerOptions options)
+    : state_(std::make_unique<State>(store, std::move(the_class), std::move(options))) {
+  std::error_code error;
+  state_->web_root = std::filesystem::canonical(state_->options.web_dir, error);
+  if (error) throw std::runtime_error(state_->options.web_dir.string() + ": " + error.message());
+  mg_init_library(0);
+  const std::string ports = state_->options.bind + ":" + std::to_string(state_->options.port);
+  // A worker thread for every connection, each pupil's WebSocket holding one: room for 200
+  // pupils, their boards and the pages' files at once.
+  const char* config[] = {"listening_ports", ports.c_str(), "num_threads", "300", "enable_directory_listing", "no",
+                          "websocket_timeout_ms", "3600000", "enable_keep_alive", "yes", "request_timeout_ms",
+                          "30000", "static_file_max_age", "0", "tcp_nodelay", "1", "extra_mime_types",
+                          ".wasm=application/wasm,.mjs=text/javascript,.webmanifest=application/manifest+json,"
+                          ".toml=application/toml",
+                          nullptr};
+  mg_callbacks callbacks{};
+  callbacks.begin_request = on_request;
+  callbacks.log_message = on_log;
+  mg_init_data init{&callbacks, state_.get(), config};
+  char why[256] = "";
+  mg_error_data error_data{nullptr, why, sizeof why};
+  state_->ctx = mg_start2(&init, &error_data);
+  if (state_->ctx == nullptr) throw std::runtime_error(why);
+  mg_set_websocket_handler(state_->ctx, k_pupil_channel, on_pupil_connect, on_ready, on_data, on_close, nullptr);
+  mg_set_websocket_handler(state_->ctx, k_board_channel, on_board_connect, on_ready, on_data, on_close, nullptr);
+}
+
+ClassServer::~ClassServer() {
+  mg_stop(state_->ctx);
+  mg_exit_library();
+}
+
+int ClassServer::port() const {
+  mg_server_port ports[4]{};
+  const int n = mg_get_server_ports(state_->ctx, 4, ports);
+  return n > 0 ? ports[0].port : 0;
+}
+
+}  // namespace ky::classroom
