@@ -39,7 +39,8 @@ std::size_t QuestionDraw::below(std::size_t count) {
 }
 
 void hand_on_draw(const QuestionDraw& draw, Session& next) {
-  if (!next.seed.empty()) next.seed = std::to_string(draw.state());
+  // A seed travels as at most 19 digits, as --seed takes it.
+  if (next.seed) next.seed = draw.state() % 10'000'000'000'000'000'000u;
 }
 
 void draw_questions(Pack& pack, QuestionDraw& draw) {

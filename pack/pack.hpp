@@ -101,9 +101,9 @@ void draw_questions(Pack& pack, QuestionDraw& draw);
 // The draws of this run: by the session's seed (the launcher's --seed) when it has one, so
 // that key scripts and tests see the same questions every time, else by chance.
 QuestionDraw session_draw();
-// The session the next program of a seeded run's chain is handed carries the draw on from
-// where this program's draws came to (its seed is the draw's state): each game of the run
-// draws anew, a two-player game's program too, and the whole run repeats with its seed.
+// The session the next program of a seeded run's chain is handed carries the draws on from
+// where this program's came to (its seed is taken from the draw's state): each game of the
+// run draws anew, a two-player game's program too, and the whole run repeats with its seed.
 void hand_on_draw(const QuestionDraw& draw, Session& next);
 
 // Reads a pack from its text.
