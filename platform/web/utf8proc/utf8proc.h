@@ -58,7 +58,9 @@ enum utf8proc_category_t {
 };
 EM_JS(int, ky_mark_category, (int c), {
   if (!globalThis.kyMarkCategories) {
-    globalThis.kyMarkCategories = [[6, "Mn"], [7, "Mc"], [8, "Me"]].map(([n, name]) => [n, new RegExp("\\p{" + name + "}", "u")]);
+    // The backslash by its code: the macro hands its text on with escapes resolved once more.
+    const backslash = String.fromCharCode(92);
+    globalThis.kyMarkCategories = [[6, "Mn"], [7, "Mc"], [8, "Me"]].map(([n, name]) => [n, new RegExp(backslash + "p{" + name + "}", "u")]);
   }
   const s = String.fromCodePoint(c);
   const found = globalThis.kyMarkCategories.find(([, pattern]) => pattern.test(s));
