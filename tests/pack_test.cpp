@@ -353,6 +353,32 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
        "p.toml:8:13: warning: question 1: \"accepted\" 1: \"talvisodassa\" is all in lower case, so a player who types "
        "\"Talvisodassa\" is refused; write \"Talvisodassa\", which accepts \"Talvisodassa\", \"talvisodassa\" and "
        "\"TALVISODASSA\"\n"},
+      // Of an answer of several words, the checker cannot know which take a capital: it says
+      // which could, and where a form with a capital on each word is refused.
+      {"a name of two words, all in lower case",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"pohjois-karjalassa\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"pohjois-karjalassa\" is all in lower case, so a player "
+       "who types a capital in it is refused; write it with the capitals it is spelt with (which of its words "
+       "\"pohjois\", \"karjalassa\" takes one, only you know): it then accepts that, all lower case and all upper "
+       "case\n"},
+      {"a name of two words with one capital",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"Pohjois-karjalassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti kallio\", "
+             "\"Kallio\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"Pohjois-karjalassa\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Pohjois-Karjalassa\" is refused; if that is right too, "
+       "add it to \"accepted\"\n"
+       "p.toml:12:13: warning: question 2: \"accepted\" 1: \"Kyösti kallio\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Kyösti Kallio\" is refused; if that is right too, add "
+       "it to \"accepted\"\n"},
+      {"names with a capital on each word, or the other form listed",
+       typed("[[questions]]\nlines = [\"Missä Brasilia on?\"]\naccepted = [\"Etelä-Amerikassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti Kallio\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka maalasi Auringonkukat?\"]\naccepted = [\"Vincent van Gogh\", "
+             "\"Vincent Van Gogh\"]\n"
+             "\n[[questions]]\nlines = [\"Mikä on Sri Lankan pääkaupunki?\"]\naccepted = [\"sri jayawardenepura\"]"
+             "\nexact_case = true\n"),
+       ""},
       {"the same answer twice, once in lower case",
        typed(
            "[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
