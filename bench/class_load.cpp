@@ -249,6 +249,12 @@ void board(Server& server, Results& results, const std::atomic<bool>& stop, cons
         continue;
       }
       const json j = json::parse(*m);
+      if (j.value("t", "") == "class") {
+        // A board that connects again gets what was stored meanwhile in the class's picture.
+        std::lock_guard<std::mutex> hold(results.lock);
+        for (const json& a : j["answers"]) results.on_board.emplace(a.value("id", ""), 1);
+        continue;
+      }
       if (j.value("t", "") != "answer") continue;
       const auto now = Clock::now();
       std::lock_guard<std::mutex> hold(results.lock);

@@ -174,7 +174,7 @@ int serve(const Arguments& a, Store& store) {
   const auto pupils = store.pupils(the_class.id);
   say(filled(tr("The class %s has ended."), the_class.code) + " " +
       filled(tr_n("%d answer is stored", "%d answers are stored", answers.size()), static_cast<int>(answers.size())) + ", " +
-      filled(tr_n("of %d pupil.", "of %d pupils.", pupils.size()), static_cast<int>(pupils.size())));
+      filled(tr_n("from %d pupil.", "from %d pupils.", pupils.size()), static_cast<int>(pupils.size())));
   return 0;
 }
 

@@ -60,6 +60,15 @@ constexpr OptionRow k_rows[] = {
     {"bell", 0, nullptr, KY_N_("the terminal's bell rings at a wrong answer (the sound plays\n"
                                "on the machine the game runs on, not at the end of an SSH link)"),
      [](Options& o, const char*) { o.front_end.bell = true; }},
+    {"plain-width", 0, "N", KY_N_("plain text: wrap the lines at words to N characters (a braille\n"
+                                  "display's 40, say)"),
+     [](Options& o, const char* v) { o.front_end.plain_width = whole_number("--plain-width", v, 10, 1000); }},
+    {"steady", 0, nullptr, KY_N_("a steady picture: the cursor does not blink, and blinking text\n"
+                                 "blinks for 5 seconds at most"),
+     [](Options& o, const char*) { o.front_end.steady = true; }},
+    {"speak", 0, nullptr, KY_N_("speak each new screen and the letters typed, in Finnish, through\n"
+                                "the speech server (speech-dispatcher)"),
+     [](Options& o, const char*) { o.front_end.speak = true; }},
     {"dir", 0, KY_N_("GAMEDIR"),
      KY_N_("the game directory (default: $XDG_DATA_HOME/kysymora);\n"
            "a new or empty one is filled with the shipped files"),

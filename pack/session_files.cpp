@@ -21,8 +21,9 @@ PackReading read_pack_file(const std::filesystem::path& file) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-    case ELOOP:
       return {nullptr, {{0, 0, tr("there is no such file"), PackFaultKind::no_such_file}}, {}};
+    case ELOOP:
+      return {nullptr, {{0, 0, tr("a link that leads round in a loop, never to a file"), PackFaultKind::unreadable}}, {}};
     case EISDIR:
     case ENODEV:
       return {nullptr, {{0, 0, tr("not a file but a directory or device"), PackFaultKind::not_a_file}}, {}};

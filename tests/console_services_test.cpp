@@ -158,6 +158,9 @@ TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
   full.front_end.integer_scale = true;
   full.front_end.no_aspect = true;
   full.front_end.bell = true;
+  full.front_end.plain_width = 40;
+  full.front_end.steady = true;
+  full.front_end.speak = true;
   full.front_end.record = "/tmp/peli.keys";
   const std::vector<std::pair<const char*, std::string>> variables = session_variables(full);
   for (const auto& [name, value] : variables) EXPECT_FALSE(value.empty()) << name << " is not set by this test";

@@ -45,7 +45,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"-x"}, "-x"},
       {{"--keys"}, "--keys"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--s", "x"}, "--scale, --seed, --shots"},
+      {{"--s", "x"}, "--scale, --steady, --speak, --seed, --shots"},
       {{"--headless", "extra"}, "extra"},
       {{"--headless", "--", "--dir"}, "--dir"},
   };

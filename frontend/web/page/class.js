@@ -168,7 +168,7 @@ form.addEventListener('submit', (e) => {
 });
 
 on('answered', (a) => {
-  pending.push({
+  const answer = {
     id: randomId(),
     topic: cut(a.topic, k_max_topic),
     number: a.number,
@@ -177,9 +177,11 @@ on('answered', (a) => {
     given: cut(a.given, k_max_given),
     right: a.right,
     ms: Math.max(0, a.ms),
-  });
+  };
+  pending.push(answer);
   keep(k_pending_key, pending);
-  sendPending();
+  // Only the new one: those before it are on their way, or go when the page joins again.
+  if (state.joined) send({ t: 'answer', ...answer });
   show();
 });
 
