@@ -482,15 +482,37 @@ class Checker {
         return;
       }
       const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
-      static constexpr std::array<std::string_view, 3> k_duel_fields = {"lines", "hint", "shown_answer"};
+      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer",
+                                                                         "written_for"};
       only_known(*t, k_duel_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const WrittenValue* shown = t->field("shown_answer")) read_shown_answer(*shown, duel_where, duel);
+      // The mark of the question's wording that this one was written for: a question edited
+      // since keeps its own wording in a two-player game too, so that no old question stands
+      // over new answers.
+      bool written_for_this = false;
+      if (const WrittenValue* written_for = t->field("written_for"); written_for != nullptr && !q.lines.empty()) {
+        const auto mark = text_of(*written_for);
+        if (!mark) {
+          fault(*written_for, duel_where + filled(tr("\"written_for\" must be a text in double quotes, not %s"),
+                                                  what_type(*written_for)));
+        } else if (*mark != wording_mark(q.lines, q.hint)) {
+          duel.lines = q.lines;
+          duel.hint = q.hint;
+          warn(*written_for,
+               duel_where + tr("the question's lines or hint have changed since this two-player wording was written "
+                               "for them, so a two-player game shows the question's own: write its \"lines\" and "
+                               "\"hint\" for the new question and delete \"written_for\", or delete them all"));
+          return;
+        } else {
+          written_for_this = true;
+        }
+      }
       if (const WrittenValue* lines = t->field("lines"); lines != nullptr && !q.lines.empty()) {
         if (duel.lines == q.lines) {
           warn(*lines, duel_where + tr("the same lines as the question's own; a two-player wording is needed only "
                                        "where it differs, so leave these lines out"));
-        } else if (!duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
+        } else if (!written_for_this && !duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
           warn(*lines, duel_where + tr("these lines share no word with the question's own lines: in a two-player "
                                        "game they replace them, over this question's answers; write them for this "
                                        "question, or leave them out"));
