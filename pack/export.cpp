@@ -5,7 +5,9 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "pack/formats.hpp"
 #include "pack/pack.hpp"
+#include "pack/wording.hpp"
 #include "quiz/question_layout.hpp"
 
 namespace ky {
@@ -39,22 +41,6 @@ std::string toml_list(const auto& texts) {
     out += toml_string(texts[i]);
   }
   return out + "]";
-}
-
-// The fewest written forms whose forms in all lower and all upper case give exactly the
-// accepted variants; nothing when the variants are no such set and must be listed as they are.
-std::optional<std::vector<std::string_view>> written_forms(const std::vector<std::string_view>& accepted) {
-  std::vector<std::string> covered;
-  std::vector<std::string_view> forms;
-  for (const std::string_view variant : accepted) {
-    if (std::find(covered.begin(), covered.end(), variant) != covered.end()) continue;
-    forms.push_back(variant);
-    for (std::string v : {std::string(variant), lower_case(variant), upper_case(variant)}) covered.push_back(v);
-  }
-  for (const std::string& v : covered) {
-    if (std::find(accepted.begin(), accepted.end(), v) == accepted.end()) return std::nullopt;
-  }
-  return forms;
 }
 
 // The comments at the head of an exported pack: every field, in Finnish and in English, for a
@@ -92,6 +78,10 @@ constexpr std::string_view k_header =
     "#               three options without their letters (choice), at most 62 characters\n"
     "# right_option  oikean vaihtoehdon kirjain / the right option's letter: \"a\", \"b\" or \"c\"\n"
     "# [questions.two_player]  kaksinpelin lines, hint, shown_answer / the two-player game's\n"
+    "# written_for   kysymys, jolle kaksinpelin rivit kirjoitettiin: kun se muuttuu, kaksinpeli\n"
+    "#               näyttää sen omat rivit, kunnes kirjoitat uudet ja poistat tämän / the question\n"
+    "#               the two-player lines were written for: once it changes, the two-player game\n"
+    "#               shows its own until you write new ones and delete this\n"
     "#\n"
     "# Merkit koodisivulta 437: ä, ö, å, é ja ü käyvät, € ei. Jokainen teksti päättyy sarakkeeseen 78.\n"
     "# Characters of code page 437: ä, ö, å, é and ü, not €. Every text ends by column 78.\n";
@@ -103,7 +93,33 @@ constexpr std::string_view k_duel_comment =
 
 }  // namespace
 
+namespace detail {
+
+// The fewest written forms whose forms in all lower and all upper case give exactly the
+// accepted variants; nothing when the variants are no such set and must be listed as they are.
+std::optional<std::vector<std::string_view>> written_forms(const std::vector<std::string_view>& accepted) {
+  std::vector<std::string> covered;
+  std::vector<std::string_view> forms;
+  for (const std::string_view variant : accepted) {
+    if (std::find(covered.begin(), covered.end(), variant) != covered.end()) continue;
+    forms.push_back(variant);
+    for (std::string v : {std::string(variant), lower_case(variant), upper_case(variant)}) covered.push_back(v);
+  }
+  for (const std::string& v : covered) {
+    if (std::find(accepted.begin(), accepted.end(), v) == accepted.end()) return std::nullopt;
+  }
+  return forms;
+}
+
+}  // namespace detail
+
 std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel) {
+  return export_pack(PackContents{menu_key, &single, single.questions, duel.questions});
+}
+
+std::string export_pack(const PackContents& pack) {
+  const int menu_key = pack.menu_key;
+  const TopicBank& single = *pack.bank;
   std::string out(k_header);
   out += "\nmenu_key = " + std::to_string(menu_key) + "\n";
   out += "name = " + toml_string(single.name) + "\n";
@@ -118,9 +134,9 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
   }
   out += single.kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
 
-  for (std::size_t n = 0; n < single.questions.size(); ++n) {
-    const Question& q = single.questions[n];
-    const Question& two = duel.questions[n];
+  for (std::size_t n = 0; n < pack.questions.size(); ++n) {
+    const Question& q = pack.questions[n];
+    const Question& two = pack.duel[n];
     out += "\n[[questions]]  # " + std::to_string(n + 1) + "\n";
     out += "lines = " + toml_list(q.lines) + "\n";
     if (q.hint) out += "hint = " + toml_string(*q.hint) + "\n";
@@ -128,12 +144,15 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
       out += "options = " + toml_list(q.options) + "\n";
       out += "right_option = \"" + std::string(1, q.right_option) + "\"\n";
     } else {
-      const auto forms = written_forms(q.accepted);
+      const auto forms = detail::written_forms(q.accepted);
       out += "accepted = " + toml_list(forms ? *forms : q.accepted) + "\n";
       if (!forms) out += "exact_case = true\n";
       if (q.shown_answer != q.accepted.front()) out += "shown_answer = " + toml_string(q.shown_answer) + "\n";
     }
     std::string differences;
+    if (two.lines != q.lines || two.hint != q.hint) {
+      differences += "written_for = \"" + wording_mark(q.lines, q.hint) + "\"\n";
+    }
     if (two.lines != q.lines) differences += "lines = " + toml_list(two.lines) + "\n";
     if (two.hint != q.hint) differences += "hint = " + toml_string(two.hint.value_or("")) + "\n";
     if (two.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(two.shown_answer) + "\n";

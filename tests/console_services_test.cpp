@@ -151,6 +151,7 @@ TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
   full.device_fd = 7;
   full.pack_files = {"/tmp/a.toml", "/tmp/kaksi sanaa/ö.toml"};
   full.pack_sets = {0, 2};
+  full.pack_topics = {0, 3};
   full.programs_dir = "/usr/lib/kysymora";
   full.front_end.kind = "terminal";
   full.front_end.fullscreen = true;
