@@ -100,6 +100,12 @@ void take_terminal() {
 void on_cont(int) {
   const int saved_errno = errno;
   g_taken_again = 1;
+  if (g_terminal_taken != 0) {
+    // Stopped by SIGSTOP, which no handler sees: the shell had the terminal meanwhile and set
+    // its own modes, so the game's are set again, on a screen of its own.
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
+    write_all(STDOUT_FILENO, k_enter_screen);
+  }
   take_terminal();
   on_winch(0);  // repaint everything
   errno = saved_errno;

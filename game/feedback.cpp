@@ -67,31 +67,31 @@ void make_sound(Console& con, const Settings& settings, std::string_view melody,
   }
 }
 
+// The banner blinking in its colour on a blue text screen, and the settings, read anew at
+// every call after the clear: a missing file shows its fatal error on the blank blue screen.
+Settings show_banner(Console& con, const Banner& banner, int fg) {
+  con.select_text();
+  con.set_colour(fg, colour::blue);
+  con.clear();
+  print_empty_lines(con, banner.first_row - 1);
+  const Settings settings = read_settings(con);
+  for (const std::string_view line : banner.rows) con.print(line);
+  return settings;
+}
+
 }  // namespace
 
 const Banner& right_banner() { return k_right; }
 const Banner& wrong_banner() { return k_wrong; }
 
 void right_feedback(Console& con) {
-  con.select_text();
-  con.set_colour(colour::blinking(colour::yellow), colour::blue);
-  con.clear();
-  print_empty_lines(con, k_right.first_row - 1);
-  // Read anew at every call, after the clear: a missing file shows its fatal error on the
-  // blank blue screen.
-  const Settings settings = read_settings(con);
-  for (const std::string_view line : k_right_banner) con.print(line);
+  const Settings settings = show_banner(con, k_right, colour::blinking(colour::yellow));
   make_sound(con, settings, k_right_melody, "kyplay oikein.wav"_cp);
   close_banner(con);
 }
 
 void wrong_feedback(Console& con) {
-  con.select_text();
-  con.set_colour(colour::blinking(colour::light_cyan), colour::blue);
-  con.clear();
-  print_empty_lines(con, k_wrong.first_row - 1);
-  const Settings settings = read_settings(con);
-  for (const std::string_view line : k_wrong_banner) con.print(line);
+  const Settings settings = show_banner(con, k_wrong, colour::blinking(colour::light_cyan));
   if (settings.sound != SoundSwitch::off) con.bell();
   make_sound(con, settings, k_wrong_melody, "kyplay väärin.wav"_cp);
 }

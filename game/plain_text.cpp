@@ -4,7 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "console/cp437.hpp"
 #include "console/draw.hpp"
+#include "console/message_text.hpp"
 #include "game/feedback.hpp"
 #include "game/logo.hpp"
 
@@ -129,6 +131,64 @@ PlainRows plain_rows(const VideoMemory& vm) {
   return rows;
 }
 
+std::vector<std::string> reading_lines(const std::vector<std::string>& lines) {
+  // The columns of one line: its text parted at each run of three blanks or more, each part
+  // with its runs of blanks squeezed to one.
+  const auto columns = [](std::string_view line) {
+    std::vector<std::string> parts(1);
+    std::size_t blanks = 0;
+    for (const char c : line) {
+      if (c == ' ') {
+        ++blanks;
+        continue;
+      }
+      if (blanks >= 3) {
+        parts.emplace_back();
+      } else if (blanks > 0) {
+        parts.back() += ' ';
+      }
+      blanks = 0;
+      parts.back() += c;
+    }
+    return parts;
+  };
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size();) {
+    std::vector<std::string> first = columns(lines[i]);
+    if (first.size() < 2) {
+      out.push_back(std::move(first[0]));
+      ++i;
+      continue;
+    }
+    // The rows that follow with as many columns read as one table, a column at a time.
+    std::vector<std::vector<std::string>> table{std::move(first)};
+    for (++i; i < lines.size(); ++i) {
+      std::vector<std::string> next = columns(lines[i]);
+      if (next.size() != table[0].size()) break;
+      table.push_back(std::move(next));
+    }
+    for (std::size_t col = 0; col < table[0].size(); ++col) {
+      for (const std::vector<std::string>& row : table) out.push_back(row[col]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> wrapped_lines(const std::vector<std::string>& lines, std::size_t width) {
+  if (width == 0) return lines;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    const std::string wrapped = wrapped_words(utf8_from_cp437(line), width);
+    for (std::size_t start = 0; start <= wrapped.size();) {
+      const std::size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+      // Every character came from code page 437, so it goes back whole.
+      out.push_back(cp437_from_utf8(std::string_view(wrapped).substr(start, end - start)).value_or(std::string()));
+      start = end + 1;
+    }
+  }
+  return out;
+}
+
 void PlainText::follow_reading(const VideoMemory& vm) {
   // A cursor off the screen (a frame from a program gone wrong) reads no line.
   if (!vm.cursor_shown || vm.cursor_row < 1 || vm.cursor_row > k_rows) {
@@ -161,7 +221,17 @@ std::vector<std::string> PlainText::update(const VideoMemory& vm) {
   }
   shown_ = rows;
   any_shown_ = true;
-  return lines;
+  began_screen_ = !gained_only;
+  return reading_lines(lines);
+}
+
+std::vector<std::string> PlainText::current() const {
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < shown_.size(); ++r) {
+    if (!shown_[r].empty() && !(reading_row_ != 0 && r == static_cast<std::size_t>(reading_row_ - 1)))
+      lines.push_back(shown_[r]);
+  }
+  return reading_lines(lines);
 }
 
 std::string PlainText::wait(const VideoMemory& vm) {

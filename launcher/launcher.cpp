@@ -125,12 +125,16 @@ int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
   const auto game_dir = [&o] { return o.dir.empty() ? ky::launcher::default_game_dir() : fs::path(o.dir); };
-  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack);
-  if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, game_dir);
+  if (o.export_pack != 0) return ky::launcher::export_pack(o.export_pack, o.format);
+  if (!o.convert_pack.empty()) return ky::launcher::convert_pack(o.convert_pack, o.format, o.topics, game_dir);
+  if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, o.topics, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
   if (o.class_server != Options::Class::none) {
-    const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
+    std::vector<int> topics;
+    const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, o.topics, game_dir, topics);
+    // The class server places its packs by their formats' rule: it takes no --topic.
+    if (!o.topics.empty()) fail(tr("--topic is not for a class: give the pack its place in the file (TOML, or GIFT's \"// kysymora: menu_key = N\")"));
     ky::launcher::prepare_game_dir(game_dir(), o.dir.empty(), game);
     start_class_server(o, game_dir(), packs, game);
   }
@@ -169,7 +173,8 @@ int run(int argc, char** argv) {
 
   const fs::path dir = game_dir();
   // Checked before anything is made or started; the programs read them from the session.
-  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, game_dir);
+  std::vector<int> pack_topics;
+  const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, o.topics, game_dir, pack_topics);
   ky::launcher::prepare_game_dir(dir, o.dir.empty(), game);
 
   // The session the programs run in; the front end adds its own device to it.
@@ -187,6 +192,7 @@ int run(int argc, char** argv) {
     session.seed = drawn % 10'000'000'000'000'000'000ULL;  // --seed's 19 digits
   }
   session.pack_files = packs;
+  if (std::any_of(pack_topics.begin(), pack_topics.end(), [](int t) { return t != 0; })) session.pack_topics = pack_topics;
   if (game) session.programs_dir = game->programs.string();
   session.front_end = front_end;
 

@@ -12,6 +12,7 @@
 #include "console/dos_date.hpp"
 #include "console/message_text.hpp"
 #include "i18n/messages.hpp"
+#include "pack/formats.hpp"
 #include "quiz/topics.hpp"
 
 namespace ky::launcher {
@@ -20,6 +21,11 @@ namespace {
 
 [[noreturn]] void print_help();
 [[noreturn]] void print_version();
+
+std::string format_or_fail(const char* option, const char* value) {
+  if (!format_named(value)) fail(filled(tr("%s takes toml, gift, aiken or csv, not %s"), option, value));
+  return value;
+}
 
 int whole_number(const char* option, const char* value, int low, int high) {
   char* end = nullptr;
@@ -60,6 +66,15 @@ constexpr OptionRow k_rows[] = {
     {"bell", 0, nullptr, KY_N_("the terminal's bell rings at a wrong answer (the sound plays\n"
                                "on the machine the game runs on, not at the end of an SSH link)"),
      [](Options& o, const char*) { o.front_end.bell = true; }},
+    {"plain-width", 0, "N", KY_N_("plain text: wrap the lines at words to N characters (a braille\n"
+                                  "display's 40, say)"),
+     [](Options& o, const char* v) { o.front_end.plain_width = whole_number("--plain-width", v, 10, 1000); }},
+    {"steady", 0, nullptr, KY_N_("a steady picture: the cursor does not blink, and blinking text\n"
+                                 "blinks for 5 seconds at most"),
+     [](Options& o, const char*) { o.front_end.steady = true; }},
+    {"speak", 0, nullptr, KY_N_("speak each new screen and the letters typed, in Finnish, through\n"
+                                "the speech server (speech-dispatcher)"),
+     [](Options& o, const char*) { o.front_end.speak = true; }},
     {"dir", 0, KY_N_("GAMEDIR"),
      KY_N_("the game directory (default: $XDG_DATA_HOME/kysymora);\n"
            "a new or empty one is filled with the shipped files"),
@@ -100,11 +115,44 @@ constexpr OptionRow k_rows[] = {
      [](Options& o, const char* v) {
        if (o.packs.size() == 4) fail(tr("--pack: at most four packs, one for each topic"));
        o.packs.emplace_back(v);
+       o.last_pack = v;
      }},
     {"check-pack", 0, KY_N_("FILE"),
      KY_N_("check a question pack (a FILE or NAME as for --pack; may be\n"
            "repeated), list every fault and warning, then exit"),
-     [](Options& o, const char* v) { o.check_packs.emplace_back(v); }},
+     [](Options& o, const char* v) {
+       o.check_packs.emplace_back(v);
+       o.last_pack = v;
+     }},
+    {"topic", 0, "N",
+     KY_N_("after a pack of GIFT, Aiken or a spreadsheet: the topic (1-4)\n"
+           "whose place it takes (else 1 for typed answers, 4 for options)"),
+     [](Options& o, const char* v) {
+       if (o.last_pack.empty()) fail(tr("--topic places the pack given before it: --pack FILE --topic N"));
+       o.topics[o.last_pack] = whole_number("--topic", v, 1, static_cast<int>(k_topic_count));
+     }},
+    {"convert-pack", 0, KY_N_("SOURCE"),
+     KY_N_("write a question pack of any format as TOML (or as --to says)\n"
+           "to standard output, then exit"),
+     [](Options& o, const char* v) {
+       o.convert_pack = v;
+       o.last_pack = v;
+     }},
+    {"to", 0, KY_N_("FORMAT"), KY_N_("the format --convert-pack writes: toml, gift, aiken or csv"),
+     [](Options& o, const char* v) { o.format = format_or_fail("--to", v); }},
+    {"format", 0, KY_N_("FORMAT"), KY_N_("the format --export-pack writes: toml, gift, aiken or csv"),
+     [](Options& o, const char* v) { o.format = format_or_fail("--format", v); }},
+    {"share-pack", 0, KY_N_("FILE"),
+     KY_N_("print the link that plays a question pack on the page at --site\n"
+           "and draw its QR code, then exit"),
+     [](Options& o, const char* v) {
+       o.share_pack = v;
+       o.last_pack = v;
+     }},
+    {"site", 0, KY_N_("URL"), KY_N_("the page's address for --share-pack (https://...)"),
+     [](Options& o, const char* v) { o.site = v; }},
+    {"qr", 0, KY_N_("FILE.png"), KY_N_("--share-pack also writes the QR code into this PNG file"),
+     [](Options& o, const char* v) { o.qr_png = v; }},
     {"export-pack", 0, "N", KY_N_("write built-in topic N (1-4) as a question pack, then exit"),
      [](Options& o, const char* v) {
        o.export_pack = whole_number("--export-pack", v, 1, static_cast<int>(k_topic_count));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ struct Options {
   std::vector<std::string> packs;  // FILE or NAME, each in the place of the topic it names
   std::vector<std::string> check_packs;  // FILE or NAME: check each, print the faults, exit
   int export_pack = 0;             // 1-4: write that built-in topic as a pack, exit
+  std::string format;              // --format/--to: the format --export-pack and --convert-pack write
+  std::string convert_pack;        // FILE or NAME: write it in --to's format (TOML unless given), exit
+  std::string share_pack;          // FILE or NAME: print its link on --site and draw its QR code, exit
+  std::string site;                // --site: the page's address a shared pack's link starts with
+  std::string qr_png;              // --qr: where --share-pack writes the QR code as a PNG
+  // --topic N after a pack: the place of a pack whose format names none (GIFT, Aiken, CSV),
+  // by the pack's FILE or NAME as given.
+  std::map<std::string, int> topics;
+  std::string last_pack;  // the pack that a --topic places
   // The class server (kysymora-class): hold a class, print its results, or delete them all.
   enum class Class { none, serve, results, forget } class_server = Class::none;
   int port = 8330;

@@ -10,6 +10,7 @@
 #include "i18n/messages.hpp"
 #include "launcher/options.hpp"
 #include "platform/posix/launcher.hpp"
+#include "pack/formats.hpp"
 #include "pack/pack.hpp"
 #include "quiz/duel_banks.hpp"
 #include "quiz/topics.hpp"
@@ -80,9 +81,14 @@ struct Checked {
   std::string faults;  // as --check-pack lists them
 };
 
-Checked check(const std::string& file_or_name, const GameDirOf& game_dir) {
+int topic_of_pack(const PackTopics& topics, const std::string& file_or_name) {
+  const auto found = topics.find(file_or_name);
+  return found == topics.end() ? 0 : found->second;
+}
+
+Checked check(const std::string& file_or_name, const PackTopics& topics, const GameDirOf& game_dir) {
   const fs::path file = find_pack(file_or_name, game_dir);
-  Checked c{read_pack_file(file), {}};
+  Checked c{read_pack_file(file, topic_of_pack(topics, file_or_name)), {}};
   if (no_such_file(c.reading) && file_or_name.find('/') == std::string::npos) {
     const std::vector<fs::path> folders = pack_folders(game_dir);
     std::string shared;
@@ -101,10 +107,10 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 
 }  // namespace
 
-int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
+int check_packs(const std::vector<std::string>& files_or_names, const PackTopics& topics, const GameDirOf& game_dir) {
   int status = 0;
   for (const std::string& file_or_name : files_or_names) {
-    const Checked c = check(file_or_name, game_dir);
+    const Checked c = check(file_or_name, topics, game_dir);
     const fs::path file = find_pack(file_or_name, game_dir);
     // A pack that is not there has no faults to list: that is a wrong command line, said as
     // the launcher says one, and the packs after it are checked still.
@@ -136,21 +142,52 @@ int check_packs(const std::vector<std::string>& files_or_names, const GameDirOf&
   return status;
 }
 
-int export_pack(int menu_key) {
-  const Topic& topic = topic_of(menu_key);
-  const auto index = static_cast<std::size_t>(&topic - built_in_topics().data());
-  const std::string text = ky::export_pack(menu_key, *topic.bank, k_duel_banks[index]());
+namespace {
+
+// A pack written out, and what its format could not hold said on standard error.
+int write_out(const PackContents& pack, const std::string& format) {
+  std::vector<std::string> warnings;
+  const std::string text = write_pack_as(format_named(format).value_or(PackFormat::toml), pack, warnings);
+  // A format that holds nothing of the pack says why as the refusal.
+  for (const std::string& w : warnings) {
+    std::fputs(("kysymora: " + (text.empty() ? w : filled(tr("warning: %s"), w)) + "\n").c_str(), stderr);
+  }
+  if (text.empty()) return 2;
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const GameDirOf& game_dir) {
+}  // namespace
+
+int export_pack(int menu_key, const std::string& format) {
+  const Topic& topic = topic_of(menu_key);
+  const auto index = static_cast<std::size_t>(&topic - built_in_topics().data());
+  const TopicBank& duel = k_duel_banks[index]();
+  return write_out({menu_key, topic.bank, topic.bank->questions, duel.questions}, format);
+}
+
+int convert_pack(const std::string& file_or_name, const std::string& format, const PackTopics& topics,
+                 const GameDirOf& game_dir) {
+  const Checked c = check(file_or_name, topics, game_dir);
+  const fs::path file = find_pack(file_or_name, game_dir);
+  if (no_pack_file(c.reading)) {
+    std::fputs(("kysymora: " + c.faults).c_str(), stderr);
+    return 2;
+  }
+  std::fputs(c.faults.c_str(), stderr);
+  std::fputs(describe_warnings(file.string(), c.reading.warnings).c_str(), stderr);
+  if (!c.reading.pack) return 1;
+  return write_out(contents_of(*c.reading.pack), format);
+}
+
+std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_names, const PackTopics& topics,
+                                       const GameDirOf& game_dir, std::vector<int>& topics_out) {
   std::vector<std::string> files;
   std::string faults;
   std::string warnings;
   std::vector<PackPlace> places;  // the good packs so far, all of one set
   for (const std::string& file_or_name : files_or_names) {
-    const Checked c = check(file_or_name, game_dir);
+    const Checked c = check(file_or_name, topics, game_dir);
     faults += c.faults;
     if (!c.reading.pack) continue;
     const fs::path file = find_pack(file_or_name, game_dir);
@@ -160,6 +197,7 @@ std::vector<std::string> checked_packs(const std::vector<std::string>& files_or_
       fail(placing.faults.front());
     }
     std::error_code ec;
+    topics_out.push_back(topic_of_pack(topics, file_or_name));
     files.push_back(fs::absolute(file, ec).string());
     if (ec) fail(filled(tr("cannot find the pack %s from here: %s"), file.string(), ec.message()));
     // The session lists the packs one a line.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/cp437.hpp"
+#include "pack/formats.hpp"
 #include "pack/pack.hpp"
 #include "quiz/question_layout.hpp"
 
@@ -39,22 +40,6 @@ std::string toml_list(const auto& texts) {
     out += toml_string(texts[i]);
   }
   return out + "]";
-}
-
-// The fewest written forms whose forms in all lower and all upper case give exactly the
-// accepted variants; nothing when the variants are no such set and must be listed as they are.
-std::optional<std::vector<std::string_view>> written_forms(const std::vector<std::string_view>& accepted) {
-  std::vector<std::string> covered;
-  std::vector<std::string_view> forms;
-  for (const std::string_view variant : accepted) {
-    if (std::find(covered.begin(), covered.end(), variant) != covered.end()) continue;
-    forms.push_back(variant);
-    for (std::string v : {std::string(variant), lower_case(variant), upper_case(variant)}) covered.push_back(v);
-  }
-  for (const std::string& v : covered) {
-    if (std::find(accepted.begin(), accepted.end(), v) == accepted.end()) return std::nullopt;
-  }
-  return forms;
 }
 
 // The comments at the head of an exported pack: every field, in Finnish and in English, for a
@@ -103,7 +88,33 @@ constexpr std::string_view k_duel_comment =
 
 }  // namespace
 
+namespace detail {
+
+// The fewest written forms whose forms in all lower and all upper case give exactly the
+// accepted variants; nothing when the variants are no such set and must be listed as they are.
+std::optional<std::vector<std::string_view>> written_forms(const std::vector<std::string_view>& accepted) {
+  std::vector<std::string> covered;
+  std::vector<std::string_view> forms;
+  for (const std::string_view variant : accepted) {
+    if (std::find(covered.begin(), covered.end(), variant) != covered.end()) continue;
+    forms.push_back(variant);
+    for (std::string v : {std::string(variant), lower_case(variant), upper_case(variant)}) covered.push_back(v);
+  }
+  for (const std::string& v : covered) {
+    if (std::find(accepted.begin(), accepted.end(), v) == accepted.end()) return std::nullopt;
+  }
+  return forms;
+}
+
+}  // namespace detail
+
 std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& duel) {
+  return export_pack(PackContents{menu_key, &single, single.questions, duel.questions});
+}
+
+std::string export_pack(const PackContents& pack) {
+  const int menu_key = pack.menu_key;
+  const TopicBank& single = *pack.bank;
   std::string out(k_header);
   out += "\nmenu_key = " + std::to_string(menu_key) + "\n";
   out += "name = " + toml_string(single.name) + "\n";
@@ -118,9 +129,9 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
   }
   out += single.kind == QuestionKind::typed ? "kind = \"typed\"\n" : "kind = \"choice\"\n";
 
-  for (std::size_t n = 0; n < single.questions.size(); ++n) {
-    const Question& q = single.questions[n];
-    const Question& two = duel.questions[n];
+  for (std::size_t n = 0; n < pack.questions.size(); ++n) {
+    const Question& q = pack.questions[n];
+    const Question& two = pack.duel[n];
     out += "\n[[questions]]  # " + std::to_string(n + 1) + "\n";
     out += "lines = " + toml_list(q.lines) + "\n";
     if (q.hint) out += "hint = " + toml_string(*q.hint) + "\n";
@@ -128,7 +139,7 @@ std::string export_pack(int menu_key, const TopicBank& single, const TopicBank& 
       out += "options = " + toml_list(q.options) + "\n";
       out += "right_option = \"" + std::string(1, q.right_option) + "\"\n";
     } else {
-      const auto forms = written_forms(q.accepted);
+      const auto forms = detail::written_forms(q.accepted);
       out += "accepted = " + toml_list(forms ? *forms : q.accepted) + "\n";
       if (!forms) out += "exact_case = true\n";
       if (q.shown_answer != q.accepted.front()) out += "shown_answer = " + toml_string(q.shown_answer) + "\n";

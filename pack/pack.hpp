@@ -101,8 +101,17 @@ QuestionDraw session_draw();
 
 // Reads a pack from its text.
 PackReading read_pack(std::string_view utf8);
-// Reads a pack from a regular file of at most k_largest_pack bytes.
-PackReading read_pack_file(const std::filesystem::path& file);
+// What a format that lacks a topic's place, name or title fills them with (pack/formats.hpp):
+// the menu key given for the file (--topic N), 0 for the format's rule, and the file's name.
+struct PackRule {
+  int menu_key = 0;
+  std::string file_name;
+};
+
+// Reads a pack from a regular file of at most k_largest_pack bytes, in the format its name and
+// bytes show (pack/formats.hpp; in the page's two-player programs the checked form).
+PackReading read_pack_file(const std::filesystem::path& file, int menu_key = 0);
+PackReading read_pack_of_file(std::string_view bytes, const PackRule& rule);
 inline constexpr std::size_t k_largest_pack = 1 << 20;
 
 // The faults as "FILE:LINE:COLUMN: message" lines, the form editors jump to.

@@ -14,15 +14,16 @@
 
 namespace ky {
 
-PackReading read_pack_file(const std::filesystem::path& file) {
+PackReading read_pack_file(const std::filesystem::path& file, int menu_key) {
   int error = 0;
   const std::optional<std::string> text = read_regular_file(file, k_largest_pack, &error);
-  if (text) return read_pack(*text);
+  if (text) return read_pack_of_file(*text, {menu_key, file.filename().string()});
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-    case ELOOP:
       return {nullptr, {{0, 0, tr("there is no such file"), PackFaultKind::no_such_file}}, {}};
+    case ELOOP:
+      return {nullptr, {{0, 0, tr("a link that leads round in a loop, never to a file"), PackFaultKind::unreadable}}, {}};
     case EISDIR:
     case ENODEV:
       return {nullptr, {{0, 0, tr("not a file but a directory or device"), PackFaultKind::not_a_file}}, {}};
@@ -40,7 +41,7 @@ std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program,
   std::string faults;
   for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
     const std::string& file = session.pack_files[i];
-    PackReading r = read_pack_file(file);
+    PackReading r = read_pack_file(file, i < session.pack_topics.size() ? session.pack_topics[i] : 0);
     faults += describe_faults(file, r.faults);
     if (!r.pack) continue;
     places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});

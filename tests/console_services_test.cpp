@@ -151,6 +151,7 @@ TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
   full.device_fd = 7;
   full.pack_files = {"/tmp/a.toml", "/tmp/kaksi sanaa/ö.toml"};
   full.pack_sets = {0, 2};
+  full.pack_topics = {0, 3};
   full.programs_dir = "/usr/lib/kysymora";
   full.front_end.kind = "terminal";
   full.front_end.fullscreen = true;
@@ -158,6 +159,9 @@ TEST(Session, AFullSessionComesBackFromTheEnvironmentUnchanged) {
   full.front_end.integer_scale = true;
   full.front_end.no_aspect = true;
   full.front_end.bell = true;
+  full.front_end.plain_width = 40;
+  full.front_end.steady = true;
+  full.front_end.speak = true;
   full.front_end.record = "/tmp/peli.keys";
   const std::vector<std::pair<const char*, std::string>> variables = session_variables(full);
   for (const auto& [name, value] : variables) EXPECT_FALSE(value.empty()) << name << " is not set by this test";

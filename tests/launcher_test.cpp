@@ -45,7 +45,7 @@ TEST(Launcher, RefusesBadInputWithOneLineAndStatus2) {
       {{"-x"}, "-x"},
       {{"--keys"}, "--keys"},
       {{"--headless=yes"}, "--headless takes no value"},
-      {{"--s", "x"}, "--scale, --seed, --shots"},
+      {{"--s", "x"}, "--scale, --steady, --speak, --seed, --shots"},
       {{"--headless", "extra"}, "extra"},
       {{"--headless", "--", "--dir"}, "--dir"},
   };
@@ -142,7 +142,7 @@ TEST(Launcher, TakesTheGnuFormsOfOptions) {
       {{"--headless", "--dir=" + dir.string(), "--keys=" + keys.string(), "--shots=" + shots.string(),
         "--date=02-29-1996"},
        "29. Helmikuuta, 1996"},
-      {{"--head", "--di", dir.string(), "--k", keys.string(), "--sh", shots.string(), "--da", "01-01-1980"},
+      {{"--head", "--di", dir.string(), "--k", keys.string(), "--sho", shots.string(), "--da", "01-01-1980"},
        "1. Tammikuuta, 1980"},
       {{"--headless", "--dir", dir.string(), "--keys", keys.string(), "--shots", shots.string(), "--date",
         "12-31-2099", "--"},

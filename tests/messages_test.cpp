@@ -62,8 +62,8 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: --scale wants a whole number from 1 to 16, not x\n",
        "kysymora: --scale vaatii kokonaisluvun väliltä 1-16, ei x\n"},
       {"an ambiguous option", {"--s"}, nullptr,
-       "kysymora: option --s is ambiguous: --scale, --seed, --shots (see --help)\n",
-       "kysymora: valitsin --s on moniselitteinen: --scale, --seed, --shots (katso --help)\n"},
+       "kysymora: option --s is ambiguous: --scale, --steady, --speak, --seed, --shots, --share-pack, --site (see --help)\n",
+       "kysymora: valitsin --s on moniselitteinen: --scale, --steady, --speak, --seed, --shots, --share-pack, --site (katso --help)\n"},
       {"a date of the wrong form", {"--date", "1996-12-24"}, nullptr,
        "kysymora: --date wants a day from 1980 to 2099 as MM-DD-YYYY, for example 12-24-1996, not 1996-12-24\n",
        "kysymora: --date vaatii päivän vuosilta 1980-2099 muodossa KK-PP-VVVV, esimerkiksi 12-24-1996, ei 1996-12-24\n"},
@@ -223,9 +223,16 @@ TEST(Messages, HelpInFinnishKeepsItsColumns) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("  -", 0) == 0) options.push_back(line.substr(0, line.find(' ', line.find("--"))));
-      if (line.rfind("  ", 0) == 0 && line.size() > 25) {
-        EXPECT_EQ(line[24], ' ') << "in the help column: " << line;
-        EXPECT_NE(line[25], ' ') << "in the help column: " << line;
+      // The columns count characters: a value's "Ä" is one column of two bytes.
+      std::string columns;
+      for (std::size_t i = 0; i < line.size();) {
+        const std::size_t from = i;
+        next_utf8(line, i);
+        columns += i - from == 1 ? line[from] : 'x';
+      }
+      if (columns.rfind("  ", 0) == 0 && columns.size() > 25) {
+        EXPECT_EQ(columns[24], ' ') << "in the help column: " << line;
+        EXPECT_NE(columns[25], ' ') << "in the help column: " << line;
       }
     }
     return options;
@@ -291,7 +298,8 @@ std::vector<std::string> finnish_translations() {
 const std::set<std::string> k_names = {"Alt", "Ctrl", "DISPLAY", "Enter", "HOME", "Kysymora", "Kysymoran", "SDL",
                                        "SSH", "WAV", "WAYLAND", "XDG", "frontend", "frontendin", "kyplay", "kysymora",
                                        "KK", "PP", "VVVV", "login", "exen", "TOMLia", "MiB", "true", "false", "PNG", "sh", "serve", "Esc", "CR", "LF", "DOS",
-                                       "chmod", "go", "w", "CSV", "class", "·"};
+                                       "GIFT", "Aiken", "Moodle", "CSV", "CSV:n", "QR", "UTF", "URL", "Windows", "Windowsissa", "TOML", "toml", "gift", "aiken", "csv",
+                                       "chmod", "go", "w", "class", "·"};
 
 // Every word of every translation spelled right (the header apart); a compound of a name and a
 // word ("WAV-tiedosto", "SSH-yhteyden") by its parts.

@@ -68,34 +68,36 @@ std::vector<std::pair<std::string, std::string>> shots_of(const GameDir& game) {
   return files;
 }
 
+// As TOML, and as GIFT, whose comment lines "// kysymora:" carry what GIFT has no place for.
 TEST(PackGame, EveryBuiltInTopicAsAPackPlaysExactlyAsTheTopic) {
   GameDir game;
   game.set_settings("PC", "ON");  // the melodies stand in events.log beside the screens
   for (std::size_t i = 0; i < built_in_topics().size(); ++i) {
     const Topic& topic = built_in_topics()[i];
-    SCOPED_TRACE(std::string(topic.name));
     const std::string key(1, topic.key);
-    const ProgramRun exported = launch({"--export-pack", key});
-    ASSERT_EQ(exported.status, 0) << exported.output;
-    const fs::path pack = game.temp().path() / ("topic" + key + ".toml");
-    write_bytes(pack, exported.output);
-    const ProgramRun checked = launch({"--check-pack", pack.string()});
-    EXPECT_EQ(checked.status, 0) << checked.output;
-    EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
-                                  "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
-
     const std::string keys = visit(topic, k_duel_banks[i]());
     game.options.clear();
     ASSERT_EQ(game.play(keys), 3) << game.output();
     const auto built_in = shots_of(game);
     ASSERT_TRUE(game.shot("last"));
-    game.options = {"--pack", pack.string()};
-    ASSERT_EQ(game.play(keys), 3) << game.output();
-    const auto from_pack = shots_of(game);
-    ASSERT_EQ(from_pack.size(), built_in.size());
-    for (std::size_t s = 0; s < built_in.size(); ++s) {
-      EXPECT_EQ(from_pack[s].first, built_in[s].first);
-      EXPECT_TRUE(from_pack[s].second == built_in[s].second) << built_in[s].first << " differs";
+    for (const std::string format : {"toml", "gift"}) {
+      SCOPED_TRACE(std::string(topic.name) + " as " + format);
+      const ProgramRun exported = launch({"--export-pack", key, "--format", format});
+      ASSERT_EQ(exported.status, 0) << exported.output;
+      const fs::path pack = game.temp().path() / ("topic" + key + "." + format);
+      write_bytes(pack, exported.output);
+      const ProgramRun checked = launch({"--check-pack", pack.string()});
+      EXPECT_EQ(checked.status, 0) << checked.output;
+      EXPECT_EQ(checked.output, pack.string() + ": a good pack: \"" + std::string(topic.name) +
+                                    "\" in the place of topic " + key + ", " + std::string(topic.name) + "\n");
+      game.options = {"--pack", pack.string()};
+      ASSERT_EQ(game.play(keys), 3) << game.output();
+      const auto from_pack = shots_of(game);
+      ASSERT_EQ(from_pack.size(), built_in.size());
+      for (std::size_t s = 0; s < built_in.size(); ++s) {
+        EXPECT_EQ(from_pack[s].first, built_in[s].first);
+        EXPECT_TRUE(from_pack[s].second == built_in[s].second) << built_in[s].first << " differs";
+      }
     }
   }
 }

@@ -663,8 +663,11 @@ TEST(Pack, FilesThatAreNoPack) {
   test::TempDir dir;
   const auto big = dir.path() / "big.toml";
   test::write_bytes(big, std::string(k_largest_pack + 1, '#'));
+  const auto loop = dir.path() / "loop.toml";
+  std::filesystem::create_symlink(loop.filename(), loop);
   for (const auto& [file, fault] : {std::pair{dir.path() / "missing.toml", "there is no such file"},
                                     std::pair{dir.path(), "not a file but a directory or device"},
+                                    std::pair{loop, "a link that leads round in a loop, never to a file"},
                                     std::pair{big, "larger than a pack can be (1 MiB)"}}) {
     const PackReading r = read_pack_file(file);
     EXPECT_FALSE(r.pack);

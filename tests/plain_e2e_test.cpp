@@ -17,8 +17,9 @@ struct PlainRun {
 
 // The launcher with these arguments in the environment with these changes, its standard
 // input from the file (the input text written into one when input_file is empty).
+// With one_stream, standard error goes where standard output goes, as in a terminal.
 PlainRun run_plain(const std::vector<std::string>& args, std::string_view input, const EnvChanges& env,
-                   fs::path input_file = {}) {
+                   fs::path input_file = {}, bool one_stream = false) {
   const TempDir temp;
   if (input_file.empty()) {
     input_file = temp.path() / "input.txt";
@@ -39,7 +40,11 @@ PlainRun run_plain(const std::vector<std::string>& args, std::string_view input,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (one_stream) {
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -53,7 +58,7 @@ PlainRun run_plain(const std::vector<std::string>& args, std::string_view input,
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = read_bytes(out);
-  run.err = read_bytes(err);
+  if (!one_stream) run.err = read_bytes(err);
   return run;
 }
 
@@ -116,16 +121,6 @@ TEST(PlainFrontEnd, ChosenByItselfWhereTERMIsDumbOrAScriptFeedsTheGame) {
   }
 }
 
-// The end of the input ends the game as closing the window does: at once, status 0, nothing
-// of the game left running; a line cut short by it still counts.
-TEST(PlainFrontEnd, TheEndOfTheInputEndsTheGame) {
-  GameDir game;
-  const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
-                                 "1\n1\nMontevid", k_plain_env);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(run.out.ends_with("Vastaus: Montevid\nVÄÄRIN\nOikea vastaus: Montevideo\nNäpäytä nappia..\n")) << run.out;
-}
-
 // A command that the game starts (kyplay after an answer) gets no share of the program's
 // socket to the front end, where it could speak for the program or, left running, keep the
 // game from ending; only a socket of its own for its log lines.
@@ -182,25 +177,97 @@ TEST(PlainFrontEnd, TheEchoIsTheKeysOfTheLineAndNoMore) {
   }
 }
 
-// A line at a menu is its characters as keys, one for each key the game waits for: "11"
-// picks Maantieto and one player. --bell rings at the wrong answer, and only there.
-TEST(PlainFrontEnd, ALineAtAMenuIsItsKeysAndTheBellRingsAtAWrongAnswer) {
-  for (const bool bell : {false, true}) {
-    SCOPED_TRACE(bell ? "--bell" : "no --bell");
+// Plain cases, each an input and the stretch of its transcript that shows the point: a line
+// is one answer or one choice (at a menu the rest of it is dropped, so a right answer typed a
+// screen early is no wrong answer to the next question), "Vastaus:" is always said and the
+// result comes on a line of its own, a line cut short by the end of the input is no answer
+// (and the end of the input ends the game, status 0), --bell rings at a wrong answer and only
+// there, --plain-width wraps at words, the menu's two columns read one item a line.
+TEST(PlainFrontEnd, CasesReadAsTheirTranscripts) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string_view input;
+    std::vector<std::string_view> shown;      // each a stretch of the transcript, in order
+    std::vector<std::string_view> not_shown;  // nowhere in it
+  } cases[] = {
+      {"a line at a menu is one choice",
+       {},
+       "11\n1\nMontevideo\n",
+       {"Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\n1\nM A A N T I E T O\n",
+        "Paina 0, jos haluat poistua.\nVastaus: Montevideo\nOIKEIN\nNäpäytä nappia..\n"},
+       {}},
+      {"an answer typed at \"Näpäytä nappia..\" is dropped with it",
+       {},
+       "1\n1\nMontevideo\nSaimaa\n",
+       {"Näpäytä nappia..\nSaimaa\nM A A N T I E T O\nMikä on Suomen suurin järvi?\nPaina 0, jos haluat "
+        "poistua.\nVastaus: \n"},
+       {"VÄÄRIN", "aimaa\nOIKEIN"}},
+      {"a line cut short by the end of the input is no answer",
+       {},
+       "1\n1\nMontevid",
+       {"Paina 0, jos haluat poistua.\nVastaus: \n"},
+       {"VÄÄRIN", "Montevid"}},
+      {"the menu's columns, one item a line",
+       {},
+       "0\n",
+       {"KYSYMORA\nVersio 3.0\n1. Maantieto\n2. Urheilu\n3. Tietotekniikka\n4. Yleistieto\n6. Lisätietoja\n7. "
+        "Asetukset\n0. Poistu\nValintasi:\n0\n"},
+       {}},
+      {"no bell without --bell",
+       {},
+       "1\n1\nx\n\n",
+       {"Vastaus: x\nVÄÄRIN\nOikea vastaus: Montevideo\nNäpäytä nappia..\n"},
+       {"\a"}},
+      {"--bell rings at the wrong answer",
+       {"--bell"},
+       "1\n1\nMontevideo\n\nx\n",
+       {"Vastaus: Montevideo\nOIKEIN\n", "Vastaus: x\nVÄÄRIN\n\aOikea vastaus: Saimaa\n"},
+       {"OIKEIN\n\a"}},
+      {"--plain-width 20 wraps at words and squeezes blanks",
+       {"--plain-width", "20"},
+       "1\n1\nMontevideo\n\nSaimaa\n\nx\n\n0\n",
+       {"Tänään on 24.\nJoulukuuta, 1996\n", "Missä maanosassa\nsijaitsee Gobin\nautiomaa?\n",
+        "Sait tähän mennessä\n2 pistettä.\n"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     GameDir game;
     std::vector<std::string> args = {"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)};
-    if (bell) args.emplace_back("--bell");
-    const PlainRun run = run_plain(args, "11\nMontevideo\n\nx\n", k_plain_env);
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const PlainRun run = run_plain(args, c.input, k_plain_env);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(
-        run.out.find("Valintasi:\n11\nKYSYMORA\nKuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\nM A A N T I E T O\n"),
-        std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("Vastaus: Montevideo\nOIKEIN\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(bell ? "Vastaus: x\nVÄÄRIN\n\a" : "Vastaus: x\nVÄÄRIN\nOikea"), std::string::npos)
-        << run.out;
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), bell ? 1 : 0);
+    std::size_t at = 0;
+    for (const std::string_view stretch : c.shown) {
+      const std::size_t found = run.out.find(stretch, at);
+      EXPECT_NE(found, std::string::npos) << "missing, in order: " << stretch << "\nin\n" << run.out;
+      if (found != std::string::npos) at = found + stretch.size();
+    }
+    for (const std::string_view stretch : c.not_shown) EXPECT_EQ(run.out.find(stretch), std::string::npos) << stretch;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\a'), c.options == std::vector<std::string>{"--bell"} ? 1 : 0);
   }
+}
+
+// The sound player's line (no audio device here) is written between screens, never among the
+// lines of one, even where standard error and output are one stream.
+TEST(PlainFrontEnd, OtherProgramsLinesComeBetweenScreens) {
+  GameDir game;
+  game.set_settings("SB", "ON");
+  const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
+                                 "1\n1\nMontevideo\n\nx\n\n0\n0\n",
+                                 with(k_plain_env, {{"SDL_AUDIODRIVER", "none-such"}}), {}, true);
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::size_t note = run.out.find("kyplay:");
+  ASSERT_NE(note, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("kyplay:", note + 1), std::string::npos) << "once:\n" << run.out;
+  const std::size_t next = run.out.find('\n', note) + 1;
+  EXPECT_TRUE(run.out.compare(0, note, "") == 0 || run.out.compare(note - 3, 3, "..\n") == 0 ||
+              run.out.compare(note - 2, 2, "\n\n") == 0)
+      << "after a screen's last line:\n" << run.out;
+  EXPECT_TRUE(next == run.out.size() || run.out.compare(next, 17, "M A A N T I E T O") == 0 ||
+              run.out.compare(next, 8, "KYSYMORA") == 0)
+      << "before a new screen:\n" << run.out;
 }
 
 // In a locale of one byte a character (ISO-8859-1) the text comes in its bytes, and the
@@ -222,7 +289,7 @@ TEST(PlainFrontEnd, TextGoesAndComesInTheLocalesCharacterSet) {
   EXPECT_TRUE(run.out.starts_with("T\xe4n\xe4\xe4n on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
   EXPECT_EQ(run.out.find("\xc3"), std::string::npos) << "no UTF-8";
   EXPECT_NE(run.out.find("Vastaus: Ven\xe4j\xe4\nOIKEIN\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Sait t\xe4h\xe4n menness\xe4 4  pistett\xe4."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Sait t\xe4h\xe4n menness\xe4 4 pistett\xe4."), std::string::npos) << run.out;
 }
 
 // In a terminal, as a screen reader's user plays it: the terminal echoes what is typed
@@ -258,6 +325,43 @@ TEST_F(PlainInTerminal, TheTypingIsEchoedBehindThePromptAndTheTextOnlyGrows) {
   EXPECT_EQ(recorded().find('\x1b'), std::string::npos) << recorded();
   const std::string text = pane_text();
   EXPECT_EQ(text.find("Montevideo"), text.rfind("Montevideo")) << "the answer once, as typed:\n" << text;
+}
+
+// Suspended by Ctrl+Z in a shell with job control, the game gives the shell its lines; after
+// fg it writes the screen it stands at again, whole, and its prompt, and plays on.
+TEST_F(PlainInTerminal, AfterASuspendFgWritesTheScreenAgain) {
+  GameDir game;
+  std::string command;
+  for (const std::string& a : launcher_args(game, {"--plain"})) command += " '" + a + "'";
+  const fs::path job = game.temp().path() / "job.sh";
+  write_bytes(job, "set -m\nTERM=xterm" + command + "\necho stopped here\nread line\nfg\n");
+  start("bash --norc --noprofile '" + job.string() + "'");
+  const auto shows = [&](std::string_view text, std::size_t times = 1) {
+    return eventually([&] {
+      const std::string pane = pane_text();
+      std::size_t n = 0;
+      for (std::size_t at = pane.find(text); at != std::string::npos; at = pane.find(text, at + 1)) ++n;
+      return n >= times;
+    });
+  };
+  ASSERT_TRUE(shows("Valintasi:\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  ASSERT_TRUE(shows("Kuinka monta pelaajaa? (1-2)\n0 palaa päämenuun.\n")) << pane_text();
+  send_text("1");
+  send({"Enter"});
+  ASSERT_TRUE(shows("Paina 0, jos haluat poistua.\nVastaus:")) << pane_text();
+  send({"C-z"});
+  ASSERT_TRUE(shows("stopped here")) << pane_text();
+  send({"Enter"});
+  ASSERT_TRUE(
+      shows("M A A N T I E T O\nMikä on Uruguayn pääkaupunki?\nPaina 0, jos haluat poistua.\nVastaus:", 2))
+      << pane_text();
+  send_text("Montevideo");
+  send({"Enter"});
+  ASSERT_TRUE(shows("Vastaus: Montevideo\nOIKEIN\n")) << pane_text();
+  send({"C-d"});
+  expect_ended_and_restored(0);
 }
 
 }  // namespace

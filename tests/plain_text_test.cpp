@@ -197,5 +197,34 @@ TEST(PlainText, ALineReadIsItsPromptAndItsTypingIsNotSaid) {
   EXPECT_EQ(reader.device.told, told);
 }
 
+// How the lines read: columns one item a line, the left column first, and only where rows of
+// as many columns follow each other; blanks squeezed; wrapping at words, a long word cut.
+TEST(PlainText, ColumnsReadOneItemALineAndLinesWrapAtWords) {
+  const struct {
+    const char* what;
+    Lines in;
+    std::size_t width;
+    Lines out;
+  } cases[] = {
+      {"a menu of two columns under a row of one",
+       {"1. Maantieto", "2. Urheilu             6. Lisätietoja", "3. Tieto      7. Asetukset", "Valintasi:"},
+       0,
+       {"1. Maantieto", "2. Urheilu", "3. Tieto", "6. Lisätietoja", "7. Asetukset", "Valintasi:"}},
+      {"two blanks are no column, only squeezed", {"Sait 3  pistettä.", "a    b", "c"}, 0,
+       {"Sait 3 pistettä.", "a", "b", "c"}},
+      {"wrapped at words", {"Missä maanosassa sijaitsee Gobin autiomaa?"}, 20,
+       {"Missä maanosassa", "sijaitsee Gobin", "autiomaa?"}},
+      {"a word longer than the line is cut", {"Pinta-alaltaan"}, 10, {"Pinta-alal", "taan"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines in;
+    for (const std::string& line : c.in) in.push_back(*cp437_from_utf8(line));
+    Lines out;
+    for (const std::string& line : wrapped_lines(reading_lines(in), c.width)) out.push_back(utf8_from_cp437(line));
+    EXPECT_EQ(out, c.out);
+  }
+}
+
 }  // namespace
 }  // namespace ky

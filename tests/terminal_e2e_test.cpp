@@ -473,42 +473,50 @@ TEST_F(Terminal, AProgramThatDiesIsNamedAfterTheTerminalIsGivenBack) {
 }
 
 // A job of a shell with job control: the game in the terminal; once it is suspended, the
-// terminal's modes as the shell has them written to `suspended`; after a line, fg.
-fs::path suspendable_game(const GameDir& game, const fs::path& suspended) {
+// terminal's modes as the shell has them written to `suspended`; after a line, fg. With
+// `shell_modes`, the shell first sets its own modes again, as an interactive shell does when a
+// job stops.
+fs::path suspendable_game(const GameDir& game, const fs::path& suspended, bool shell_modes = false) {
   std::string command;
   for (const std::string& a : launcher_args(game, {"--terminal"})) command += " '" + a + "'";
   const fs::path job = game.temp().path() / "job.sh";
-  write_bytes(job, "set -m\n" + command + "\nstty -a > '" + suspended.string() + "'\nread line\nfg\n");
+  write_bytes(job, "set -m\n" + command + (shell_modes ? "\nstty sane" : "") + "\nstty -a > '" + suspended.string() +
+                       "'\nread line\nfg\n");
   return job;
 }
 
 // Suspended in a shell with job control, by Ctrl+Z or SIGTSTP from outside, the game gives the
 // terminal back as it was (the shell's screen, its modes); fg takes it again in raw mode and
-// draws the whole screen anew, and the game plays on.
+// draws the whole screen anew, and the game plays on. Stopped by SIGSTOP, which no program
+// sees, the game cannot give the terminal back, and the shell sets its own modes; fg still
+// takes the terminal again in raw mode.
 TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
   GameDir headless;
   headless.play("{SHOT menu}6{SHOT information}");
-  for (const bool by_key : {true, false}) {
-    SCOPED_TRACE(by_key ? "Ctrl+Z" : "SIGTSTP");
+  enum class How { ctrl_z, sigtstp, sigstop };
+  for (const How how : {How::ctrl_z, How::sigtstp, How::sigstop}) {
+    SCOPED_TRACE(how == How::ctrl_z ? "Ctrl+Z" : how == How::sigtstp ? "SIGTSTP" : "SIGSTOP");
     GameDir game;
     const fs::path suspended = game.temp().path() / "suspended.txt";
-    const fs::path job = suspendable_game(game, suspended);
+    const fs::path job = suspendable_game(game, suspended, how == How::sigstop);
     start("bash --norc --noprofile '" + job.string() + "'");
     expect_screen(headless, "menu");
-    if (by_key) {
+    if (how == How::ctrl_z) {
       send({"C-z"});
     } else {
       // The front end runs under the job's shell, itself the pane's one child.
       const std::vector<pid_t> front_end = children_of(front_end_pid());
       ASSERT_EQ(front_end.size(), 1U);
-      ::kill(front_end[0], SIGTSTP);
+      ::kill(front_end[0], how == How::sigtstp ? SIGTSTP : SIGSTOP);
     }
     ASSERT_TRUE(eventually([&] { return !read_bytes(suspended).empty(); })) << pane_text();
-    EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
-    std::string modes = " " + read_bytes(suspended);
-    std::replace(modes.begin(), modes.end(), '\n', ' ');
-    for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
-      EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+    if (how != How::sigstop) {
+      EXPECT_EQ(pane_format("#{alternate_on} #{cursor_flag}"), "0 1");
+      std::string modes = " " + read_bytes(suspended);
+      std::replace(modes.begin(), modes.end(), '\n', ' ');
+      for (const char* mode : {" icanon", " echo ", " isig", " icrnl", " opost"}) {
+        EXPECT_NE(modes.find(mode), std::string::npos) << mode << " in " << modes;
+      }
     }
     send({"Enter"});
     expect_screen(headless, "menu");
@@ -519,6 +527,24 @@ TEST_F(Terminal, ASuspendGivesTheTerminalBackAndFgTakesItAgain) {
     expect_ended_and_restored(130);
     new_server();
   }
+}
+
+// SIGTSTP sent to the program alone, not to the game's job (whose Ctrl+Z the front end takes),
+// would stop it behind a screen that waits for it: the programs under a front end let it pass,
+// and the game plays on.
+TEST_F(Terminal, ASigtstpToTheProgramAloneLeavesTheGamePlaying) {
+  GameDir headless;
+  headless.play("{SHOT menu}6{SHOT information}");
+  GameDir game;
+  start_game(game);
+  expect_screen(headless, "menu");
+  const std::vector<pid_t> program = children_of(front_end_pid());
+  ASSERT_EQ(program.size(), 1U);
+  ASSERT_EQ(::kill(program[0], SIGTSTP), 0);
+  send({"6"});
+  expect_screen(headless, "information");
+  send({"C-c"});
+  expect_ended_and_restored(130);
 }
 
 // A terminal too small for the screen is asked once to grow to 80x25 (tmux itself does not, so

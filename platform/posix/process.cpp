@@ -237,6 +237,10 @@ const Session& ProgramServices::session() {
     // replace_program), never to a command such as kyplay, which could speak to the front end
     // or, left running, keep it from seeing the game end.
     if (read.device_fd >= 0) ::fcntl(read.device_fd, F_SETFD, FD_CLOEXEC);
+    // Under a front end the game is suspended as a whole, by the front end (Ctrl+Z in the
+    // terminal): a SIGTSTP sent to a program alone would stop it behind a screen that waits
+    // for it, so it is let pass, here and in the programs and commands this one starts.
+    if (read.device == DeviceKind::remote) ::signal(SIGTSTP, SIG_IGN);
     return read;
   }();
   return s;
