@@ -96,29 +96,31 @@ std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* erro
 
 std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error) {
   // O_EXCL never follows a link, not even one that leads nowhere.
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-  int failure = fd < 0 && errno != EEXIST ? errno : 0;
-  if (fd < 0 && failure == 0) {
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644));
+  int failure = !fd.ok() && errno != EEXIST ? errno : 0;
+  if (!fd.ok() && failure == 0) {
     // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come; without a
     // reader it is refused at once (ENXIO).
-    fd = ::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    fd.reset(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
       failure = errno == ENXIO ? ENODEV : errno;
     } else if (!S_ISREG(st.st_mode)) {
       failure = ENODEV;
     } else if (st.st_uid != ::geteuid()) {
       failure = EACCES;
-    } else if (::ftruncate(fd, 0) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    } else if (::ftruncate(fd.get(), 0) != 0 ||
+               ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
       failure = errno;
     }
   }
-  std::FILE* f = failure == 0 ? ::fdopen(fd, "w") : nullptr;
+  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), "w") : nullptr;
   if (f == nullptr) {
     if (failure == 0) failure = errno;
-    if (fd >= 0) ::close(fd);
     if (error) *error = failure;
+    return nullptr;
   }
+  fd.release();  // the stream's now
   return f;
 }
 
