@@ -290,10 +290,12 @@ int main(int argc, char** argv) {
     std::getline(list, folder, ':');
     if (!folder.empty()) folders.push_back(folder);
   }
+  // One part of the page's catalogue: the page reads one at its start, and another when it
+  // fetches a program that speaks more (frontend/web/page/messages.js looks in them all).
   std::string script =
-      "// The page's own texts in the languages of po/ (tools/page_messages.cpp): each English text\n"
+      "// Texts of the page in the languages of po/ (tools/page_messages.cpp): each English text\n"
       "// and its translation, a list of forms where a number chooses.\n"
-      "window.kysymoraCatalogue = {";
+      "(window.kysymoraCatalogues = window.kysymoraCatalogues || []).push({";
   for (int arg = 3; arg < argc; ++arg) {
     const std::string pair = argv[arg];
     const std::string language = pair.substr(0, pair.find('='));
@@ -323,6 +325,6 @@ int main(int argc, char** argv) {
     }
     script += (arg > 3 ? ",\n  " : "\n  ") + literal(language) + ": {" + pairs + "\n  }";
   }
-  script += argc > 3 ? "\n};\n" : "};\n";
+  script += argc > 3 ? "\n});\n" : "});\n";
   return write_file(argv[1], script) ? 0 : 1;
 }

@@ -1,22 +1,35 @@
 # Writes the web folder's site.js and sw.js once every other file of it is there: the files the
-# service worker keeps for offline visits, a version made of their contents, so that a changed
-# file makes a new service worker that fetches everything anew, and the sounds' lengths, for a
-# sound that cannot be fetched to keep its time.
+# service worker keeps for offline visits, each with the SHA-256 of its bytes, so that it keeps
+# only what the build made; a version made of their contents, so that a changed file makes a
+# new service worker; and in site.js the page's small generated scripts (PARTS_DIR: its texts,
+# the shipped files, its constants), one request in place of several, and the sounds' lengths,
+# for a sound that cannot be fetched to keep its time.
 #
-# cmake -DSITE_DIR=... -DWORKER=frontend/web/page/service_worker.js -P site_index.cmake
+# cmake -DSITE_DIR=... -DPARTS_DIR=... -DWORKER=frontend/web/page/service_worker.js -P site_index.cmake
 file(GLOB names RELATIVE ${SITE_DIR} ${SITE_DIR}/*)
 list(REMOVE_ITEM names sw.js site.js)
 list(SORT names)
 set(files)
 set(all)
 set(sounds)
+set(parts)
+foreach(part page_messages.js shipped.js page_constants.js)
+  file(READ ${PARTS_DIR}/${part} text)
+  string(APPEND parts "${text}")
+  file(SHA256 ${PARTS_DIR}/${part} hash)
+  string(APPEND all "${part} ${hash}\n")
+endforeach()
 foreach(name IN LISTS names)
   if(IS_DIRECTORY ${SITE_DIR}/${name})
     continue()
   endif()
   file(SHA256 ${SITE_DIR}/${name} hash)
   string(APPEND all "${name} ${hash}\n")
-  list(APPEND files "\"${name}\"")
+  list(APPEND files "\"${name}\": \"${hash}\"")
+  if(name STREQUAL "index.html")
+    # The page's address is the page.
+    list(APPEND files "\"./\": \"${hash}\"")
+  endif()
   if(name MATCHES "\\.wav$")
     # A canonical WAV file's header: bytes a second at 28, the data's bytes at 40.
     file(READ ${SITE_DIR}/${name} header LIMIT 44 HEX)
@@ -41,9 +54,17 @@ foreach(name IN LISTS names)
 endforeach()
 string(SHA256 version "${all}")
 string(SUBSTRING ${version} 0 16 KY_SITE_VERSION)
-list(APPEND files "\"site.js\"" "\"./\"")
-list(JOIN files ", " KY_SITE_FILES)
 list(JOIN sounds ", " sounds)
-file(CONFIGURE OUTPUT ${SITE_DIR}/site.js
-  CONTENT "// The web folder as the build made it (frontend/web/site_index.cmake).\nwindow.kysymoraSite = {\"version\": \"${KY_SITE_VERSION}\", \"sounds\": {${sounds}}};\n")
+# Written only when it changes, as configure_file does, so that its time tells the truth.
+set(site "${parts}// The web folder as the build made it (frontend/web/site_index.cmake).\nwindow.kysymoraSite = {\"version\": \"${KY_SITE_VERSION}\", \"sounds\": {${sounds}}};\n")
+set(written "")
+if(EXISTS ${SITE_DIR}/site.js)
+  file(READ ${SITE_DIR}/site.js written)
+endif()
+if(NOT written STREQUAL site)
+  file(WRITE ${SITE_DIR}/site.js "${site}")
+endif()
+file(SHA256 ${SITE_DIR}/site.js hash)
+list(APPEND files "\"site.js\": \"${hash}\"")
+list(JOIN files ",\n  " KY_SITE_FILES)
 configure_file(${WORKER} ${SITE_DIR}/sw.js @ONLY)

@@ -11,11 +11,14 @@ set(KY_WEB_DIR ${CMAKE_SOURCE_DIR}/frontend/web)
 
 # The toolchain's linker needs Debian's node modules.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs)
-# The programs' waits suspend them (ASYNCIFY); exceptions work as on the desktop.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The programs' waits suspend them (ASYNCIFY). No code of the programs catches an exception:
+# one thrown ends the program as an uncaught one does on the desktop (the page says that the
+# program stopped at a fault). So they are built without catching, emscripten's default,
+# which spares every call that might throw the trampoline that catching needs: a fifth of the
+# main program's download.
 # Each program module is a download of its own, and the game asks little of the processor:
-# optimised for size. The pack reader never waits, so ASYNCIFY leaves toml++ as it is.
+# optimised for size, across the libraries (LTO), with the small allocator. The pack reader
+# never waits, so ASYNCIFY leaves toml++ as it is.
 add_compile_options(-Oz -flto)
 add_link_options(-Oz -flto)
 
@@ -74,16 +77,19 @@ foreach(file IN LISTS KY_SHIPPED_FILES)
 endforeach()
 list(JOIN ky_program_files ", " ky_program_files)
 list(JOIN ky_data_files ", " ky_data_files)
-file(CONFIGURE OUTPUT ${KY_SITE_DIR}/shipped.js
+# The page's small scripts that the build writes go into one, site.js (site_index.cmake): a
+# request each would cost a slow link more than their bytes.
+set(KY_PAGE_PARTS ${CMAKE_BINARY_DIR}/page_parts)
+file(CONFIGURE OUTPUT ${KY_PAGE_PARTS}/shipped.js
   CONTENT "// The shipped files of the game directory (dist/shipped.def): the programs with their modules, and the data files.\nwindow.kysymoraShipped = {\"programs\": {${ky_program_files}}, \"files\": [${ky_data_files}]};\n")
 
 # The page and the shipped data files beside the modules.
 set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
-set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js updates.js
   packs.js loader.js events.js class.js steady.js)
-foreach(file index.html page.css messages.js picture.js served.js ${ky_page_modules} kysymora.webmanifest)
+foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
@@ -97,16 +103,19 @@ foreach(file index.html board.js board.css)
     DEPENDS ${KY_WEB_DIR}/board/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/board/${file})
 endforeach()
-# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp).
-add_custom_command(OUTPUT ${KY_SITE_DIR}/page_constants.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js ${KY_SITE_DIR}/page_constants.js
-  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_constants.js VERBATIM)
-list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_constants.js)
-# The page's texts in the languages of po/, written by the desktop build (po/CMakeLists.txt).
-add_custom_command(OUTPUT ${KY_SITE_DIR}/page_messages.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js ${KY_SITE_DIR}/page_messages.js
-  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/page_messages.js VERBATIM)
-list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/page_messages.js)
+# The page's constants, written from the C++ by the desktop build (tools/page_constants.cpp),
+# and its texts in the languages of po/ (po/CMakeLists.txt), parts of site.js; the pack
+# reader's texts, fetched with it.
+foreach(file page_constants.js page_messages.js)
+  add_custom_command(OUTPUT ${KY_PAGE_PARTS}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/${file} ${KY_PAGE_PARTS}/${file}
+    DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/${file} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_PAGE_PARTS}/${file})
+endforeach()
+add_custom_command(OUTPUT ${KY_SITE_DIR}/pack_messages.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${KY_NATIVE_BUILD_DIR}/generated/pack_messages.js ${KY_SITE_DIR}/pack_messages.js
+  DEPENDS ${KY_NATIVE_BUILD_DIR}/generated/pack_messages.js VERBATIM)
+list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/pack_messages.js)
 # The web manifests of those languages (kysymora.fi.webmanifest), written beside it; the
 # service worker keeps whatever the folder holds.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/manifests.stamp
@@ -136,7 +145,7 @@ add_dependencies(ky_site ky_site_files)
 # Last, once every file of the folder is there: the service worker and site.js, with the
 # folder's files and a version made of their contents (frontend/web/site_index.cmake).
 add_custom_target(ky_site_index ALL
-  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KY_SITE_DIR} -DPARTS_DIR=${KY_PAGE_PARTS} -DWORKER=${KY_WEB_DIR}/page/service_worker.js
     -P ${KY_WEB_DIR}/site_index.cmake
   VERBATIM)
 add_dependencies(ky_site_index ky_site_files ${KY_SHIPPED_PROGRAMS} kysf30_toml)

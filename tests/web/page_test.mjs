@@ -6,6 +6,7 @@
 // node tests/web/page_test.mjs SITE_DIR LAUNCHER NODE_MODULES_DIR
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -644,11 +645,73 @@ test('after the first visit the page reloads and plays offline, a two-player gam
   const page = await context.newPage();
   const player = new Player(page);
   await player.load(server.url);
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => kysymora.keptAll);
   await context.setOffline(true);
   await player.load(server.url);
   await player.play('1{SHOT players}2{SHOT q1}', shots);
   await context.close();
+});
+
+test("a captive portal's page in place of a program is never kept: the next visit fetches the program and keeps it", async () => {
+  const script = '1{SHOT players}2{SHOT q1}';
+  const shots = headlessRun(script);
+  const context = await newContext();
+  // While the worker keeps the rest of the site, a portal answers for a two-player program.
+  const portal = (route) => route.fulfill({ status: 200, contentType: 'text/html', body: '<html><body>Kirjaudu verkkoon</body></html>' });
+  await context.route(/vastaus\.wasm$/, portal);
+  const page = await context.newPage();
+  const player = new Player(page);
+  await player.load(server.url);
+  await page.waitForFunction(() => kysymora.missing !== null);
+  assert.equal(await page.evaluate(() => kysymora.missing), 1, 'the portal\'s page was not kept');
+  await context.unroute(/vastaus\.wasm$/, portal);
+  // Online the program comes from the network and is kept; then it plays offline too.
+  for (const offline of [false, true]) {
+    await context.setOffline(offline);
+    await player.load(server.url);
+    await player.play(script, shots);
+  }
+  await context.close();
+});
+
+test('a new version reaches the open tab: the page says so, plays on, and the next load shows it', async () => {
+  // The site as a host serves it, with the worker and site.js of its own to be replaced.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-update-'));
+  for (const name of fs.readdirSync(siteDir)) {
+    if (name === 'sw.js' || name === 'site.js') fs.copyFileSync(path.join(siteDir, name), path.join(work, name));
+    else fs.symlinkSync(path.resolve(siteDir, name), path.join(work, name));
+  }
+  const local = await serve(work);
+  const context = await newContext();
+  try {
+    const page = await context.newPage();
+    const player = new Player(page);
+    await player.load(local.url);
+    await page.waitForFunction(() => kysymora.keptAll);
+    const before = await page.evaluate(() => kysymora.version);
+    // The next build: site.js of another version, and the worker that names it and its bytes.
+    const next = '0123456789abcdef';
+    const site = fs.readFileSync(path.join(work, 'site.js'), 'utf8').replace(/"version": "\w+"/, `"version": "${next}"`);
+    fs.writeFileSync(path.join(work, 'site.js'), site);
+    const hash = createHash('sha256').update(site).digest('hex');
+    fs.writeFileSync(path.join(work, 'sw.js'), fs.readFileSync(path.join(work, 'sw.js'), 'utf8')
+      .replace(/const k_version = '\w+'/, `const k_version = '${next}'`).replace(/"site\.js": "\w+"/, `"site.js": "${hash}"`));
+    // The open tab looks for it when the main program starts again: the game ends, a key.
+    await page.keyboard.press('0');
+    await page.locator('#note', { hasText: 'päättyi' }).waitFor();
+    await page.keyboard.press('x');
+    await page.locator('#note', { hasText: 'Uusi versio: lataa sivu uudelleen' }).waitFor();
+    assert.ok(await page.locator('#reload').isVisible());
+    // The game plays on in the version it began with.
+    await player.play('1{SHOT players}2{SHOT q1}', headlessRun('1{SHOT players}2{SHOT q1}'));
+    assert.equal(await page.evaluate(() => kysymora.version), before);
+    await player.load(local.url);
+    assert.equal(await page.evaluate(() => kysymora.version), next);
+    assert.ok(await page.locator('#note').isHidden());
+  } finally {
+    await context.close();
+    local.stop();
+  }
 });
 
 test("a pack from packs/ plays offline on a later visit; online, a teacher's edit shows at the next reload, whatever its file's time, a removal too", async () => {
@@ -682,7 +745,7 @@ test("a pack from packs/ plays offline on a later visit; online, a teacher's edi
     const address = `${local.url}?pack=kartat`;
     await player.load(address);
     await player.play('{SHOT menu}', first);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => kysymora.keptAll);
     await context.setOffline(true);
     await player.load(address);
     await player.play(script, first);

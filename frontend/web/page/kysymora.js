@@ -1,8 +1,8 @@
 // The page around the game, put together: the screen (screen.js), the keys (keys.js), the
 // sound (audio.js), the player's files (storage.js), the shipped ones (site_files.js), a
 // teacher's packs (packs.js), the programs' modules (loader.js) and the programs in the page
-// (game.js). What the page leaves until the main menu shows comes then: the sounds, and the
-// service worker that keeps the site for offline visits.
+// (game.js), the service worker and the site's versions (updates.js). What the page leaves
+// until the main menu shows comes then: the sounds, and the service worker.
 import { audioState } from './audio.js';
 import { gameSeen, resetSettings, restart, start, whenMenuShows } from './game.js';
 import { focusKeys, keysSeen, takeKeys } from './keys.js';
@@ -14,6 +14,7 @@ import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
 import { steadySeen } from './steady.js';
 import { storageNotes } from './storage.js';
+import { registerWorker, updatesSeen } from './updates.js';
 
 const { tr, filled } = window.kysymoraMessages;
 
@@ -24,9 +25,7 @@ if (inClass) import('./class.js').catch((e) => console.warn(`class: ${e}`));
 
 whenMenuShows(() => {
   fetchSounds();
-  if ('serviceWorker' in navigator && window.isSecureContext && !inClass) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`service worker: ${e}`));
-  }
+  if (!inClass) registerWorker();
 });
 
 // What tests and measurements look at.
@@ -47,6 +46,12 @@ window.kysymora = {
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
   get steady() { return steadySeen.steady; },
+  // The service worker has kept the whole site (or said how many files it could not keep); a
+  // new version waits for the next load.
+  get keptAll() { return updatesSeen.missing === 0; },
+  get missing() { return updatesSeen.missing; },
+  get newVersion() { return updatesSeen.newVersion; },
+  get version() { return (window.kysymoraSite || {}).version; },
 };
 
 takeKeys();

@@ -22,21 +22,29 @@ function showProgress() {
   else progress.removeAttribute('value');
 }
 
-// The module's factory (its script defines kysymora_NAME).
-export function loadScript(name) {
+// The texts a module speaks beyond the page's: the pack reader's faults.
+const k_texts = { kysf30_toml: 'pack_messages' };
+
+function script(name) {
   if (!scripts[name]) {
     scripts[name] = new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = `${name}.js`;
-      script.onload = () => resolve(window[`kysymora_${name}`]);
-      script.onerror = () => {
+      const element = document.createElement('script');
+      element.src = `${name}.js`;
+      element.onload = () => resolve(window[`kysymora_${name}`]);
+      element.onerror = () => {
         delete scripts[name];
         reject(new Error(`${name}.js`));
       };
-      document.head.append(script);
+      document.head.append(element);
     });
   }
   return scripts[name];
+}
+
+// The module's factory (its script defines kysymora_NAME), with its texts.
+export async function loadScript(name) {
+  const [factory] = await Promise.all([script(name), k_texts[name] ? script(k_texts[name]) : null]);
+  return factory;
 }
 
 export function loadBinary(name) {

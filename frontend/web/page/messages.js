@@ -1,8 +1,8 @@
 // The page's own texts in the reader's language, as the programs on the desktop speak the
 // player's. The page is written in English, the source text of the catalogues of po/; where
-// the browser's language has a catalogue (page_messages.js, written by the build from po/),
-// the page shows that one: Finnish for fi and fi-FI. The game's screens are not texts of the
-// page and stay as they are.
+// the browser's language has a catalogue (written by the build from po/: page_messages.js,
+// and pack_messages.js, fetched with the pack reader), the page shows that one: Finnish for
+// fi and fi-FI. The game's screens are not texts of the page and stay as they are.
 //
 // Scripts look a text up with kysymoraMessages.tr (marked so, the build extracts it into the
 // catalogue's template); an element of the page marked data-message has its text, title,
@@ -12,11 +12,15 @@
 'use strict';
 
 window.kysymoraMessages = (() => {
-  const catalogues = window.kysymoraCatalogue || {};
+  // The catalogue's parts: the page's, and those that came with a program (pack_messages.js).
+  const parts = () => window.kysymoraCatalogues || [];
+  const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
   const wanted = ((navigator.languages && navigator.languages[0]) || navigator.language || 'en').toLowerCase();
-  const language = Object.prototype.hasOwnProperty.call(catalogues, wanted.split('-')[0]) ? wanted.split('-')[0] : 'en';
-  const catalogue = catalogues[language] || {};
-  const own = (english) => Object.prototype.hasOwnProperty.call(catalogue, english) ? catalogue[english] : undefined;
+  const language = has(parts()[0] || {}, wanted.split('-')[0]) ? wanted.split('-')[0] : 'en';
+  const own = (english) => {
+    for (const part of parts()) if (has(part, language) && has(part[language], english)) return part[language][english];
+    return undefined;
+  };
 
   function tr(english) {
     const text = own(english);
@@ -56,3 +60,12 @@ window.kysymoraMessages = (() => {
 
   return { language, tr, trN, filled };
 })();
+
+// Opened from a file, the page could fetch none of its programs, nor its own modules: it says
+// so, where its modules would have started the game.
+if (window.location.protocol === 'file:') {
+  const line = document.getElementById('note');
+  line.textContent = window.kysymoraMessages.tr('This page needs a web server: start one with sh tools/build.sh ' +
+    'serve and open the address it gives.');
+  line.hidden = false;
+}
