@@ -30,8 +30,10 @@ if (!fs.existsSync(k_chromium)) {
 // The cases run a few at a time, each in a browser context of its own: most of a case's time
 // is the game's own waiting (its melodies and sounds play in real time), not the processor's.
 const k_cases_at_once = 3;
+// KY_PAGE_CASES=REGEX runs only the cases whose names match, while working on them.
+const k_only = process.env.KY_PAGE_CASES ? new RegExp(process.env.KY_PAGE_CASES) : null;
 const cases = [];
-const test = (name, fn) => cases.push({ name, fn });
+const test = (name, fn) => { if (!k_only || k_only.test(name)) cases.push({ name, fn }); };
 
 // The date both the headless device and the page see as today.
 const k_date = '12-24-1996';
@@ -456,6 +458,40 @@ test('a phone plays a whole game with taps and the soft keyboard, the field keep
     if (i === 0) await player.compare(path.join(shots, 'a1.png'), 'a1');
   }
   await player.compare(path.join(shots, 'results.png'), 'results');
+  await page.context().close();
+});
+
+test("a phone keyboard's composed word shows on the line as it grows; Enter before the commit takes it, and the late commit reaches no later screen", async () => {
+  // Maantieto, one player: the first answer composed, the way most phone keyboards and every
+  // input method type, through the browser's own composition events.
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}Monte{SHOT composing}video\n{SHOT right} {SHOT q2}';
+  const shots = headlessRun(script);
+  const player = await openPhone(server.url);
+  const page = player.page;
+  await page.tap('#screen');
+  await player.play('{SHOT menu}1{SHOT players}1{SHOT q1}', shots);
+  const cdp = await page.context().newCDPSession(page);
+  const compose = async (text) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    await player.idle(waits);
+  };
+  // The keyboard guesses, changes its mind, goes on.
+  for (const text of ['Mon', 'Moni', 'Monte']) await compose(text);
+  await player.compare(path.join(shots, 'composing.png'), 'composing');
+  await compose('Montevideo');
+  const waits = await page.evaluate(() => kysymora.waits);
+  await page.keyboard.press('Enter');
+  await player.idle(waits);
+  await player.compare(path.join(shots, 'right.png'), 'right');
+  // The keyboard commits the word only now: nothing of it reaches the game.
+  await cdp.send('Input.insertText', { text: 'Montevideo' });
+  assert.equal(await page.evaluate(() => kysymora.queued), 0);
+  await player.compare(path.join(shots, 'right.png'), 'right, after the commit');
+  await player.play(' {SHOT q2}', shots);
+  // Letter by letter still works after it.
+  await player.play('Saimaa', null);
+  await cdp.detach();
   await page.context().close();
 });
 

@@ -25,7 +25,29 @@ export function beforeEachKey(taken) {
   queue.taken = taken;
 }
 
+// A word that an input method (most phone keyboards) composes: typed on the game's line as it
+// grows, so that the player sees it, and put right with Backspace as it changes. Enter
+// while it is composed takes it as it stands; any key but the word's own ends it there, and
+// what the method commits after that is dropped, so that it never reaches the next screen.
+const composing = { typed: '', over: true };
+
+function typeComposed(text) {
+  if (composing.over) return;
+  const typed = [...composing.typed];
+  const next = [...text];
+  let same = 0;
+  while (same < typed.length && same < next.length && typed[same] === next[same]) same++;
+  for (let i = same; i < typed.length; i++) take(k_special.Backspace);
+  for (const ch of next.slice(same)) take(k_constants.typedKey + ch.codePointAt(0));
+  composing.typed = text;
+}
+
 export function pushKey(code) {
+  composing.over = true;
+  take(code);
+}
+
+function take(code) {
   if (queue.taken()) return;
   if (queue.waiter) {
     const wake = queue.waiter;
@@ -122,6 +144,12 @@ export function takeKeys() {
       return;
     }
     if (k_browser_keys.has(e.key)) return;
+    // Enter while a word is composed: the word as it stands on the line, then Enter.
+    if (e.isComposing && e.key === 'Enter' && !composing.over) {
+      e.preventDefault();
+      pushKey(k_special.Enter);
+      return;
+    }
     // Composed characters (dead keys, input methods) arrive as text input instead.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
@@ -145,15 +173,20 @@ export function takeKeys() {
   // Text that comes without a key of its own: a soft keyboard, an input method, a composed
   // letter, a paste.
   textKeys.addEventListener('input', (e) => {
-    // What an input method composes comes once, at the composition's end.
+    // What an input method composes comes by the composition's own events.
     if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.inputType === 'insertLineBreak') pushKey(k_special.Enter);
     else if (e.inputType === 'deleteContentBackward') pushKey(k_special.Backspace);
     else pushText(e.data || textKeys.value);
     textKeys.value = '';
   });
+  textKeys.addEventListener('compositionstart', () => {
+    Object.assign(composing, { typed: '', over: false });
+  });
+  textKeys.addEventListener('compositionupdate', (e) => typeComposed(e.data || ''));
   textKeys.addEventListener('compositionend', (e) => {
-    if (e.data) pushText(e.data);
+    typeComposed(e.data || '');
+    composing.over = true;
     textKeys.value = '';
   });
 
