@@ -431,18 +431,32 @@ test('a phone plays a whole game with taps and the soft keyboard, the field keep
   // Yleistieto, one player: the menu's digits and every Enter from the row of keys on the
   // page, the answers' letters as a soft keyboard brings them, one wrong answer corrected
   // with the row's Backspace.
-  const shots = headlessRun('{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
+  const shots = headlessRun('{SHOT menu}7{SHOT settings}e{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
   const player = await openPhone(server.url);
   const page = player.page;
+  // The page says what a tap does; the keys are a finger's size.
+  assert.ok(await page.locator('#touch-help').isVisible());
+  assert.ok(await page.locator('#help').isHidden());
+  const sizes = await page.locator('#softkeys button:visible').evaluateAll((keys) => keys.map((k) => [k.offsetWidth, k.offsetHeight]));
+  assert.ok(sizes.every(([w, h]) => w >= 44 && h >= 44), `keys of ${JSON.stringify(sizes)}`);
   await page.tap('#screen');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'a tap on the picture focuses the field');
   const softKey = async (label) => {
     const waits = await page.evaluate(() => kysymora.waits);
-    await page.locator('#softkeys button', { hasText: label }).first().tap();
+    await page.locator('#softkeys button').filter({ hasText: new RegExp(`^${label}$`) }).tap();
     await player.idle(waits);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `the field keeps the focus after ${label}`);
   };
   await player.compare(path.join(shots, 'menu.png'), 'menu');
+  // The settings question's yes and no are in the row while it asks.
+  const yesNo = page.locator('#softkeys button', { hasText: /^[ke]$/ });
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [true, true]);
+  await softKey('7');
+  await player.compare(path.join(shots, 'settings.png'), 'settings');
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [false, false]);
+  await softKey('e');
+  await player.compare(path.join(shots, 'menu.png'), 'menu again');
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [true, true]);
   await softKey('4');
   await player.compare(path.join(shots, 'players.png'), 'players');
   await softKey('1');
@@ -453,8 +467,10 @@ test('a phone plays a whole game with taps and the soft keyboard, the field keep
     await player.idle(waits);
     await softKey('⌫');
     await softKey('Enter');
-    await page.tap('#screen');  // "Näpäytä nappia.."
-    await player.idle();
+    // "Näpäytä nappia..": a tap on the picture goes on.
+    const feedback = await page.evaluate(() => kysymora.waits);
+    await page.tap('#screen');
+    await player.idle(feedback);
     if (i === 0) await player.compare(path.join(shots, 'a1.png'), 'a1');
   }
   await player.compare(path.join(shots, 'results.png'), 'results');
@@ -537,6 +553,13 @@ test('at every size the picture is a 4:3 box in the window that nothing covers, 
     // As large as the room beside the header allows: it fills the room's width or height.
     const room = await page.evaluate(() => { const m = document.querySelector('main'); return { w: m.clientWidth, h: m.clientHeight }; });
     assert.ok(Math.abs(p.w - room.w) < 1 || Math.abs(p.h - room.h) < 1, `${name}: the picture fills its room`);
+    // The header's texts readable, where the picture leaves it the room: a large screen's
+    // header neither small nor squeezed.
+    const header = await page.evaluate(() => {
+      const h = document.querySelector('header');
+      return { font: parseFloat(getComputedStyle(document.getElementById('help')).fontSize), w: h.getBoundingClientRect().width };
+    });
+    if (viewport.width >= 1920) assert.ok(header.font >= 18 && header.w >= viewport.width - p.w - 1, `${name}: header ${JSON.stringify(header)}`);
     await context.close();
   }
 });

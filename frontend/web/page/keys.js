@@ -2,9 +2,9 @@
 // typedKey + a typed character, which the program turns into its code page. The keys that
 // bring no text come by their names from the C++ key table (page_constants.js). Keys typed
 // ahead of the game wait here, also for the next program.
+import { on } from './events.js';
+import { arrange, say } from './layout.js';
 import { saveScreenshot } from './screen.js';
-import { arrange } from './layout.js';
-import { say } from './notes.js';
 
 const { tr, filled } = window.kysymoraMessages;
 const k_constants = window.kysymoraConstants;
@@ -96,11 +96,14 @@ export const keysSeen = {
 export const focusKeys = () => textKeys.focus({ preventScroll: true });
 
 // On a touch screen, a row of the keys that a soft keyboard lacks or hides.
+// The yes and no of a question that asks (k/e) show while the screen asks it.
+const k_asks_yes_or_no = /\(k\/e\)/i;
 const k_soft_keys = [
   { label: 'Enter', code: k_special.Enter },
   { label: '⌫', name: tr('Backspace'), code: k_special.Backspace },
   { label: 'Esc', code: k_special.Escape },
   ...'1234567890abc'.split('').map((ch) => ({ label: ch, text: ch })),
+  ...'ke'.split('').map((ch) => ({ label: ch, text: ch, when: k_asks_yes_or_no })),
 ];
 
 function makeSoftKeys() {
@@ -118,6 +121,15 @@ function makeSoftKeys() {
       else pushKey(key.code);
       focusKeys();
     });
+    if (key.when) {
+      button.hidden = true;
+      on('screen', ({ text }) => {
+        if (button.hidden === key.when.test(text)) {
+          button.hidden = !button.hidden;
+          arrange();
+        }
+      });
+    }
     row.append(button);
   }
   const touch = window.matchMedia('(pointer: coarse)');
@@ -193,7 +205,12 @@ export function takeKeys() {
   document.addEventListener('mousedown', (e) => {
     if (!e.target.closest('button, input, a')) e.preventDefault();
   });
-  main.addEventListener('pointerdown', focusKeys);
+  main.addEventListener('pointerdown', (e) => {
+    focusKeys();
+    // A tap on the picture where the game waits for any key ("Näpäytä nappia..") goes on as a
+    // key does; at a menu, a blank is a key the game passes over.
+    if (e.pointerType === 'touch' && e.isPrimary && queue.waiter && !queue.readingLine) pushText(' ');
+  });
   main.addEventListener('click', focusKeys);
   window.addEventListener('focus', focusKeys);
   document.getElementById('save').addEventListener('click', () => {
