@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/remote_protocol.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace ky {
 
@@ -35,7 +36,7 @@ class KeyRecord {
   void write(const std::string& text);
 
   std::mutex mutex_;
-  int fd_ = -1;
+  Fd fd_;
   std::string path_;
   // Shots wait for the next key that the program waits for: a headless run types an
   // {AHEAD} key only right after the key before it, so no shot may stand between them.

@@ -256,8 +256,10 @@ TEST(PackGame, CheckPackFindsAFileNameInThePacksFolder) {
   }
 }
 
-// A pool of sixty questions: each game shows ten drawn from it. --seed repeats a draw, another
-// seed draws others; the two-player game draws ten in the two-player wording.
+// A pool of sixty questions: each game shows ten drawn from it. --seed repeats the draws of a
+// whole run, another seed draws others, and each game of a run draws anew, also where the
+// two-player game's program and the main program are started again for the next game; the
+// two-player game draws ten in the two-player wording.
 TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   GameDir game;
   game.set_settings("PC", "OFF");
@@ -272,36 +274,56 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   EXPECT_EQ(checked.output, pool.string() +
                                 ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
                                 "questions, ten drawn at random for each game\n");
-  // The questions of a single-player game and of a two-player game, as they are shown.
-  const auto questions_of = [&](const std::string& seed) {
-    game.options = {"--pack", pool.string(), "--seed", seed};
-    std::string keys = "11";
-    for (int n = 1; n <= 10; ++n) keys += "{SHOT q" + std::to_string(n) + "}Vastaus\n ";
-    keys += "02{SHOT duel}";
-    EXPECT_EQ(game.play(keys), 3) << game.output();
-    std::vector<std::string> shown;
-    for (int n = 1; n <= 10; ++n) {
-      const auto q = game.shot("q" + std::to_string(n));
-      if (!q) return std::vector<std::string>{};
-      shown.push_back(q->row(6));
-    }
-    const auto duel = game.shot("duel");
-    if (duel) shown.push_back(duel->row(7));
-    return shown;
+  // In one run: two single-player games, two two-player games (the first question of each), and
+  // a single-player game again in the main program started anew, each question as it is shown.
+  struct Run {
+    std::vector<std::string> first_game, second_game, duels, third_game;
+    bool operator==(const Run&) const = default;
   };
-  const std::vector<std::string> first = questions_of("1");
-  ASSERT_EQ(first.size(), 11u);
-  for (std::size_t n = 0; n < 10; ++n) {
-    EXPECT_EQ(first[n].substr(0, 22), "              Kysymys ") << first[n];
-    EXPECT_EQ(std::count(first.begin(), first.begin() + 10, first[n]), 1) << first[n] << " shown twice";
+  const auto run_of = [&](const std::string& seed) {
+    game.options = {"--pack", pool.string(), "--seed", seed};
+    const auto game_keys = [](const std::string& name) {
+      std::string keys = "11";
+      for (int n = 1; n <= 10; ++n) keys += "{SHOT " + name + std::to_string(n) + "}Vastaus\n ";
+      return keys;
+    };
+    const std::string keys =
+        game_keys("a") + "0" + game_keys("b").substr(1) + "02{SHOT duel1}0\n1" + "12{SHOT duel2}0\n1" + game_keys("c");
+    EXPECT_EQ(game.play(keys), 3) << game.output();
+    Run run;
+    for (int n = 1; n <= 10; ++n) {
+      for (const auto& [name, shown] :
+           {std::pair{"a", &run.first_game}, std::pair{"b", &run.second_game}, std::pair{"c", &run.third_game}}) {
+        if (const auto q = game.shot(name + std::to_string(n))) shown->push_back(q->row(6));
+      }
+    }
+    for (const char* name : {"duel1", "duel2"}) {
+      if (const auto duel = game.shot(name)) run.duels.push_back(duel->row(7));
+    }
+    return run;
+  };
+  const Run first = run_of("1");
+  ASSERT_EQ(first.first_game.size(), 10u);
+  ASSERT_EQ(first.second_game.size(), 10u);
+  ASSERT_EQ(first.third_game.size(), 10u);
+  ASSERT_EQ(first.duels.size(), 2u);
+  for (const std::vector<std::string>* shown : {&first.first_game, &first.second_game, &first.third_game}) {
+    for (const std::string& q : *shown) {
+      EXPECT_EQ(q.substr(0, 22), "              Kysymys ") << q;
+      EXPECT_EQ(std::count(shown->begin(), shown->end(), q), 1) << q << " shown twice";
+    }
   }
-  EXPECT_EQ(first[10].substr(0, 34), "              Kaksinpelin kysymys ") << first[10];
-  EXPECT_EQ(questions_of("1"), first);
-  EXPECT_NE(questions_of("2"), first);
+  for (const std::string& q : first.duels) EXPECT_EQ(q.substr(0, 34), "              Kaksinpelin kysymys ") << q;
+  EXPECT_NE(first.second_game, first.first_game) << "the next game of the run draws anew";
+  EXPECT_NE(first.third_game, first.second_game) << "the main program started anew draws anew";
+  EXPECT_NE(first.duels[1], first.duels[0]) << "the next two-player game of the run draws anew";
+  EXPECT_EQ(run_of("1"), first);
+  EXPECT_NE(run_of("2"), first);
 }
 
 // An exported topic with one question edited: the two-player wording left from the old
-// question is a warning, and once rewritten as its comment says, the two-player game shows it.
+// question is a warning, and the two-player game shows the new question; once rewritten as
+// the warning says, the two-player game shows the rewritten wording.
 TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   GameDir game;
   game.set_settings("PC", "OFF");
@@ -316,23 +338,30 @@ TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   replace(
       "lines = [\"Mikä pankki syntyi silloin kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Leonia\", \"Merita\", "
       "\"Okobank\"]\nright_option = \"b\"",
-      "lines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Tukholma\", \"Oslo\", \"Kööpenhamina\"]\n"
-      "right_option = \"a\"");
+      "lines = [\"Missä kaupungissa syntyi pankki, kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Helsingissä\", "
+      "\"Tukholmassa\", \"Oslossa\"]\nright_option = \"a\"");
   const fs::path pack = game.temp().path() / "oma.toml";
   write_bytes(pack, text);
   const ProgramRun checked = launch({"--check-pack", pack.string()});
   EXPECT_EQ(checked.status, 0);
-  const std::size_t old_lines = text.find("lines = [\"Mikä pankki syntyi silloin, kun");
+  const std::size_t mark = text.find("written_for = ", text.find("[[questions]]  # 3"));
   const int line =
-      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(old_lines), '\n')) + 1;
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(mark), '\n')) + 1;
   EXPECT_EQ(checked.output.substr(0, checked.output.find('\n') + 1),
             pack.string() + ":" + std::to_string(line) +
-                ":9: warning: question 3, two-player wording: these lines share no word with the question's own "
-                "lines: in a two-player game they replace them, over this question's answers; write them for this "
-                "question, or leave them out\n");
+                ":15: warning: question 3, two-player wording: the question's lines or hint have changed since this "
+                "two-player wording was written for them, so a two-player game shows the question's own: write its "
+                "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n");
+  game.options = {"--pack", pack.string()};
+  // The players take turns: the third question is player 1's second.
+  ASSERT_EQ(game.play("42a a {SHOT edited}"), 3) << game.output();
+  const auto edited = game.shot("edited");
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->row(7), "              Missä kaupungissa syntyi pankki, kun KOP ja SYP yhdistyivät?");
 
+  replace(text.substr(mark, text.find('\n', mark) + 1 - mark), "");
   replace("lines = [\"Mikä pankki syntyi silloin, kun KOP ja SYP yhdistyivät?\"]",
-          "lines = [\"Mikä kaupunki on Ruotsin pääkaupunki?\"]");
+          "lines = [\"Missä kaupungissa pankki syntyi, kun KOP ja SYP yhdistyivät?\"]");
   write_bytes(pack, text);
   EXPECT_EQ(launch({"--check-pack", pack.string()}).output,
             pack.string() + ": a good pack: \"Yleistieto\" in the place of topic 4, Yleistieto\n");
@@ -341,8 +370,8 @@ TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   ASSERT_EQ(game.play("42a a {SHOT third}"), 3) << game.output();
   const auto third = game.shot("third");
   ASSERT_TRUE(third);
-  EXPECT_EQ(third->row(7), "              Mikä kaupunki on Ruotsin pääkaupunki?");
-  EXPECT_EQ(third->text(8, 15, 10), "a)Tukholma");
+  EXPECT_EQ(third->row(7), "              Missä kaupungissa pankki syntyi, kun KOP ja SYP yhdistyivät?");
+  EXPECT_EQ(third->text(8, 15, 10), "a)Helsingi");
 }
 
 TEST(PackGame, PacksThatCannotAllBePlayed) {

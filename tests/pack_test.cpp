@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.hpp"
 #include "pack/pack.hpp"
+#include "pack/wording.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 #include "tests/game_fixture.hpp"
@@ -237,6 +239,23 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
       {"a field of the whole pack written under a question", typed_pack() + "title_column = 20\n",
        "p.toml:45:1: question 10: there is no field \"title_column\" in a question; the fields of the whole pack "
        "stand before the first [[questions]]\n"},
+      // Escaped, a control character has no column of its own: the text's start is named.
+      {"escaped control characters in texts", "name = \"Ka\\u001Bx\"\ntitle = \"\\u0000\"\nhint = \"a\\tb\"\n",
+       "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
+       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"\n"
+       "p.toml:1:1: \"questions\" is missing: ten [[questions]], or up to 500 to draw ten from\n"
+       "p.toml:1:8: \"name\": the control character U+001B cannot stand in a screen text\n"
+       "p.toml:2:9: \"title\": the control character U+0000 cannot stand in a screen text\n"
+       "p.toml:3:1: there is no field \"hint\"\n"},
+      // A text of 1 MiB is shown by its start and its length.
+      {"a long name of an unknown field", typed_pack() + repeat("x", 5000) + " = 1\n",
+       "p.toml:45:1: question 10: there is no field \"" + repeat("x", 64) + "…\" (5000 characters in all)\n"},
+      {"a long text without its quotes", "name = " + repeat("sana ", 200) + "\n",
+       "p.toml:1:8: a text must stand between straight double quotes \": write \"" + repeat("sana ", 12) +
+           "sana… (999 characters in all)\"" + k_more},
+      {"a long field given twice", repeat("x", 1000) + " = 1\n" + repeat("x", 1000) + " = 2\n",
+       "p.toml:2:1004: the field \"" + repeat("x", 64) + "…\" is given a second time here: a field stands once "
+       "in the pack's head and once in each question, and each question starts with its own [[questions]]" + k_more},
   };
   for (const Case& c : cases) EXPECT_EQ(faults_of(c.pack), c.faults) << c.what << "\n" << c.pack;
 }
@@ -353,6 +372,32 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
        "p.toml:8:13: warning: question 1: \"accepted\" 1: \"talvisodassa\" is all in lower case, so a player who types "
        "\"Talvisodassa\" is refused; write \"Talvisodassa\", which accepts \"Talvisodassa\", \"talvisodassa\" and "
        "\"TALVISODASSA\"\n"},
+      // Of an answer of several words, the checker cannot know which take a capital: it says
+      // which could, and where a form with a capital on each word is refused.
+      {"a name of two words, all in lower case",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"pohjois-karjalassa\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"pohjois-karjalassa\" is all in lower case, so a player "
+       "who types a capital in it is refused; write it with the capitals it is spelt with (which of its words "
+       "\"pohjois\", \"karjalassa\" takes one, only you know): it then accepts that, all lower case and all upper "
+       "case\n"},
+      {"a name of two words with one capital",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"Pohjois-karjalassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti kallio\", "
+             "\"Kallio\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"Pohjois-karjalassa\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Pohjois-Karjalassa\" is refused; if that is right too, "
+       "add it to \"accepted\"\n"
+       "p.toml:12:13: warning: question 2: \"accepted\" 1: \"Kyösti kallio\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Kyösti Kallio\" is refused; if that is right too, add "
+       "it to \"accepted\"\n"},
+      {"names with a capital on each word, or the other form listed",
+       typed("[[questions]]\nlines = [\"Missä Brasilia on?\"]\naccepted = [\"Etelä-Amerikassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti Kallio\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka maalasi Auringonkukat?\"]\naccepted = [\"Vincent van Gogh\", "
+             "\"Vincent Van Gogh\"]\n"
+             "\n[[questions]]\nlines = [\"Mikä on Sri Lankan pääkaupunki?\"]\naccepted = [\"sri jayawardenepura\"]"
+             "\nexact_case = true\n"),
+       ""},
       {"the same answer twice, once in lower case",
        typed(
            "[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
@@ -390,6 +435,23 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
              "[questions.two_player]\nlines = [\"Missä maanosassa Kiina on?\"]\n"),
        "p.toml:10:9: warning: question 1, two-player wording: the same lines as the question's own; a two-player "
        "wording is needed only where it differs, so leave these lines out\n"},
+      // The mark of the wording a two-player wording was written for decides, not shared words.
+      {"two-player lines marked for another question",
+       typed("[[questions]]\nlines = [\"Kuka oli Suomen presidentti jatkosodan aikana?\"]\naccepted = [\"Ryti\"]\n"
+             "[questions.two_player]\nwritten_for = \"0f3c2a9e\"\n"
+             "lines = [\"Kuka oli Suomen presidentti talvisodan aikana?\"]\n"),
+       "p.toml:10:15: warning: question 1, two-player wording: the question's lines or hint have changed since this "
+       "two-player wording was written for them, so a two-player game shows the question's own: write its "
+       "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n"},
+      {"two-player lines marked for this question",
+       typed("[[questions]]\nlines = [\"Kuka oli Suomen presidentti jatkosodan aikana?\"]\naccepted = [\"Ryti\"]\n"
+             "[questions.two_player]\nwritten_for = \"" +
+             [] {
+               const std::string line = *cp437_from_utf8("Kuka oli Suomen presidentti jatkosodan aikana?");
+               return wording_mark({line}, std::nullopt);
+             }() +
+             "\"\nlines = [\"Kenet muistamme vuosilta 1941-1944?\"]\n"),
+       ""},
       // An edited question whose two-player wording was left from the question before.
       {"two-player lines left from another question",
        choice("[[questions]]\nlines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Oslo\", \"Tukholma\", "
@@ -415,10 +477,50 @@ TEST(Pack, PastedTextReadsAsTypedText) {
   const PackReading r = read_pack(pasted);
   ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
   EXPECT_EQ(utf8(r.pack->single.questions[0].lines[0]), "Missä maanosassa Kiina on?");
-  // The columns of later faults count the composed characters.
+  // The columns of later faults are the file's, as the editor counts them: the decomposed "ä"
+  // takes two.
   pasted.replace(pasted.find("Kiina"), 5, "€");
   EXPECT_EQ(faults_of(pasted),
-            "p.toml:7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+            "p.toml:7:29: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+  // "Kääntö" with each of its three letters decomposed.
+  EXPECT_EQ(faults_of(typed_pack("[[questions]]\nlines = [\"Ka\xCC\x88" "a\xCC\x88" "nto\xCC\x88 €?\"]\n"
+                                 "accepted = [\"A\"]\n")),
+            "p.toml:7:21: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+}
+
+// A text of 1 MiB may hold a fault in every character: a hundred are listed, each at its
+// column, and the last line says how many more there are from there on.
+TEST(Pack, AHundredFaultsAreListedAndTheRestCounted) {
+  const PackReading r =
+      read_pack(typed_pack("[[questions]]\nlines = [\"" + repeat("€", 500) + "\"]\naccepted = [\"A\"]\n"));
+  ASSERT_EQ(r.faults.size(), 101u);
+  EXPECT_EQ(r.faults[99].column, 11 + 99);
+  EXPECT_EQ(describe_faults("p.toml", {r.faults[100]}), "p.toml:7:111: 400 more faults from here on, not listed\n");
+}
+
+// Bringing a run of combining marks to NFC takes time that grows with its square (half a
+// million of them kept every program busy for minutes): more than 30 in a row are a fault at
+// the first of them, in a comment too, before anything is composed.
+TEST(Pack, ARunOfMoreThanThirtyCombiningMarksIsAFaultAtItsStart) {
+  const std::string acute = "\xCC\x81";
+  const std::string below = "\xCC\x96";
+  const PackReading thirty = read_pack(typed_pack() + "# A" + repeat(acute, 20) + repeat(below, 10) + "\n");
+  EXPECT_TRUE(thirty.pack) << describe_faults("p.toml", thirty.faults);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string faults;
+  };
+  const Case cases[] = {
+      {"31 in a comment", typed_pack() + "# A" + repeat(acute, 21) + repeat(below, 10) + "\n",
+       "p.toml:45:4: 31 combining marks (accents and the like) stand in a row here, where a letter carries a few; a "
+       "text may hold 30 in a row at most: remove them\n"},
+      {"half a million in a text, behind decomposed letters",
+       "name = \"a" + acute + "a" + acute + "b" + repeat(acute + below, 250000) + "\"\n",
+       "p.toml:1:14: 500000 combining marks (accents and the like) stand in a row here, where a letter carries a "
+       "few; a text may hold 30 in a row at most: remove them\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(faults_of(c.text), c.faults) << c.what;
 }
 
 // A pack of more than ten questions is a pool: each game draws ten of them, the same ten in
@@ -454,6 +556,13 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
   std::vector<std::string> sorted = first;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a question drawn twice";
+  // Every question comes up over enough games: one misses all 300 with a chance below e^-50.
+  std::set<std::string> seen;
+  for (int game = 0; game < 300; ++game) {
+    const std::vector<std::string> ten = drawn(eight);
+    seen.insert(ten.begin(), ten.end());
+  }
+  EXPECT_EQ(seen.size(), 60u) << "a question of the pool never drawn";
 
   const PackReading ten = read_pack(typed_pack());
   ASSERT_TRUE(ten.pack);
@@ -601,9 +710,30 @@ TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
   // Every field is named in the head's comments.
   for (const char* field :
        {"menu_key", "name", "title", "title_centre", "title_column", "kind", "[[questions]]", "lines", "hint",
-        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]"}) {
+        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]",
+        "written_for"}) {
     EXPECT_NE(text.find("\n# " + std::string(field) + " "), std::string::npos) << field;
   }
+  // A two-player wording carries the mark of the question it was written for: the question
+  // edited under it, however many words the two share, keeps its own wording in a two-player
+  // game, and the checker says so.
+  std::string edited = text;
+  const std::string f1 = "lines = [\"Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 1998?\"]";
+  ASSERT_NE(edited.find(f1), std::string::npos);
+  edited.replace(edited.find(f1), f1.size(), "lines = [\"Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 2000?\"]");
+  const PackReading e = read_pack(edited);
+  ASSERT_TRUE(e.pack) << describe_faults("p.toml", e.faults);
+  EXPECT_EQ(describe_warnings("p.toml", e.warnings),
+            "p.toml:84:15: warning: question 6, two-player wording: the question's lines or hint have changed since "
+            "this two-player wording was written for them, so a two-player game shows the question's own: write its "
+            "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n");
+  EXPECT_EQ(e.pack->duel.questions[5].lines, e.pack->single.questions[5].lines);
+  EXPECT_EQ(utf8(e.pack->duel.questions[5].lines[0]), "Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 2000?");
+  const PackReading unedited = read_pack(text);
+  ASSERT_TRUE(unedited.pack);
+  EXPECT_EQ(describe_warnings("p.toml", unedited.warnings), "");
+  EXPECT_EQ(utf8(unedited.pack->duel.questions[5].lines[0]), "Kuka voitti 1.Formula-1 maailmanmestaruutensa vuonna 1998?");
+
   // A title that stands off the game's centre is placed by its centre, so that a new title
   // of another length is centred there too.
   std::string computing = export_pack(3, bank_tietotekniikka(), duel_bank_tietotekniikka());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -284,9 +286,13 @@ TEST(SettingsFile, ASwappingPlayerNeverTurnsTheSuperusersSaveOntoAFileOfRoots) {
   ASSERT_GE(swapper, 0);
   if (swapper == 0) {
     if (::setgid(k_player) != 0 || ::setuid(k_player) != 0) ::_exit(1);
-    while (true) {
+    // Ended with the test whatever becomes of it (set after the change of user, which clears it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < give_up) {
       if (::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) ++*swaps;
     }
+    ::_exit(0);
   }
   while (swaps->load() == 0) {
     int status = 0;
@@ -294,7 +300,7 @@ TEST(SettingsFile, ASwappingPlayerNeverTurnsTheSuperusersSaveOntoAFileOfRoots) {
     std::this_thread::yield();
   }
 
-  constexpr int k_saves = 1000;
+  constexpr int k_saves = 5000;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   const std::string versions[2] = {settings_file_bytes("PC", "OFF"), settings_file_bytes("SB", "OFF")};
   int saves = 0;
@@ -320,7 +326,13 @@ TEST(SettingsFile, ASwappingPlayerNeverTurnsTheSuperusersSaveOntoAFileOfRoots) {
               swaps->load(), turned, saved);
   ::munmap(swaps, sizeof(std::atomic<long>));
   EXPECT_EQ(turned, 0);
-  EXPECT_GT(saved, 0) << "no save reached the player's folder";
+  // With the folder back in its place the save reaches it: the saves above were refused for the
+  // link, not for anything else.
+  if (fs::is_symlink(game)) {
+    ASSERT_EQ(::renameat2(AT_FDCWD, game.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+  }
+  EXPECT_EQ(replace_file_whole(game / "kyasetus.30", versions[0]), 0);
+  EXPECT_EQ(test::read_bytes(game / "kyasetus.30"), versions[0]);
   EXPECT_EQ(std::distance(fs::directory_iterator(roots), fs::directory_iterator()), 1) << "a file left in root's folder";
 }
 
