@@ -11,6 +11,7 @@ import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
+import { steadySeen } from './steady.js';
 import { storageNotes } from './storage.js';
 
 const { tr, filled } = window.kysymoraMessages;
@@ -49,6 +50,7 @@ window.kysymora = {
   // The 640x350 look the player sees now, as RGBA.
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
+  get steady() { return steadySeen.steady; },
   // The service worker has kept the whole site (or said how many files it could not keep); a
   // new version waits for the next load.
   get keptAll() { return updates !== null && updates.updatesSeen.missing === 0; },
