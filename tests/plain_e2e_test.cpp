@@ -121,6 +121,22 @@ TEST(PlainFrontEnd, ChosenByItselfWhereTERMIsDumbOrAScriptFeedsTheGame) {
   }
 }
 
+// The first program of a front end's game is started as the next ones are: a kysf30.exe link
+// of the game directory pointed at another program of that name starts the installed one.
+TEST(PlainFrontEnd, AProgramLinkPointedElsewhereStartsTheInstalledOne) {
+  GameDir game;
+  const fs::path planted = game.temp().path() / "elsewhere" / "kysf30.exe";
+  fs::create_directory(planted.parent_path());
+  write_bytes(planted, "#!/bin/sh\necho planted\n");
+  fs::permissions(planted, fs::perms::owner_all);
+  game.remove_file("kysf30.exe");
+  fs::create_symlink(planted, game.file("kysf30.exe"));
+  const PlainRun run =
+      run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)}, "0\n", k_plain_env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("Tänään on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
+}
+
 // A command that the game starts (kyplay after an answer) gets no share of the program's
 // socket to the front end, where it could speak for the program or, left running, keep the
 // game from ending; only a socket of its own for its log lines.
