@@ -314,10 +314,12 @@ std::optional<Installation> find_installation() {
   if (const fs::path programs = (here / KY_PROGRAMS_FROM_LAUNCHER).lexically_normal();
       fs::is_directory(programs, ec)) {
     const fs::path data = (here / KY_DATA_FROM_LAUNCHER).lexically_normal();
-    return Installation{programs, data, programs / "kysymora-frontend", programs / "kysymora-class", data / "web"};
+    return Installation{programs, data, programs / "kysymora-frontend", programs / "kysymora-class", data / "web",
+                        programs / "kysymora-share"};
   }
   if (fs::is_directory(here / "game", ec)) {
-    return Installation{here / "game", here / "game", here / "kysymora-frontend", here / "kysymora-class", here / "web/site"};
+    return Installation{here / "game", here / "game", here / "kysymora-frontend", here / "kysymora-class", here / "web/site",
+                        here / "kysymora-share"};
   }
   return std::nullopt;
 }

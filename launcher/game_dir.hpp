@@ -28,6 +28,7 @@ struct Installation {
   std::filesystem::path front_end;  // the front-end program kysymora-frontend
   std::filesystem::path class_server;  // kysymora-class
   std::filesystem::path web;           // the web folder the class server serves
+  std::filesystem::path share;         // kysymora-share, a pack's link and QR code
 };
 
 // Found from the launcher's own place: installed (PREFIX/bin/kysymora beside

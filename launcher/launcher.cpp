@@ -121,6 +121,20 @@ std::string mend_hint(const Options& o, const std::optional<ky::launcher::Instal
   fail(filled(tr("cannot start %s: %s"), argv.front(), std::strerror(err)));
 }
 
+// --share-pack: the link and its QR code come from kysymora-share, which links libqrencode.
+[[noreturn]] void share_pack(const Options& o, const std::optional<ky::launcher::Installation>& game,
+                             const ky::launcher::GameDirOf& game_dir) {
+  if (!game) fail(tr("cannot find the game's programs: reinstall the game"));
+  std::vector<std::string> argv = {game->share.string(), "--site", o.site};
+  if (!o.qr_png.empty()) argv.insert(argv.end(), {"--qr", o.qr_png});
+  if (const auto topic = o.topics.find(o.share_pack); topic != o.topics.end()) {
+    argv.insert(argv.end(), {"--topic", std::to_string(topic->second)});
+  }
+  argv.push_back(ky::launcher::found_pack(o.share_pack, game_dir).string());
+  const int err = ky::become_program(argv);
+  fail(filled(tr("cannot start %s: %s"), argv.front(), std::strerror(err)));
+}
+
 int run(int argc, char** argv) {
   Options o = ky::launcher::parse_options(argc, argv);
   std::error_code ec;
@@ -130,6 +144,7 @@ int run(int argc, char** argv) {
   if (!o.check_packs.empty()) return ky::launcher::check_packs(o.check_packs, o.topics, game_dir);
 
   const std::optional<ky::launcher::Installation> game = ky::launcher::find_installation();
+  if (!o.share_pack.empty()) share_pack(o, game, game_dir);
   if (o.class_server != Options::Class::none) {
     std::vector<int> topics;
     const std::vector<std::string> packs = ky::launcher::checked_packs(o.packs, o.topics, game_dir, topics);

@@ -107,6 +107,8 @@ const Topic& topic_of(int menu_key) { return *topic_of_menu_key(built_in_topics(
 
 }  // namespace
 
+fs::path found_pack(const std::string& file_or_name, const GameDirOf& game_dir) { return find_pack(file_or_name, game_dir); }
+
 int check_packs(const std::vector<std::string>& files_or_names, const PackTopics& topics, const GameDirOf& game_dir) {
   int status = 0;
   for (const std::string& file_or_name : files_or_names) {

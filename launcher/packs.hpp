@@ -16,6 +16,9 @@ using GameDirOf = std::function<std::filesystem::path()>;
 // The --topic of each pack that was given one, by the FILE or NAME as given.
 using PackTopics = std::map<std::string, int>;
 
+// A pack's file by its FILE or NAME, as --pack finds it.
+std::filesystem::path found_pack(const std::string& file_or_name, const GameDirOf& game_dir);
+
 // --check-pack, once or more: each pack's faults and warnings on standard output, or a line
 // that it is good. The exit status: 2 when a pack cannot be read at all (no such file), else
 // 1 when any pack has faults, else 0; warnings alone leave it 0.

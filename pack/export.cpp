@@ -7,6 +7,7 @@
 #include "console/cp437.hpp"
 #include "pack/formats.hpp"
 #include "pack/pack.hpp"
+#include "pack/wording.hpp"
 #include "quiz/question_layout.hpp"
 
 namespace ky {
@@ -77,6 +78,10 @@ constexpr std::string_view k_header =
     "#               three options without their letters (choice), at most 62 characters\n"
     "# right_option  oikean vaihtoehdon kirjain / the right option's letter: \"a\", \"b\" or \"c\"\n"
     "# [questions.two_player]  kaksinpelin lines, hint, shown_answer / the two-player game's\n"
+    "# written_for   kysymys, jolle kaksinpelin rivit kirjoitettiin: kun se muuttuu, kaksinpeli\n"
+    "#               näyttää sen omat rivit, kunnes kirjoitat uudet ja poistat tämän / the question\n"
+    "#               the two-player lines were written for: once it changes, the two-player game\n"
+    "#               shows its own until you write new ones and delete this\n"
     "#\n"
     "# Merkit koodisivulta 437: ä, ö, å, é ja ü käyvät, € ei. Jokainen teksti päättyy sarakkeeseen 78.\n"
     "# Characters of code page 437: ä, ö, å, é and ü, not €. Every text ends by column 78.\n";
@@ -145,6 +150,9 @@ std::string export_pack(const PackContents& pack) {
       if (q.shown_answer != q.accepted.front()) out += "shown_answer = " + toml_string(q.shown_answer) + "\n";
     }
     std::string differences;
+    if (two.lines != q.lines || two.hint != q.hint) {
+      differences += "written_for = \"" + wording_mark(q.lines, q.hint) + "\"\n";
+    }
     if (two.lines != q.lines) differences += "lines = " + toml_list(two.lines) + "\n";
     if (two.hint != q.hint) differences += "hint = " + toml_string(two.hint.value_or("")) + "\n";
     if (two.shown_answer != q.shown_answer) differences += "shown_answer = " + toml_string(two.shown_answer) + "\n";

@@ -84,6 +84,32 @@ std::optional<std::string> text_of(const WrittenValue& value) {
   return value.text;
 }
 
+// An answer's words, as blanks and hyphens part them ("Pohjois-Karjalassa", "Kyösti Kallio"):
+// how many, those that start with a letter that has a capital, and the answer with a capital
+// first in each.
+struct AnswerWords {
+  std::size_t pieces = 0;
+  std::vector<std::string> to_capitalise;
+  std::string capitals;
+};
+
+AnswerWords answer_words(std::string_view answer) {
+  AnswerWords out;
+  for (std::size_t start = 0; start < answer.size();) {
+    const std::size_t end = std::min(answer.find_first_of(" -", start), answer.size());
+    if (end > start) {
+      ++out.pieces;
+      const std::string first = upper_case(answer.substr(start, 1));
+      if (first != answer.substr(start, 1)) out.to_capitalise.emplace_back(answer.substr(start, end - start));
+      out.capitals += first;
+      out.capitals += answer.substr(start + 1, end - start - 1);
+    }
+    if (end < answer.size()) out.capitals += answer[end];
+    start = end + 1;
+  }
+  return out;
+}
+
 // Judges a pack's fields and builds its banks. Every check adds its fault and goes on, so
 // that one reading reports them all.
 class Checker {
@@ -456,15 +482,37 @@ class Checker {
         return;
       }
       const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
-      static constexpr std::array<std::string_view, 3> k_duel_fields = {"lines", "hint", "shown_answer"};
+      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer",
+                                                                         "written_for"};
       only_known(*t, k_duel_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const WrittenValue* shown = t->field("shown_answer")) read_shown_answer(*shown, duel_where, duel);
+      // The mark of the question's wording that this one was written for: a question edited
+      // since keeps its own wording in a two-player game too, so that no old question stands
+      // over new answers.
+      bool written_for_this = false;
+      if (const WrittenValue* written_for = t->field("written_for"); written_for != nullptr && !q.lines.empty()) {
+        const auto mark = text_of(*written_for);
+        if (!mark) {
+          fault(*written_for, duel_where + filled(tr("\"written_for\" must be a text in double quotes, not %s"),
+                                                  what_type(*written_for)));
+        } else if (*mark != wording_mark(q.lines, q.hint)) {
+          duel.lines = q.lines;
+          duel.hint = q.hint;
+          warn(*written_for,
+               duel_where + tr("the question's lines or hint have changed since this two-player wording was written "
+                               "for them, so a two-player game shows the question's own: write its \"lines\" and "
+                               "\"hint\" for the new question and delete \"written_for\", or delete them all"));
+          return;
+        } else {
+          written_for_this = true;
+        }
+      }
       if (const WrittenValue* lines = t->field("lines"); lines != nullptr && !q.lines.empty()) {
         if (duel.lines == q.lines) {
           warn(*lines, duel_where + tr("the same lines as the question's own; a two-player wording is needed only "
                                        "where it differs, so leave these lines out"));
-        } else if (!duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
+        } else if (!written_for_this && !duel.lines.empty() && !shares_a_word(duel.lines, q.lines)) {
           warn(*lines, duel_where + tr("these lines share no word with the question's own lines: in a two-player "
                                        "game they replace them, over this question's answers; write them for this "
                                        "question, or leave them out"));
@@ -527,11 +575,21 @@ class Checker {
     }
   }
 
-  // An answer written twice, and one all in lower case: the game accepts a written answer in
-  // all lower and all upper case too, so "Talvisodassa" accepts what a pupil types, with a
-  // capital first or without, where "talvisodassa" refuses the capital.
+  // An answer written twice, and one whose capitals a pupil is likely to type otherwise: the
+  // game accepts a written answer as written and in all lower and all upper case, so
+  // "Talvisodassa" accepts what a pupil types with a capital first or without, where
+  // "talvisodassa" refuses the capital. The advice gives a spelling only where it is certain:
+  // a one-word answer takes a capital first; of "pohjois-karjalassa" or "kyösti kallio" only
+  // the author knows which words take one.
   void warn_of_answers(const WrittenValue& nodes, const std::vector<std::string>& written, const std::string& where,
                        bool exact_case) {
+    std::vector<std::string> all;  // every form the answers accept
+    for (const std::string& w : written) {
+      for (std::string v : {w, lower_case(w), upper_case(w)}) {
+        all.push_back(std::move(v));
+        if (exact_case) break;
+      }
+    }
     std::vector<std::string> covered;
     for (std::size_t i = 0; i < written.size(); ++i) {
       const std::string& w = written[i];
@@ -548,13 +606,33 @@ class Checker {
       if (exact_case) continue;
       covered.push_back(lower_case(w));
       covered.push_back(upper_case(w));
-      const std::string capital = upper_case(w.substr(0, 1)) + w.substr(1);
-      if (w == lower_case(w) && capital != w && std::find(written.begin(), written.end(), capital) == written.end()) {
+      const AnswerWords words = answer_words(w);
+      if (words.capitals == w || std::find(all.begin(), all.end(), words.capitals) != all.end()) continue;
+      const std::string& capitals = words.capitals;
+      if (w == lower_case(w) && words.pieces == 1) {
         // TRANSLATORS: %1$s the answer as written, %2$s with a capital first, %3$s in capitals.
         warn(nodes.items[i], item + filled(tr("%1$s is all in lower case, so a player who types %2$s is refused; write "
                                               "%2$s, which accepts %2$s, %1$s and %3$s"),
-                                           in_quotes(utf8_from_cp437(w)), in_quotes(utf8_from_cp437(capital)),
+                                           in_quotes(utf8_from_cp437(w)), in_quotes(utf8_from_cp437(capitals)),
                                            in_quotes(utf8_from_cp437(upper_case(w)))));
+      } else if (w == lower_case(w)) {
+        std::string listing;
+        for (const std::string& word : words.to_capitalise) {
+          if (!listing.empty()) listing += ", ";
+          listing += in_quotes(utf8_from_cp437(word));
+        }
+        // TRANSLATORS: %1$s the answer as written, %2$s its words in quotes, joined by commas.
+        warn(nodes.items[i],
+             item + filled(tr("%1$s is all in lower case, so a player who types a capital in it is refused; write "
+                              "it with the capitals it is spelt with (which of its words %2$s takes one, only you "
+                              "know): it then accepts that, all lower case and all upper case"),
+                           in_quotes(utf8_from_cp437(w)), listing));
+      } else if (w != upper_case(w) && words.pieces > 1) {
+        // TRANSLATORS: %1$s the answer as written, %2$s with a capital on each of its words.
+        warn(nodes.items[i],
+             item + filled(tr("%1$s is accepted as written, in all lower case and in all upper case, so a player "
+                              "who types %2$s is refused; if that is right too, add it to \"accepted\""),
+                           in_quotes(utf8_from_cp437(w)), in_quotes(utf8_from_cp437(capitals))));
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "console/cp437.hpp"
@@ -70,6 +71,21 @@ bool shares_a_word(const std::vector<std::string_view>& a, const std::vector<std
   }
   // A wording with no word long enough to judge by is given the benefit of the doubt.
   return ours.empty() || theirs.empty();
+}
+
+std::string wording_mark(const std::vector<std::string_view>& lines, std::optional<std::string_view> hint) {
+  // FNV-1a: a mark to tell an edit from none, not to guard against anyone; "\n" parts the texts.
+  std::uint32_t h = 2166136261u;
+  const auto add = [&](std::string_view text) {
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h = (h ^ static_cast<unsigned char>('\n')) * 16777619u;
+  };
+  for (const std::string_view line : lines) add(line);
+  if (hint) add(*hint);
+  static constexpr char k_hex[] = "0123456789abcdef";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = k_hex[h & 15];
+  return out;
 }
 
 std::string typing_problem(std::string_view answer) {

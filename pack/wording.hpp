@@ -3,6 +3,7 @@
 // answer can be typed, whether the answer shown fits the accepted ones.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,11 @@ bool starts_as_a_question(std::string_view first);
 // its subject, where one left from an earlier question has another. The words that start
 // questions of any subject do not count.
 bool shares_a_word(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b);
+
+// A short mark of a question's own wording, its lines and hint in code page 437, eight hex
+// digits. An exported two-player wording carries the mark of the wording it was written for,
+// so that the reader sees when the question was changed under it.
+std::string wording_mark(const std::vector<std::string_view>& lines, std::optional<std::string_view> hint);
 
 // What keeps an answer from ever being typed as it stands, or nothing.
 std::string typing_problem(std::string_view answer);

@@ -301,7 +301,8 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
 }
 
 // An exported topic with one question edited: the two-player wording left from the old
-// question is a warning, and once rewritten as its comment says, the two-player game shows it.
+// question is a warning, and the two-player game shows the new question; once rewritten as
+// the warning says, the two-player game shows the rewritten wording.
 TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   GameDir game;
   game.set_settings("PC", "OFF");
@@ -316,23 +317,30 @@ TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   replace(
       "lines = [\"Mikä pankki syntyi silloin kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Leonia\", \"Merita\", "
       "\"Okobank\"]\nright_option = \"b\"",
-      "lines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Tukholma\", \"Oslo\", \"Kööpenhamina\"]\n"
-      "right_option = \"a\"");
+      "lines = [\"Missä kaupungissa syntyi pankki, kun KOP ja SYP yhdistyivät?\"]\noptions = [\"Helsingissä\", "
+      "\"Tukholmassa\", \"Oslossa\"]\nright_option = \"a\"");
   const fs::path pack = game.temp().path() / "oma.toml";
   write_bytes(pack, text);
   const ProgramRun checked = launch({"--check-pack", pack.string()});
   EXPECT_EQ(checked.status, 0);
-  const std::size_t old_lines = text.find("lines = [\"Mikä pankki syntyi silloin, kun");
+  const std::size_t mark = text.find("written_for = ", text.find("[[questions]]  # 3"));
   const int line =
-      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(old_lines), '\n')) + 1;
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(mark), '\n')) + 1;
   EXPECT_EQ(checked.output.substr(0, checked.output.find('\n') + 1),
             pack.string() + ":" + std::to_string(line) +
-                ":9: warning: question 3, two-player wording: these lines share no word with the question's own "
-                "lines: in a two-player game they replace them, over this question's answers; write them for this "
-                "question, or leave them out\n");
+                ":15: warning: question 3, two-player wording: the question's lines or hint have changed since this "
+                "two-player wording was written for them, so a two-player game shows the question's own: write its "
+                "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n");
+  game.options = {"--pack", pack.string()};
+  // The players take turns: the third question is player 1's second.
+  ASSERT_EQ(game.play("42a a {SHOT edited}"), 3) << game.output();
+  const auto edited = game.shot("edited");
+  ASSERT_TRUE(edited);
+  EXPECT_EQ(edited->row(7), "              Missä kaupungissa syntyi pankki, kun KOP ja SYP yhdistyivät?");
 
+  replace(text.substr(mark, text.find('\n', mark) + 1 - mark), "");
   replace("lines = [\"Mikä pankki syntyi silloin, kun KOP ja SYP yhdistyivät?\"]",
-          "lines = [\"Mikä kaupunki on Ruotsin pääkaupunki?\"]");
+          "lines = [\"Missä kaupungissa pankki syntyi, kun KOP ja SYP yhdistyivät?\"]");
   write_bytes(pack, text);
   EXPECT_EQ(launch({"--check-pack", pack.string()}).output,
             pack.string() + ": a good pack: \"Yleistieto\" in the place of topic 4, Yleistieto\n");
@@ -341,8 +349,8 @@ TEST(PackGame, AnEditedExportWarnsOfItsOldTwoPlayerWording) {
   ASSERT_EQ(game.play("42a a {SHOT third}"), 3) << game.output();
   const auto third = game.shot("third");
   ASSERT_TRUE(third);
-  EXPECT_EQ(third->row(7), "              Mikä kaupunki on Ruotsin pääkaupunki?");
-  EXPECT_EQ(third->text(8, 15, 10), "a)Tukholma");
+  EXPECT_EQ(third->row(7), "              Missä kaupungissa pankki syntyi, kun KOP ja SYP yhdistyivät?");
+  EXPECT_EQ(third->text(8, 15, 10), "a)Helsingi");
 }
 
 TEST(PackGame, PacksThatCannotAllBePlayed) {

@@ -11,6 +11,7 @@
 
 #include "console/cp437.hpp"
 #include "pack/pack.hpp"
+#include "pack/wording.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
 #include "tests/game_fixture.hpp"
@@ -353,6 +354,32 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
        "p.toml:8:13: warning: question 1: \"accepted\" 1: \"talvisodassa\" is all in lower case, so a player who types "
        "\"Talvisodassa\" is refused; write \"Talvisodassa\", which accepts \"Talvisodassa\", \"talvisodassa\" and "
        "\"TALVISODASSA\"\n"},
+      // Of an answer of several words, the checker cannot know which take a capital: it says
+      // which could, and where a form with a capital on each word is refused.
+      {"a name of two words, all in lower case",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"pohjois-karjalassa\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"pohjois-karjalassa\" is all in lower case, so a player "
+       "who types a capital in it is refused; write it with the capitals it is spelt with (which of its words "
+       "\"pohjois\", \"karjalassa\" takes one, only you know): it then accepts that, all lower case and all upper "
+       "case\n"},
+      {"a name of two words with one capital",
+       typed("[[questions]]\nlines = [\"Missä Joensuu on?\"]\naccepted = [\"Pohjois-karjalassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti kallio\", "
+             "\"Kallio\"]\n"),
+       "p.toml:8:13: warning: question 1: \"accepted\" 1: \"Pohjois-karjalassa\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Pohjois-Karjalassa\" is refused; if that is right too, "
+       "add it to \"accepted\"\n"
+       "p.toml:12:13: warning: question 2: \"accepted\" 1: \"Kyösti kallio\" is accepted as written, in all lower "
+       "case and in all upper case, so a player who types \"Kyösti Kallio\" is refused; if that is right too, add "
+       "it to \"accepted\"\n"},
+      {"names with a capital on each word, or the other form listed",
+       typed("[[questions]]\nlines = [\"Missä Brasilia on?\"]\naccepted = [\"Etelä-Amerikassa\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka oli presidentti 1937-1940?\"]\naccepted = [\"Kyösti Kallio\"]\n"
+             "\n[[questions]]\nlines = [\"Kuka maalasi Auringonkukat?\"]\naccepted = [\"Vincent van Gogh\", "
+             "\"Vincent Van Gogh\"]\n"
+             "\n[[questions]]\nlines = [\"Mikä on Sri Lankan pääkaupunki?\"]\naccepted = [\"sri jayawardenepura\"]"
+             "\nexact_case = true\n"),
+       ""},
       {"the same answer twice, once in lower case",
        typed(
            "[[questions]]\nlines = [\"Kuka oli Suomen 1. presidentti?\"]\naccepted = [\"Ståhlberg\", \"ståhlberg\"]\n"),
@@ -390,6 +417,23 @@ TEST(Pack, WarningsPointAtLikelySlipsAndLeaveThePackGood) {
              "[questions.two_player]\nlines = [\"Missä maanosassa Kiina on?\"]\n"),
        "p.toml:10:9: warning: question 1, two-player wording: the same lines as the question's own; a two-player "
        "wording is needed only where it differs, so leave these lines out\n"},
+      // The mark of the wording a two-player wording was written for decides, not shared words.
+      {"two-player lines marked for another question",
+       typed("[[questions]]\nlines = [\"Kuka oli Suomen presidentti jatkosodan aikana?\"]\naccepted = [\"Ryti\"]\n"
+             "[questions.two_player]\nwritten_for = \"0f3c2a9e\"\n"
+             "lines = [\"Kuka oli Suomen presidentti talvisodan aikana?\"]\n"),
+       "p.toml:10:15: warning: question 1, two-player wording: the question's lines or hint have changed since this "
+       "two-player wording was written for them, so a two-player game shows the question's own: write its "
+       "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n"},
+      {"two-player lines marked for this question",
+       typed("[[questions]]\nlines = [\"Kuka oli Suomen presidentti jatkosodan aikana?\"]\naccepted = [\"Ryti\"]\n"
+             "[questions.two_player]\nwritten_for = \"" +
+             [] {
+               const std::string line = *cp437_from_utf8("Kuka oli Suomen presidentti jatkosodan aikana?");
+               return wording_mark({line}, std::nullopt);
+             }() +
+             "\"\nlines = [\"Kenet muistamme vuosilta 1941-1944?\"]\n"),
+       ""},
       // An edited question whose two-player wording was left from the question before.
       {"two-player lines left from another question",
        choice("[[questions]]\nlines = [\"Mikä on Ruotsin pääkaupunki?\"]\noptions = [\"Oslo\", \"Tukholma\", "
@@ -601,9 +645,30 @@ TEST(Pack, ExportedTextIsWhatAnAuthorStartsFrom) {
   // Every field is named in the head's comments.
   for (const char* field :
        {"menu_key", "name", "title", "title_centre", "title_column", "kind", "[[questions]]", "lines", "hint",
-        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]"}) {
+        "accepted", "exact_case", "shown_answer", "options", "right_option", "[questions.two_player]",
+        "written_for"}) {
     EXPECT_NE(text.find("\n# " + std::string(field) + " "), std::string::npos) << field;
   }
+  // A two-player wording carries the mark of the question it was written for: the question
+  // edited under it, however many words the two share, keeps its own wording in a two-player
+  // game, and the checker says so.
+  std::string edited = text;
+  const std::string f1 = "lines = [\"Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 1998?\"]";
+  ASSERT_NE(edited.find(f1), std::string::npos);
+  edited.replace(edited.find(f1), f1.size(), "lines = [\"Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 2000?\"]");
+  const PackReading e = read_pack(edited);
+  ASSERT_TRUE(e.pack) << describe_faults("p.toml", e.faults);
+  EXPECT_EQ(describe_warnings("p.toml", e.warnings),
+            "p.toml:84:15: warning: question 6, two-player wording: the question's lines or hint have changed since "
+            "this two-player wording was written for them, so a two-player game shows the question's own: write its "
+            "\"lines\" and \"hint\" for the new question and delete \"written_for\", or delete them all\n");
+  EXPECT_EQ(e.pack->duel.questions[5].lines, e.pack->single.questions[5].lines);
+  EXPECT_EQ(utf8(e.pack->duel.questions[5].lines[0]), "Kuka voitti 1. Formula 1 -maailmanmestaruutensa vuonna 2000?");
+  const PackReading unedited = read_pack(text);
+  ASSERT_TRUE(unedited.pack);
+  EXPECT_EQ(describe_warnings("p.toml", unedited.warnings), "");
+  EXPECT_EQ(utf8(unedited.pack->duel.questions[5].lines[0]), "Kuka voitti 1.Formula-1 maailmanmestaruutensa vuonna 1998?");
+
   // A title that stands off the game's centre is placed by its centre, so that a new title
   // of another length is centred there too.
   std::string computing = export_pack(3, bank_tietotekniikka(), duel_bank_tietotekniikka());
