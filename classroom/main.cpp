@@ -114,6 +114,12 @@ Arguments arguments(int argc, char** argv) {
     }
   }
   if (a.dir.empty()) fail("kysymora-class needs --dir");
+  // civetweb takes what it can of any text (999.1.1.1 as 231.1.1.1): only an address written
+  // in full is let through. This civetweb is built without IPv6.
+  in_addr address{};
+  if (inet_pton(AF_INET, a.bind.c_str(), &address) != 1) {
+    fail(filled(tr("--bind wants an IPv4 address of this machine, such as 192.168.1.20 or 127.0.0.1, not %s"), a.bind));
+  }
   return a;
 }
 
@@ -142,6 +148,7 @@ int serve(const Arguments& a, Store& store) {
   try {
     server = std::make_unique<ClassServer>(store, the_class, options);
   } catch (const std::exception& e) {
+    if (!resumed) store.forget_class(the_class.id);
     fail(filled(tr("the class server cannot listen on %s port %d (%s); choose another with --port N"), a.bind, a.port,
                 std::string(e.what())));
   }

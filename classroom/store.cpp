@@ -136,6 +136,11 @@ void Store::end_class(std::int64_t class_id) {
   q.bind(1, class_id).row();
 }
 
+void Store::forget_class(std::int64_t class_id) {
+  Statement q(db_, "DELETE FROM classes WHERE id = ?");
+  q.bind(1, class_id).row();
+}
+
 std::int64_t Store::join(std::int64_t class_id, const std::string& token, const std::string& name) {
   Statement q(db_,
               "INSERT INTO pupils (class_id, token, name) VALUES (?, ?, ?) "

@@ -59,6 +59,8 @@ class Store {
   // the pages and the board already have), else a new one with a fresh code and secret.
   ClassRecord open_class();
   void end_class(std::int64_t class_id);
+  // Deletes a class with its pupils and answers: one that never opened its door.
+  void forget_class(std::int64_t class_id);
 
   // The pupil of this token in the class, made or renamed.
   std::int64_t join(std::int64_t class_id, const std::string& token, const std::string& name);

@@ -511,6 +511,33 @@ std::string after(const std::string& text, const std::string& marker, const std:
   return text.substr(start, text.find_first_of(until, start) - start);
 }
 
+TEST(ClassLauncher, RefusesAnAddressItCannotServeWithOneLine) {
+  if (!fs::exists(build_dir() / "web/site/index.html")) GTEST_SKIP() << "no web folder in this build";
+  TempDir tmp;
+  const int port = free_port();
+  RunningClass first(tmp.path() / "a", tmp.path() / "first.txt", port);
+  ASSERT_NE(first.lines().find("Ctrl+C"), std::string::npos);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--bind", "999.1.1.1"}, "--bind wants an IPv4 address"},
+      {{"--bind", "::1"}, "--bind wants an IPv4 address"},
+      {{"--bind", "127.0.0.1", "--port", std::to_string(port)}, "cannot listen on 127.0.0.1 port " + std::to_string(port)},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--class", "--dir", (tmp.path() / "b").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = launch(args);
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+  }
+  // The class that could not open is not left to be gone on with.
+  Store store(store_file(tmp.path() / "b"));
+  EXPECT_TRUE(store.classes().empty());
+}
+
 TEST(ClassLauncher, AClassKilledGoesOnWithEveryStoredAnswerAndCtrlCEndsIt) {
   if (!fs::exists(build_dir() / "web/site/index.html")) GTEST_SKIP() << "no web folder in this build";
   TempDir tmp;
