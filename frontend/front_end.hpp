@@ -111,6 +111,10 @@ class ProgramLink {
 // async-signal-safe.
 void install_end_handlers(void (*restore)());
 
+// For a signal handler: one byte into the write end of a pipe, which wakes the front end's
+// poll; errno is kept as the interrupted code had it. Async-signal-safe.
+void wake_through(int pipe_write_end);
+
 
 // How a front end's run ended.
 enum class RunEnd {

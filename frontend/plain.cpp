@@ -41,12 +41,7 @@ void no_restore() {}
 // SIGCONT (fg after Ctrl+Z) wakes the poll through this pipe: the screen is written again.
 int g_continued_pipe[2] = {-1, -1};
 
-void on_continued(int) {
-  const int saved_errno = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t n = ::write(g_continued_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
+void on_continued(int) { wake_through(g_continued_pipe[1]); }
 
 void watch_continue() {
   if (g_continued_pipe[0] >= 0 || ::pipe2(g_continued_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -266,4 +266,11 @@ SavedPicture ProgramLink::save_picture(const VideoMemory& vm, bool aspect) {
   return saved;
 }
 
+void wake_through(int pipe_write_end) {
+  const int saved_errno = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t n = ::write(pipe_write_end, &byte, 1);
+  errno = saved_errno;
+}
+
 }  // namespace ky

@@ -81,12 +81,7 @@ std::optional<std::vector<char32_t>> console_font_glyphs() {
   return glyphs;
 }
 
-void on_winch(int) {
-  const int saved_errno = errno;
-  const char b = 1;
-  [[maybe_unused]] const ssize_t n = ::write(g_winch_pipe[1], &b, 1);
-  errno = saved_errno;
-}
+void on_winch(int) { wake_through(g_winch_pipe[1]); }
 
 // Async-signal-safe: the modes the shell left the terminal in are kept for the restore.
 void take_terminal() {

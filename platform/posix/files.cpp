@@ -72,26 +72,35 @@ int create_file_whole(const std::filesystem::path& file, std::string_view bytes)
   return error;
 }
 
-std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error) {
-  // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come.
-  Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+namespace {
+
+// Why a file just opened is no regular file of this user's, or 0: the errno of an open or a
+// look that failed, ENODEV for anything but a regular file, EACCES for another user's.
+int own_file_fault(const Fd& fd) {
   struct stat st {};
-  int failure = 0;
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
-    failure = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    failure = ENODEV;
-  } else if (st.st_uid != ::geteuid()) {
-    failure = EACCES;
-  }
-  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), "a") : nullptr;
+  if (!fd.ok() || ::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return ENODEV;
+  if (st.st_uid != ::geteuid()) return EACCES;
+  return 0;
+}
+
+// The own file as a stream, or nothing with why.
+std::FILE* own_file_stream(Fd& fd, int failure, const char* mode, int* error) {
+  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), mode) : nullptr;
   if (f == nullptr) {
-    if (failure == 0) failure = errno;
-    if (error) *error = failure;
+    if (error) *error = failure == 0 ? errno : failure;
     return nullptr;
   }
   fd.release();  // the stream's now
   return f;
+}
+
+}  // namespace
+
+std::FILE* open_own_file_for_append(const std::filesystem::path& file, int* error) {
+  // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come.
+  Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+  return own_file_stream(fd, own_file_fault(fd), "a", error);
 }
 
 std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error) {
@@ -102,26 +111,14 @@ std::FILE* open_own_file_anew(const std::filesystem::path& file, int* error) {
     // Without O_NONBLOCK the open of a FIFO waits for a reader that may never come; without a
     // reader it is refused at once (ENXIO).
     fd.reset(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
-      failure = errno == ENXIO ? ENODEV : errno;
-    } else if (!S_ISREG(st.st_mode)) {
-      failure = ENODEV;
-    } else if (st.st_uid != ::geteuid()) {
-      failure = EACCES;
-    } else if (::ftruncate(fd.get(), 0) != 0 ||
-               ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+    failure = own_file_fault(fd);
+    if (failure == ENXIO) failure = ENODEV;
+    if (failure == 0 && (::ftruncate(fd.get(), 0) != 0 ||
+                         ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0)) {
       failure = errno;
     }
   }
-  std::FILE* f = failure == 0 ? ::fdopen(fd.get(), "w") : nullptr;
-  if (f == nullptr) {
-    if (failure == 0) failure = errno;
-    if (error) *error = failure;
-    return nullptr;
-  }
-  fd.release();  // the stream's now
-  return f;
+  return own_file_stream(fd, failure, "w", error);
 }
 
 }  // namespace ky
