@@ -270,6 +270,7 @@ void Console::replace_program(std::string_view file) {
   ProgramServices& services = program_services();
   Session next = services.session();
   device_.before_exec(next);
+  if (before_exec) before_exec(next);
   (void)services.replace_program(*path, next);
   // A program file that is there but cannot be started fails as a missing one does.
   fatal("File not found");

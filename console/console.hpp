@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ class Console {
   // Programs.
   void run_command(std::string_view command_line);
   [[noreturn]] void replace_program(std::string_view file);
+  // What this program hands the next one of its chain besides what its device hands on, as
+  // replace_program gives it the session: a seeded run's question draws go on from here.
+  std::function<void(Session& next)> before_exec;
   [[noreturn]] void end_program(int status);
   [[noreturn]] void fatal(std::string_view message);
 

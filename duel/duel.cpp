@@ -83,15 +83,16 @@ void run_duel_program(std::string_view program, const TopicBank& bank) {
   const std::vector<std::unique_ptr<Pack>> packs = read_session_packs(program, k_topics);
   const TopicBank* played = &bank;
   const std::vector<Pack*> places = packs_by_topic(k_topics, packs);
+  QuestionDraw draw = session_draw();
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (k_topics[i].program == program && places[i] != nullptr) {
-      QuestionDraw draw = session_draw();
       draw_questions(*places[i], draw);
       played = &places[i]->duel;
     }
   }
   auto device = open_device();
   Console con(*device, program);
+  con.before_exec = [&draw](Session& next) { hand_on_draw(draw, next); };
   DuelProgram p(con, *played);
   con.select_graphics();
   p.leave_hint = k_leave_hint;

@@ -116,6 +116,7 @@ void run_kysf30(SessionPacks take_packs) {
   MainProgram program(con);
   program.topics = topics;
   QuestionDraw draw = session_draw();
+  con.before_exec = [&draw](Session& next) { hand_on_draw(draw, next); };
   const std::vector<Pack*> places = packs_by_topic(built_in_topics(), packs);
   program.deal_questions = [&](const Topic& topic) {
     if (Pack* pack = places[static_cast<std::size_t>(&topic - program.topics.data())]) draw_questions(*pack, draw);

@@ -38,6 +38,11 @@ std::size_t QuestionDraw::below(std::size_t count) {
   return static_cast<std::size_t>(z % count);
 }
 
+void hand_on_draw(const QuestionDraw& draw, Session& next) {
+  // A seed travels as at most 19 digits, as --seed takes it.
+  if (next.seed) next.seed = draw.state() % 10'000'000'000'000'000'000u;
+}
+
 void draw_questions(Pack& pack, QuestionDraw& draw) {
   std::vector<std::size_t> order(pack.pool.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

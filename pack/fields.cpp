@@ -44,6 +44,9 @@ static_assert(k_most_questions == 500, "the faults say \"500\"");
 
 constexpr int k_title_centre_col = k_layout.title_centre_col;
 
+// The most faults, and warnings, that a reading lists one by one.
+constexpr std::size_t k_most_listed = 100;
+
 constexpr std::array<std::string_view, 7> k_pack_fields = {"menu_key",     "name", "title",    "title_column",
                                                            "title_centre", "kind", "questions"};
 
@@ -729,6 +732,21 @@ PackReading check_written_pack(const WrittenValue& root, const CleanText& text) 
   };
   std::stable_sort(out.faults.begin(), out.faults.end(), by_place);
   std::stable_sort(out.warnings.begin(), out.warnings.end(), by_place);
+  // A text of 1 MiB may hold a fault in every character: the list ends with how many more.
+  for (std::vector<PackFault>* list : {&out.faults, &out.warnings}) {
+    if (list->size() <= k_most_listed) continue;
+    const std::size_t more = list->size() - k_most_listed;
+    PackFault rest = (*list)[k_most_listed];
+    rest.message =
+        list == &out.faults
+            ? filled(tr_n("%zu more fault from here on, not listed", "%zu more faults from here on, not listed", more),
+                     more)
+            : filled(
+                  tr_n("%zu more warning from here on, not listed", "%zu more warnings from here on, not listed", more),
+                  more);
+    list->resize(k_most_listed);
+    list->push_back(std::move(rest));
+  }
   if (out.faults.empty()) out.pack = std::move(pack);
   return out;
 }

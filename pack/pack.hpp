@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/session.hpp"
 #include "quiz/question.hpp"
 #include "quiz/topics.hpp"
 
@@ -85,6 +86,8 @@ class QuestionDraw {
   explicit QuestionDraw(std::uint64_t seed) : state_(seed) {}
   // A number from 0 to below `count`.
   std::size_t below(std::size_t count);
+  // Where the draws have come to: a draw of this seed goes on with the same draws.
+  [[nodiscard]] std::uint64_t state() const { return state_; }
 
  private:
   std::uint64_t state_;
@@ -98,6 +101,10 @@ void draw_questions(Pack& pack, QuestionDraw& draw);
 // The draws of this run: by the session's seed (the launcher's --seed) when it has one, so
 // that key scripts and tests see the same questions every time, else by chance.
 QuestionDraw session_draw();
+// The session the next program of a seeded run's chain is handed carries the draws on from
+// where this program's came to (its seed is taken from the draw's state): each game of the
+// run draws anew, a two-player game's program too, and the whole run repeats with its seed.
+void hand_on_draw(const QuestionDraw& draw, Session& next);
 
 // Reads a pack from its text.
 PackReading read_pack(std::string_view utf8);

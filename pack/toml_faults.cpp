@@ -178,7 +178,7 @@ std::optional<std::string> our_words(std::string_view what, bool at_line_end) {
                                      : reason.substr(before.size(), reason.size() - before.size() - after.size());
     if (words.at == AtFault::non_ascii && (saw.empty() || static_cast<unsigned char>(saw[0]) < 0x80)) continue;
     if (words.at == AtFault::line_end && !at_line_end) continue;
-    return filled(tr(words.message), std::string(saw));
+    return filled(tr(words.message), shown_cut(saw));
   }
   return std::nullopt;
 }
@@ -240,7 +240,7 @@ PackFault toml_syntax_fault(std::string_view text, std::string_view what, Source
     advice = rest.find('"') != std::string_view::npos
                  ? tr("the text here has no opening quote: start it with a straight double quote \"")
                  : filled(tr("a text must stand between straight double quotes \": write \"%s\""),
-                          std::string(rest.substr(0, rest.find_last_not_of(" \t\r") + 1)));
+                          shown_cut(rest.substr(0, rest.find_last_not_of(" \t\r") + 1)));
   } else if ((says("closing ']'") && !says("saw comma")) || (says("parsing array") && says("end-of-file"))) {
     const std::size_t end =
         offset_of_line(text, static_cast<std::size_t>(line)) + static_cast<std::size_t>(std::max(0, column - 1));
@@ -253,9 +253,15 @@ PackFault toml_syntax_fault(std::string_view text, std::string_view what, Source
       advice = tr("the list that starts here has no closing ]: end it with ] behind its last text");
     }
   } else if (says("cannot redefine existing")) {
+    // toml++ cuts its words short where a long name fills them, and the closing quote with it.
     const std::size_t first = what.find('\'');
     const std::size_t last = what.rfind('\'');
-    const std::string key = first != last ? std::string(what.substr(first + 1, last - first - 1)) : std::string();
+    std::string key;
+    if (first != last) {
+      key = shown_cut(what.substr(first + 1, last - first - 1));
+    } else if (first != std::string_view::npos) {
+      key = shown_start(what.substr(first + 1));
+    }
     advice = filled(tr("the field \"%s\" is given a second time here: a field stands once in the pack's head and "
                        "once in each question, and each question starts with its own [[questions]]"),
                     key);

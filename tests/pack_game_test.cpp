@@ -256,8 +256,10 @@ TEST(PackGame, CheckPackFindsAFileNameInThePacksFolder) {
   }
 }
 
-// A pool of sixty questions: each game shows ten drawn from it. --seed repeats a draw, another
-// seed draws others; the two-player game draws ten in the two-player wording.
+// A pool of sixty questions: each game shows ten drawn from it. --seed repeats the draws of a
+// whole run, another seed draws others, and each game of a run draws anew, also where the
+// two-player game's program and the main program are started again for the next game; the
+// two-player game draws ten in the two-player wording.
 TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   GameDir game;
   game.set_settings("PC", "OFF");
@@ -272,32 +274,51 @@ TEST(PackGame, APoolPlaysTenDrawnQuestionsAndASeedRepeatsThem) {
   EXPECT_EQ(checked.output, pool.string() +
                                 ": a good pack: \"Sekalaiset\" in the place of topic 1, Maantieto; 60 "
                                 "questions, ten drawn at random for each game\n");
-  // The questions of a single-player game and of a two-player game, as they are shown.
-  const auto questions_of = [&](const std::string& seed) {
-    game.options = {"--pack", pool.string(), "--seed", seed};
-    std::string keys = "11";
-    for (int n = 1; n <= 10; ++n) keys += "{SHOT q" + std::to_string(n) + "}Vastaus\n ";
-    keys += "02{SHOT duel}";
-    EXPECT_EQ(game.play(keys), 3) << game.output();
-    std::vector<std::string> shown;
-    for (int n = 1; n <= 10; ++n) {
-      const auto q = game.shot("q" + std::to_string(n));
-      if (!q) return std::vector<std::string>{};
-      shown.push_back(q->row(6));
-    }
-    const auto duel = game.shot("duel");
-    if (duel) shown.push_back(duel->row(7));
-    return shown;
+  // In one run: two single-player games, two two-player games (the first question of each), and
+  // a single-player game again in the main program started anew, each question as it is shown.
+  struct Run {
+    std::vector<std::string> first_game, second_game, duels, third_game;
+    bool operator==(const Run&) const = default;
   };
-  const std::vector<std::string> first = questions_of("1");
-  ASSERT_EQ(first.size(), 11u);
-  for (std::size_t n = 0; n < 10; ++n) {
-    EXPECT_EQ(first[n].substr(0, 22), "              Kysymys ") << first[n];
-    EXPECT_EQ(std::count(first.begin(), first.begin() + 10, first[n]), 1) << first[n] << " shown twice";
+  const auto run_of = [&](const std::string& seed) {
+    game.options = {"--pack", pool.string(), "--seed", seed};
+    const auto game_keys = [](const std::string& name) {
+      std::string keys = "11";
+      for (int n = 1; n <= 10; ++n) keys += "{SHOT " + name + std::to_string(n) + "}Vastaus\n ";
+      return keys;
+    };
+    const std::string keys =
+        game_keys("a") + "0" + game_keys("b").substr(1) + "02{SHOT duel1}0\n1" + "12{SHOT duel2}0\n1" + game_keys("c");
+    EXPECT_EQ(game.play(keys), 3) << game.output();
+    Run run;
+    for (int n = 1; n <= 10; ++n) {
+      for (const auto& [name, shown] :
+           {std::pair{"a", &run.first_game}, std::pair{"b", &run.second_game}, std::pair{"c", &run.third_game}}) {
+        if (const auto q = game.shot(name + std::to_string(n))) shown->push_back(q->row(6));
+      }
+    }
+    for (const char* name : {"duel1", "duel2"}) {
+      if (const auto duel = game.shot(name)) run.duels.push_back(duel->row(7));
+    }
+    return run;
+  };
+  const Run first = run_of("1");
+  ASSERT_EQ(first.first_game.size(), 10u);
+  ASSERT_EQ(first.second_game.size(), 10u);
+  ASSERT_EQ(first.third_game.size(), 10u);
+  ASSERT_EQ(first.duels.size(), 2u);
+  for (const std::vector<std::string>* shown : {&first.first_game, &first.second_game, &first.third_game}) {
+    for (const std::string& q : *shown) {
+      EXPECT_EQ(q.substr(0, 22), "              Kysymys ") << q;
+      EXPECT_EQ(std::count(shown->begin(), shown->end(), q), 1) << q << " shown twice";
+    }
   }
-  EXPECT_EQ(first[10].substr(0, 34), "              Kaksinpelin kysymys ") << first[10];
-  EXPECT_EQ(questions_of("1"), first);
-  EXPECT_NE(questions_of("2"), first);
+  for (const std::string& q : first.duels) EXPECT_EQ(q.substr(0, 34), "              Kaksinpelin kysymys ") << q;
+  EXPECT_NE(first.second_game, first.first_game) << "the next game of the run draws anew";
+  EXPECT_NE(first.third_game, first.second_game) << "the main program started anew draws anew";
+  EXPECT_NE(first.duels[1], first.duels[0]) << "the next two-player game of the run draws anew";
+  EXPECT_EQ(run_of("1"), first);
+  EXPECT_NE(run_of("2"), first);
 }
 
 // An exported topic with one question edited: the two-player wording left from the old

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -238,6 +239,23 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
       {"a field of the whole pack written under a question", typed_pack() + "title_column = 20\n",
        "p.toml:45:1: question 10: there is no field \"title_column\" in a question; the fields of the whole pack "
        "stand before the first [[questions]]\n"},
+      // Escaped, a control character has no column of its own: the text's start is named.
+      {"escaped control characters in texts", "name = \"Ka\\u001Bx\"\ntitle = \"\\u0000\"\nhint = \"a\\tb\"\n",
+       "p.toml:1:1: \"menu_key\" is missing: the topic whose place the pack takes, 1-4\n"
+       "p.toml:1:1: \"kind\" is missing: \"typed\" or \"choice\"\n"
+       "p.toml:1:1: \"questions\" is missing: ten [[questions]], or up to 500 to draw ten from\n"
+       "p.toml:1:8: \"name\": the control character U+001B cannot stand in a screen text\n"
+       "p.toml:2:9: \"title\": the control character U+0000 cannot stand in a screen text\n"
+       "p.toml:3:1: there is no field \"hint\"\n"},
+      // A text of 1 MiB is shown by its start and its length.
+      {"a long name of an unknown field", typed_pack() + repeat("x", 5000) + " = 1\n",
+       "p.toml:45:1: question 10: there is no field \"" + repeat("x", 64) + "…\" (5000 characters in all)\n"},
+      {"a long text without its quotes", "name = " + repeat("sana ", 200) + "\n",
+       "p.toml:1:8: a text must stand between straight double quotes \": write \"" + repeat("sana ", 12) +
+           "sana… (999 characters in all)\"" + k_more},
+      {"a long field given twice", repeat("x", 1000) + " = 1\n" + repeat("x", 1000) + " = 2\n",
+       "p.toml:2:1004: the field \"" + repeat("x", 64) + "…\" is given a second time here: a field stands once "
+       "in the pack's head and once in each question, and each question starts with its own [[questions]]" + k_more},
   };
   for (const Case& c : cases) EXPECT_EQ(faults_of(c.pack), c.faults) << c.what << "\n" << c.pack;
 }
@@ -459,10 +477,50 @@ TEST(Pack, PastedTextReadsAsTypedText) {
   const PackReading r = read_pack(pasted);
   ASSERT_TRUE(r.pack) << describe_faults("p.toml", r.faults);
   EXPECT_EQ(utf8(r.pack->single.questions[0].lines[0]), "Missä maanosassa Kiina on?");
-  // The columns of later faults count the composed characters.
+  // The columns of later faults are the file's, as the editor counts them: the decomposed "ä"
+  // takes two.
   pasted.replace(pasted.find("Kiina"), 5, "€");
   EXPECT_EQ(faults_of(pasted),
-            "p.toml:7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+            "p.toml:7:29: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+  // "Kääntö" with each of its three letters decomposed.
+  EXPECT_EQ(faults_of(typed_pack("[[questions]]\nlines = [\"Ka\xCC\x88" "a\xCC\x88" "nto\xCC\x88 €?\"]\n"
+                                 "accepted = [\"A\"]\n")),
+            "p.toml:7:21: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n");
+}
+
+// A text of 1 MiB may hold a fault in every character: a hundred are listed, each at its
+// column, and the last line says how many more there are from there on.
+TEST(Pack, AHundredFaultsAreListedAndTheRestCounted) {
+  const PackReading r =
+      read_pack(typed_pack("[[questions]]\nlines = [\"" + repeat("€", 500) + "\"]\naccepted = [\"A\"]\n"));
+  ASSERT_EQ(r.faults.size(), 101u);
+  EXPECT_EQ(r.faults[99].column, 11 + 99);
+  EXPECT_EQ(describe_faults("p.toml", {r.faults[100]}), "p.toml:7:111: 400 more faults from here on, not listed\n");
+}
+
+// Bringing a run of combining marks to NFC takes time that grows with its square (half a
+// million of them kept every program busy for minutes): more than 30 in a row are a fault at
+// the first of them, in a comment too, before anything is composed.
+TEST(Pack, ARunOfMoreThanThirtyCombiningMarksIsAFaultAtItsStart) {
+  const std::string acute = "\xCC\x81";
+  const std::string below = "\xCC\x96";
+  const PackReading thirty = read_pack(typed_pack() + "# A" + repeat(acute, 20) + repeat(below, 10) + "\n");
+  EXPECT_TRUE(thirty.pack) << describe_faults("p.toml", thirty.faults);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string faults;
+  };
+  const Case cases[] = {
+      {"31 in a comment", typed_pack() + "# A" + repeat(acute, 21) + repeat(below, 10) + "\n",
+       "p.toml:45:4: 31 combining marks (accents and the like) stand in a row here, where a letter carries a few; a "
+       "text may hold 30 in a row at most: remove them\n"},
+      {"half a million in a text, behind decomposed letters",
+       "name = \"a" + acute + "a" + acute + "b" + repeat(acute + below, 250000) + "\"\n",
+       "p.toml:1:14: 500000 combining marks (accents and the like) stand in a row here, where a letter carries a "
+       "few; a text may hold 30 in a row at most: remove them\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(faults_of(c.text), c.faults) << c.what;
 }
 
 // A pack of more than ten questions is a pool: each game draws ten of them, the same ten in
@@ -498,6 +556,13 @@ TEST(Pack, APoolDrawsTenQuestionsAndASeedRepeatsTheDraws) {
   std::vector<std::string> sorted = first;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a question drawn twice";
+  // Every question comes up over enough games: one misses all 300 with a chance below e^-50.
+  std::set<std::string> seen;
+  for (int game = 0; game < 300; ++game) {
+    const std::vector<std::string> ten = drawn(eight);
+    seen.insert(ten.begin(), ten.end());
+  }
+  EXPECT_EQ(seen.size(), 60u) << "a question of the pool never drawn";
 
   const PackReading ten = read_pack(typed_pack());
   ASSERT_TRUE(ten.pack);

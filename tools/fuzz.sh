@@ -10,12 +10,16 @@ log="$build/logs/$name.log"
 # A fuzzer may have a dictionary of its language's words, fuzz/NAME.dict.
 dict=""
 [ -f "fuzz/$name.dict" ] && dict="-dict=fuzz/$name.dict"
-# The pack reader is fed texts up to the largest pack it reads, where its bounds lie.
+# The pack reader is fed texts up to the largest pack it reads, where its bounds lie. An input
+# that takes it longer than 6 s is a finding: the slowest good pack (1 MiB, 500 questions of
+# 100 answers each) takes 2.8 s in this build, while composing a run of 40,000 combining marks,
+# which the reader refuses unread, took 9 s without the sanitizers.
 max_len=""
-[ "$name" = pack ] && max_len="-max_len=1048576"
+timeout=10
+[ "$name" = pack ] && max_len="-max_len=1048576" timeout=6
 status=0
 # shellcheck disable=SC2086
-"$build/fuzz/fuzz_$name" $dict $max_len -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+"$build/fuzz/fuzz_$name" $dict $max_len -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$build/crashes/$name-" "$build/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
 stat() { sed -n "s/^stat::$1: *//p" "$log"; }
 inputs=$(ls "$build/corpus/$name" | wc -l)

@@ -1,7 +1,7 @@
 // The part of utf8proc that the pack reader uses, for the web build: there is no utf8proc for
 // WebAssembly in Debian, and the browser has Unicode's tables itself. A character is read as
 // utf8proc reads it (valid UTF-8 only: no overlong forms, no surrogates, nothing past
-// U+10FFFF), and NFC comes from String.prototype.normalize.
+// U+10FFFF), NFC comes from String.prototype.normalize and the marks from \p{M}.
 #pragma once
 
 #include <emscripten.h>
@@ -46,6 +46,28 @@ inline utf8proc_ssize_t utf8proc_iterate(const utf8proc_uint8_t* str, utf8proc_s
   if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return UTF8PROC_ERROR_INVALIDUTF8;
   *dst = static_cast<utf8proc_int32_t>(c);
   return n;
+}
+
+// The categories the pack reader asks about, those of the combining marks, by utf8proc's numbers:
+// every other character is told as CN here.
+enum utf8proc_category_t {
+  UTF8PROC_CATEGORY_CN = 0,
+  UTF8PROC_CATEGORY_MN = 6,
+  UTF8PROC_CATEGORY_MC = 7,
+  UTF8PROC_CATEGORY_ME = 8,
+};
+EM_JS(int, ky_mark_category, (int c), {
+  if (!globalThis.kyMarkCategories) {
+    // The backslash by its code: the macro hands its text on with escapes resolved once more.
+    const backslash = String.fromCharCode(92);
+    globalThis.kyMarkCategories = [[6, "Mn"], [7, "Mc"], [8, "Me"]].map(([n, name]) => [n, new RegExp(backslash + "p{" + name + "}", "u")]);
+  }
+  const s = String.fromCodePoint(c);
+  const found = globalThis.kyMarkCategories.find(([, pattern]) => pattern.test(s));
+  return found ? found[0] : 0;
+});
+inline utf8proc_category_t utf8proc_category(utf8proc_int32_t c) {
+  return static_cast<utf8proc_category_t>(ky_mark_category(c));
 }
 
 // The text in NFC: its length in bytes and a copy from malloc in *dstptr, which the caller
