@@ -306,7 +306,9 @@ PackReading read_csv(std::string_view bytes, const PackRule& rule) {
                            rule, {});
   const SourcePlace first = questions.empty() ? SourcePlace{1, 1} : questions.front().at;
   root.fields.push_back({"questions", first, detail::list_value(std::move(questions), first)});
-  PackReading r = detail::checked_with(root, clean, std::move(faults), std::move(warnings));
+  // The places are rows and cells, not the text's lines and columns: an empty CleanText keeps
+  // them as they are, where composing a letter would move a cell's column.
+  PackReading r = detail::checked_with(root, CleanText{}, std::move(faults), std::move(warnings));
   in_rows_and_columns(r.faults);
   in_rows_and_columns(r.warnings);
   return r;

@@ -17,7 +17,8 @@
 //      each at the place the tree gave, brought back to the place in the file as the editor
 //      shows it (CleanText::in_input).
 // A place is a line and a column counted from 1, as an editor shows them; a format of rows and
-// cells gives the row as the line and the cell's column as the column, and words them itself.
+// cells gives the row as the line and the cell's column as the column, words them itself, and
+// hands check_written_pack an empty CleanText, whose way back changes no place.
 #pragma once
 
 #include <cstdint>

@@ -246,6 +246,10 @@ TEST(CsvReader, ReadsSeparatorsQuotedCellsAndEncodingsAsSpreadsheetsSaveThem) {
 
 TEST(CsvReader, FaultsNameTheRowAndColumnAsTheSpreadsheetShowsThem) {
   const std::string rest = "Missä Kiina on?;Aasiassa;x";
+  // A cell's column is no column of the text: letters decomposed before it move nothing.
+  EXPECT_EQ(faults(read_csv(sheet("Kysymys;Vastaukset;Vihje", "Ka\xCC\x88" "a\xCC\x88nto\xCC\x88?;Kahvi;€", rest), {}),
+                   "s.csv"),
+            "s.csv: row 2, column C: question 1: \"hint\": \"€\" is not in the game's character set (code page 437)\n");
   EXPECT_EQ(faults(read_csv(sheet("Kysymys;Vastaukset;Muistiinpano", "Mikä on 0?;0;", rest), {}), "s.csv"),
             "s.csv: row 2, column B: question 1: \"accepted\" 1: \"0\" is how a player leaves the game, never an answer\n");
   EXPECT_TRUE(warnings(read_csv(sheet("Kysymys;Vastaukset;Muistiinpano", rest, rest), {}), "s.csv")
