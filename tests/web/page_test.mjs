@@ -831,7 +831,8 @@ test('the page leaves the browser its own keys, Tab reaches the buttons, and the
     document.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.kyCancelled.push(e.key); });
   });
   await page.keyboard.press('Shift+Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Shift+Tab reaches a button');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#tools') !== null), true,
+    "Shift+Tab reaches the page's tools");
   await page.evaluate(() => document.getElementById('keys').focus());
   for (const key of ['F3', 'F5', 'F6', 'Alt+ArrowLeft', 'Control+f']) await page.keyboard.press(key);
   assert.deepEqual(await page.evaluate(() => window.kyCancelled), []);
@@ -1043,6 +1044,8 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
   const waits = await page.evaluate(() => kysymora.waits);
   const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
   await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'steady');
+  await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'open-pack');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'save');
@@ -1097,6 +1100,39 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
   });
   for (const { el, ratio } of contrasts) assert.ok(ratio >= 4.5, `${el}: contrast ${ratio.toFixed(2)}:1`);
   await page.context().close();
+});
+
+test('steady: under reduced motion the cursor holds still and a banner blinks for five seconds at most; the switch is kept', async () => {
+  const context = await newContext({ reducedMotion: 'reduce' });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  const player = new Player(page);
+  await player.load(server.url);
+  assert.equal(await page.evaluate(() => kysymora.steady), true);
+  assert.equal(await page.isChecked('#steady'), true);
+  // Over three half-periods of the blink the picture draws no blink's part: nothing runs.
+  const halfPeriod = await page.evaluate(() => window.kysymoraConstants.blinkHalfPeriodMs);
+  const still = async () => {
+    const before = await page.evaluate(() => kysymora.drawCounts());
+    await page.waitForTimeout(3 * halfPeriod);
+    const after = await page.evaluate(() => kysymora.drawCounts());
+    return after.parts === before.parts && after.wholes === before.wholes;
+  };
+  await player.play('11', null);
+  assert.ok(await still(), 'the cursor blinks');
+  await player.play('x\n', null);
+  // The banner blinks at first, and holds within five seconds.
+  assert.equal(await still(), false, 'the banner does not blink at all');
+  let held = false;
+  for (let tries = 0; tries < 20 && !held; tries++) held = await still();
+  assert.ok(held, 'the banner blinks on');
+  // Switched off, the banner blinks again; the choice outlives the visit.
+  await page.uncheck('#steady');
+  assert.equal(await still(), false, 'off, the banner blinks');
+  await player.load(server.url);
+  assert.equal(await page.evaluate(() => kysymora.steady), false);
+  assert.equal(await page.isChecked('#steady'), false);
+  await context.close();
 });
 
 test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {

@@ -12,6 +12,7 @@ import { say } from './notes.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
+import { steadySeen } from './steady.js';
 import { storageNotes } from './storage.js';
 import { registerWorker, updatesSeen } from './updates.js';
 
@@ -44,6 +45,7 @@ window.kysymora = {
   // The 640x350 look the player sees now, as RGBA.
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
+  get steady() { return steadySeen.steady; },
   // The service worker has kept the whole site (or said how many files it could not keep); a
   // new version waits for the next load.
   get keptAll() { return updatesSeen.missing === 0; },
