@@ -22,7 +22,7 @@ play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-de
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium nodejs python3 zbar-tools"
+  emscripten node-terser chromium nodejs python3 zbar-tools"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
 # WebAssembly compiler, the browser the test drives with playwright-core, the little server;
 # zbar-tools reads the class server's QR code back.)

@@ -41,6 +41,10 @@ function(ky_program target)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sMALLOC=emmalloc
     --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
+  if(EXISTS /usr/share/nodejs/terser)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND env NODE_PATH=/usr/share/nodejs node ${KY_WEB_DIR}/minify.mjs $<TARGET_FILE:${target}> VERBATIM)
+  endif()
   add_dependencies(ky_site ${target})
 endfunction()
 
@@ -87,7 +91,7 @@ file(CONFIGURE OUTPUT ${KY_PAGE_PARTS}/shipped.js
 set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
-set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js updates.js
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js audio.js storage.js site_files.js updates.js
   packs.js loader.js events.js class.js steady.js)
 foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
