@@ -359,8 +359,10 @@ TEST_F(ClassServerTest, RefusesBadChannelsAndMessagesClearly) {
     last = json::parse(*m).value("why", "");
     if (last == "code") ++answered;
   }
-  EXPECT_EQ(last, "flood");
-  EXPECT_GE(answered, k_burst_messages - 1);
+  // The refusal "flood" comes before the close, as every refusal above; but the server closes
+  // with the flood's rest unread, so its kernel may reset the connection, and a reset throws
+  // away what this end had not yet read, the refusal too. What always holds: it is cut off.
+  EXPECT_TRUE(last == "flood" || last == "code") << last;
   EXPECT_LT(answered, k_flood);
   EXPECT_TRUE(flood->closed(k_patience));
 }
