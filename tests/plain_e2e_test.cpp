@@ -160,28 +160,22 @@ TEST(PlainFrontEnd, ACommandGetsNoShareOfTheProgramsSocket) {
 // an escape sequence piped in (a title, a colour) never reaches the terminal, and a flood of
 // NULs, as from /dev/zero, comes back as little more than line ends.
 TEST(PlainFrontEnd, TheEchoIsTheKeysOfTheLineAndNoMore) {
-  const std::vector<std::string> args = {"--plain", "--date", std::string(k_default_date), "--dir"};
-  {
-    GameDir game;
-    std::vector<std::string> with_dir = args;
-    with_dir.push_back(game.dir().string());
-    const PlainRun run =
-        run_plain(with_dir, "1\n1\n\x1b]0;title\x07\x1b[31mMontevideo\n\n" + std::string(1000, 'a') + "\n", k_plain_env);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.find_first_of(std::string("\x1b\a\0", 3)), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nVastaus: ]0;title[31mMontevideo\nVÄÄRIN\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nVastaus: " + std::string(255, 'a') + "\n"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find(std::string(256, 'a')), std::string::npos) << run.out;
-  }
-  {
-    GameDir game;
-    std::vector<std::string> with_dir = args;
-    with_dir.push_back(game.dir().string());
-    const PlainRun run = run_plain(with_dir, std::string(10'000'000, '\0') + "0\n", k_plain_env);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.out.size(), 64U * 1024) << "10 MB of NULs written back as " << run.out.size() << " bytes";
-    EXPECT_EQ(run.out.find('\0'), std::string::npos);
-  }
+  const auto play = [](const std::string& input) {
+    const GameDir game;
+    return run_plain({"--plain", "--date", std::string(k_default_date), "--dir", game.dir().string()}, input,
+                     k_plain_env);
+  };
+  const PlainRun run = play("1\n1\n\x1b]0;title\x07\x1b[31mMontevideo\n\n" + std::string(1000, 'a') + "\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find_first_of(std::string("\x1b\a\0", 3)), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nVastaus: ]0;title[31mMontevideo\nVÄÄRIN\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nVastaus: " + std::string(255, 'a') + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(std::string(256, 'a')), std::string::npos) << run.out;
+
+  const PlainRun flood = play(std::string(10'000'000, '\0') + "0\n");
+  EXPECT_EQ(flood.status, 0) << flood.err;
+  EXPECT_LT(flood.out.size(), 64U * 1024) << "10 MB of NULs written back as " << flood.out.size() << " bytes";
+  EXPECT_EQ(flood.out.find('\0'), std::string::npos);
 }
 
 // Plain cases, each an input and the stretch of its transcript that shows the point: a line
