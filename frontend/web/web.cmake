@@ -92,13 +92,25 @@ set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
 set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js audio.js storage.js site_files.js updates.js
-  packs.js loader.js events.js class.js steady.js)
+  packs.js loader.js events.js class.js steady.js share.js)
 foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The QR code library of the page's "Share the pack" (share.js): qrcode-generator from npm,
+# one MIT file without dependencies, which tools/build.sh installs into build/npm/. Without it
+# the page shows a shared pack's link alone.
+set(KY_QRCODE_MODULE ${KY_NATIVE_BUILD_DIR}/npm/node_modules/qrcode-generator/dist/qrcode.mjs)
+if(EXISTS ${KY_QRCODE_MODULE})
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/qrcode.mjs
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_QRCODE_MODULE} ${KY_SITE_DIR}/qrcode.mjs
+    DEPENDS ${KY_QRCODE_MODULE} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/qrcode.mjs)
+else()
+  message(STATUS "No qrcode-generator in build/npm (sh tools/build.sh web installs it): the page shares links without a QR code")
+endif()
 # The teacher's board of a class (kysymora --class), which the class server serves with its
 # secret alone.
 foreach(file index.html board.js board.css)

@@ -992,6 +992,44 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   }
 });
 
+test('a GIFT file opened plays in its topic\'s place; "Share the pack" gives its link and QR code, and the link, as the desktop\'s, plays it', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-gift-'));
+  const giftFile = path.join(work, 'laitteet.gift');
+  fs.writeFileSync(giftFile, spawnSync(launcher, ['--export-pack', '3', '--format', 'gift'], { encoding: 'utf8' }).stdout
+    .replace('$CATEGORY: Tietotekniikka', '$CATEGORY: Laitteet'));
+  const script = '{SHOT menu}3{SHOT players}1{SHOT q1}a{SHOT banner}';
+  const shots = headlessRun(script, 3, ['--pack', giftFile]);
+  let link;
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    assert.ok(await player.page.locator('#share-pack').isHidden());
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(giftFile);
+    await player.idle(waits);
+    await player.play(script, shots);
+    await player.page.locator('#share-pack').click();
+    const field = player.page.locator('#share .share-link');
+    await field.waitFor({ state: 'visible' });
+    link = await field.inputValue();
+    assert.ok(link.startsWith(`${server.url.split('?')[0]}#pack=`), link);
+    assert.ok(link.endsWith('&name=laitteet.gift'), link);
+    assert.ok(await player.page.locator('#share .share-qr').evaluate((c) => c.width > 100));
+    assert.match(await player.page.locator('#share').textContent(), /can read the pack's answers|voi lukea paketin vastaukset/);
+    await context.close();
+  }
+  const desktop = spawnSync(launcher, ['--share-pack', giftFile, '--site', server.url], { encoding: 'utf8' });
+  assert.equal(desktop.status, 0, desktop.stderr);
+  for (const address of [link, desktop.stdout.split('\n')[0]]) {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(address);
+    await player.play(script, shots);
+    await context.close();
+  }
+});
+
 test('two packs for one topic are refused as the launcher refuses them; a file opened takes its topic from the address for the visit', async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;

@@ -9,6 +9,7 @@ import { focusKeys, keysSeen, takeKeys } from './keys.js';
 import { followWindow, say } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
+import { offerShare, takeShare } from './share.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
 import { steadySeen } from './steady.js';
@@ -62,8 +63,10 @@ window.kysymora = {
 takeKeys();
 takeOpenedPacks(() => {
   restart();
+  offerShare();
   focusKeys();
 });
+takeShare();
 document.getElementById('reset').addEventListener('click', async () => {
   await resetSettings();
   focusKeys();
@@ -77,6 +80,7 @@ const first = packsAsked() ? 'kysf30_toml' : 'kysf30';
 loadScript(first).catch(() => {});
 loadBinary(first).catch(() => {});
 fetchShipped().then(fetchPacks).then((missing) => {
+  offerShare();
   if (missing.length === 0) {
     start('kysf30');
   } else {
