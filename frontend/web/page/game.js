@@ -6,8 +6,8 @@
 import { playWav, startAudio, tone } from './audio.js';
 import { emit, on } from './events.js';
 import { beforeEachKey, forgetWaiter, pollKey, waitKey } from './keys.js';
+import { offer, say, showFaults } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
-import { offer, say, showFaults } from './notes.js';
 import { handedPacks, handOnPack, handOnPacks, mainModule, packsFor, packsNamed } from './packs.js';
 import { present, sayScreen } from './screen.js';
 import { gameFiles, k_programs, shippedFile } from './site_files.js';
