@@ -927,7 +927,7 @@ test('the page plays under a strict Content-Security-Policy', async () => {
   await context.close();
 });
 
-test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with faults is listed, not played", async () => {
+test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with warnings is listed and played, one with faults listed, not played", async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
   // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
@@ -970,6 +970,31 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     const waits = await player.page.evaluate(() => kysymora.waits);
     await player.page.locator('#pack-file').setInputFiles(goodFile);
     await player.idle(waits);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // With a warning (the two-player wording the question's own): listed as the desktop's
+  // checker lists it, and the pack plays.
+  {
+    const warned = good.replace('lines = ["Kaksin: Uruguayn pääkaupunki?"]', 'lines = ["Mikä on Uruguayn pääkaupunki?"]');
+    const warnedFile = path.join(work, 'varoitus.toml');
+    fs.writeFileSync(warnedFile, warned);
+    const checked = spawnSync(launcher, ['--check-pack', warnedFile],
+      { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
+    assert.equal(checked.status, 0, checked.stderr);
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(warnedFile);
+    await player.idle(waits);
+    const listed = player.page.locator('#faults');
+    await listed.waitFor({ state: 'visible' });
+    // Its warnings, as the launcher says them when a game starts with the pack (the checker's
+    // last line, that the pack is good, is the checker's own).
+    const warnings = checked.stdout.trim().split('\n').filter((l) => l.includes(': varoitus: '));
+    assert.equal(warnings.length, 1);
+    assert.deepEqual((await listed.textContent()).trim().split('\n'), warnings.map((l) => l.replaceAll(warnedFile, 'varoitus.toml')));
     await player.play(script, shots);
     await context.close();
   }

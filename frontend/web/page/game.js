@@ -40,6 +40,10 @@ const k_judged = new Map([['OIKEIN', true], ['VÄÄRIN', false]]);
 const page = {
   pollKey,
   waitKey: (readingLine) => waitKey(readingLine, () => {
+    // What the pack reader said of packs it let play: their warnings, listed as the desktop's
+    // checker lists them.
+    if (state.moduleName === 'kysf30_toml' && !state.listed && state.errors !== '') showFaults(packsNamed(state.errors));
+    state.listed = true;
     if (state.firstWait !== null) return;
     state.firstWait = performance.now();
     for (const listener of state.menuShown.splice(0)) listener();
@@ -135,6 +139,7 @@ export async function start(name) {
   forgetWaiter();
   state.module = null;
   state.errors = '';
+  state.listed = false;
   let factory;
   let binary;
   try {
