@@ -131,17 +131,15 @@ TEST(ClassProtocol, RefusesEachBadMessageByName) {
       {R"({"t":"join","code":"K7QR","name":"   ","pupil":"p"})", Refusal::name},
       {R"({"t":"join","code":"K7QR","name":")" + std::string(k_max_name_chars + 1, 'a') + R"(","pupil":"p"})",
        Refusal::name},
-      {json::parse(ok_answer).erase("id") == 1 ? "" : "", Refusal::not_json},
   };
   for (const auto& c : cases) {
-    if (c.message.empty()) continue;
     const auto read = read_pupil_message(c.message);
     ASSERT_TRUE(std::holds_alternative<Refusal>(read)) << c.message.substr(0, 80);
     EXPECT_EQ(std::get<Refusal>(read), c.why) << c.message.substr(0, 80);
   }
   // Each field of an answer out of its bounds.
   const std::pair<const char*, json> bad_fields[] = {
-      {"id", "a b"},  {"id", ""},       {"number", 0},        {"number", 11},  {"number", "3"},
+      {"id", nullptr}, {"id", "a b"},  {"id", ""},       {"number", 0},        {"number", 11},  {"number", "3"},
       {"player", 3},  {"ms", -1},       {"right", 1},         {"given", 5},    {"question", ""},
       {"topic", std::string(k_max_topic + 1, 'x')}, {"given", std::string(k_max_given + 1, 'x')},
   };
