@@ -94,6 +94,10 @@ case "$what" in
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
       -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=ON "-DKY_MAINTAINER=$maintainer" \
       "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
+    # The page's QR code library beside the packaged web folder, where npm is at hand.
+    if command -v npm >/dev/null 2>&1 && [ ! -f build-deb/npm/node_modules/qrcode-generator/dist/qrcode.mjs ]; then
+      npm install --prefix build-deb/npm --no-audit --no-fund --silent qrcode-generator@2.0.4 || true
+    fi
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb
     (cd build-deb && cpack -G DEB >/dev/null)
