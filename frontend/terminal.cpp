@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -335,6 +336,13 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   // row where it is blank (as every screen of the game leaves it). A terminal with none of
   // these (80x24 showing 24 rows) hears of it after the game, with the log lines.
   void show_note(const std::string& text, bool saved) {
+    // Told at once where there is no row for it, so that a game ended with the next key
+    // still tells it.
+    const int shown = rows_shown();
+    if (note_row_for((rows_ - shown) / 2, shown).first == 0) {
+      log_line_once("kysymora: " + text);
+      return;
+    }
     note_ = text;
     note_until_ = std::chrono::steady_clock::now() + (saved ? std::chrono::seconds(2) : std::chrono::seconds(6));
     note_drawn_ = false;
@@ -357,20 +365,21 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     dirty_ = true;
   }
 
+  // The terminal's row for the note (from 1; 0: none) and whether it is the screen's own.
+  [[nodiscard]] std::pair<int, bool> note_row_for(int top, int shown) const {
+    if (top + shown < rows_) return {top + shown + 1, false};
+    if (top > 0) return {top, false};
+    if (shown == k_rows && screen_ != nullptr && last_row_blank(cells_, *screen_)) return {top + k_rows, true};
+    return {0, false};
+  }
+
   // The escape sequences that draw the note, once; empty when it is drawn or there is none.
   std::string note_sequence(int top, int left, int shown) {
     if (note_.empty() || note_drawn_) return {};
     note_drawn_ = true;
-    note_over_screen_ = false;
-    if (top + shown < rows_) {
-      note_row_ = top + shown + 1;
-    } else if (top > 0) {
-      note_row_ = top;
-    } else if (shown == k_rows && screen_ != nullptr && last_row_blank(cells_, *screen_)) {
-      note_row_ = top + k_rows;
-      note_over_screen_ = true;
-    } else {
-      note_row_ = 0;
+    std::tie(note_row_, note_over_screen_) = note_row_for(top, shown);
+    if (note_row_ == 0) {
+      // The terminal shrank meanwhile.
       log_line_once("kysymora: " + note_);
       return {};
     }

@@ -428,7 +428,13 @@ TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
     EXPECT_TRUE(menu_shown()) << pane_text();
     send({"C-c"});
     expect_ended_and_restored(130);
-    EXPECT_EQ(pane_text().find("kysymora: saved kysymora-") != std::string::npos, c.note_row == 0) << pane_text();
+    // What the game writes after it may reach the pane a moment after the game has ended.
+    const auto told_after = [&] { return pane_text().find("kysymora: saved kysymora-") != std::string::npos; };
+    if (c.note_row == 0) {
+      EXPECT_TRUE(eventually(told_after)) << pane_text();
+    } else {
+      EXPECT_FALSE(told_after()) << pane_text();
+    }
     new_server();
   }
 }

@@ -3,8 +3,7 @@
 // in the live region. Its blink runs on the clock from the page's start, as the window's does
 // from its own.
 import { emit } from './events.js';
-import { onArranged } from './layout.js';
-import { say } from './notes.js';
+import { onArranged, say } from './layout.js';
 import { steadyFrame } from './steady.js';
 
 const { tr } = window.kysymoraMessages;
