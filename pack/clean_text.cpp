@@ -211,7 +211,7 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
                                             std::vector<PackFault>& faults) {
   const std::string_view utf8 = text.text;
   std::string out;
-  bool good = true;
+  std::size_t bad = 0;
   std::size_t index = 0;
   for (std::size_t i = 0; i < utf8.size(); ++index) {
     const std::size_t start = i;
@@ -224,6 +224,11 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
     // A character's own column where the text gives one, else the text's start.
     SourcePlace at = text.at;
     if (text.first_column != 0) at.column = text.first_column + static_cast<int>(index);
+    // Beyond the faults a reading lists, this text's are only counted: they need no words.
+    if (bad++ >= k_most_listed) {
+      faults.push_back({at.line, at.column, {}});
+      continue;
+    }
     const std::string quoted = in_quotes(utf8.substr(start, i - start));
     std::string message;
     if (c == '\t' || c == '\n' || c == '\r') {
@@ -240,9 +245,8 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
       message = filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what), quoted);
     }
     faults.push_back({at.line, at.column, std::move(message)});
-    good = false;
   }
-  if (!good) return std::nullopt;
+  if (bad != 0) return std::nullopt;
   return out;
 }
 
