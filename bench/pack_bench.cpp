@@ -4,6 +4,7 @@
 // of the most questions a pack may hold, with Finnish letters, so that the NFC pass runs.
 #include <benchmark/benchmark.h>
 
+#include "pack/formats.hpp"
 #include "pack/pack.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
@@ -40,5 +41,21 @@ void BM_CheckPoolOf500(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CheckPoolOf500)->Unit(benchmark::kMillisecond);
+
+// The same pool as a teacher's Moodle export and spreadsheet hold it: GIFT with its comment
+// lines and a CSV of 500 rows, read and checked as --check-pack reads them.
+void BM_ReadFormat(benchmark::State& state, ky::PackFormat format) {
+  const ky::PackReading pool = ky::read_pack(pool_pack());
+  std::vector<std::string> lost;
+  const std::string text = ky::write_pack_as(format, ky::contents_of(*pool.pack), lost);
+  const std::string name = "pool." + std::string(ky::format_name(format));
+  for (auto _ : state) {
+    ky::PackReading r = ky::read_pack_as(name, text);
+    benchmark::DoNotOptimize(r.pack.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(BM_ReadFormat, Gift500, ky::PackFormat::gift)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadFormat, Csv500, ky::PackFormat::csv)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,7 +23,10 @@ const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
 const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
 const named = [...html.matchAll(/<(?:script src|link rel="(?:stylesheet|modulepreload)" href)="([^"]+)"/g)].map((m) => m[1]);
 const page = ['index.html', ...new Set(named)].filter((f) => fs.existsSync(path.join(siteDir, f)));
-const shipped = JSON.parse(/= (\{.*\});/.exec(fs.readFileSync(path.join(siteDir, 'shipped.js'), 'utf8'))[1]);
+// The shipped files as the page knows them (site.js; shipped.js in earlier builds).
+const shippedIn = ['site.js', 'shipped.js'].map((f) => path.join(siteDir, f)).filter((f) => fs.existsSync(f))
+  .map((f) => /kysymoraShipped = (\{.*\});/.exec(fs.readFileSync(f, 'utf8'))).find((m) => m);
+const shipped = JSON.parse(shippedIn[1]);
 const data = shipped.files.map((f) => f.name);
 const first = [...page, 'kysf30.js', 'kysf30.wasm', ...data];
 const sum = (files) => files.reduce((n, f) => n + gzipped(f), 0);

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utf8proc.h>
 
 namespace ky::classroom {
 
 namespace {
 
 using nlohmann::json;
-
-// The next code point of valid UTF-8 (nlohmann's parser has refused any other), and its length.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-  char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
-  for (int k = 1; k < length && i + static_cast<std::size_t>(k) < s.size(); ++k) {
-    c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-  }
-  i += static_cast<std::size_t>(length);
-  return c;
-}
 
 bool shown_as_code(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
@@ -63,7 +52,12 @@ std::optional<std::string> shown_name(std::string_view utf8) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
-    const char32_t c = next_code_point(utf8, i);
+    utf8proc_int32_t code_point = 0;
+    const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
+                                                     static_cast<utf8proc_ssize_t>(utf8.size() - i), &code_point);
+    if (length <= 0) return std::nullopt;  // not UTF-8 (the channel's JSON reader refuses it first)
+    i += static_cast<std::size_t>(length);
+    const auto c = static_cast<char32_t>(code_point);
     if (++count > k_max_name_chars) return std::nullopt;
     if (shown_as_code(c)) {
       char code[12];

@@ -282,12 +282,30 @@ ClassServer::State& state_of(const mg_connection* conn) {
   return *static_cast<ClassServer::State*>(mg_get_user_data(mg_get_context(conn)));
 }
 
-int on_request(mg_connection* conn) { return state_of(conn).request(conn); }
+// Nothing may leave a civetweb callback by an exception: a database that fails (a disk gone)
+// is told as a refusal, and the server goes on.
+int on_request(mg_connection* conn) {
+  try {
+    return state_of(conn).request(conn);
+  } catch (const std::exception&) {
+    return refuse(conn, 500, "The class's database cannot be read now.");
+  }
+}
 int on_pupil_connect(const mg_connection* conn, void*) { return state_of(conn).connect(conn, false); }
 int on_board_connect(const mg_connection* conn, void*) { return state_of(conn).connect(conn, true); }
-void on_ready(mg_connection* conn, void*) { state_of(conn).ready(conn); }
+void on_ready(mg_connection* conn, void*) {
+  try {
+    state_of(conn).ready(conn);
+  } catch (const std::exception&) {
+    // The board shows nothing until it is loaded again.
+  }
+}
 int on_data(mg_connection* conn, int bits, char* data, std::size_t size, void*) {
-  return state_of(conn).data(conn, bits, data, size);
+  try {
+    return state_of(conn).data(conn, bits, data, size);
+  } catch (const std::exception&) {
+    return 0;  // the page keeps its answers and sends them again on a new connection
+  }
 }
 void on_close(const mg_connection* conn, void*) { state_of(conn).close(conn); }
 // The server's own lines stay out of the teacher's terminal.

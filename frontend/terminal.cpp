@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "console/keys.hpp"
 #include "frontend/front_end.hpp"
 #include "frontend/log_lines.hpp"
+#include "frontend/steady.hpp"
 #include "frontend/speaker.hpp"
 #include "frontend/terminal_keys.hpp"
 #include "frontend/terminal_screen.hpp"
@@ -58,12 +60,18 @@ int g_winch_pipe[2] = {-1, -1};
 // Set when the terminal was taken again after a suspend: the shell had it at its own size, so a
 // terminal too small for the screen is asked to grow once more.
 volatile sig_atomic_t g_taken_again = 0;
+// --steady: the terminal's cursor is asked not to blink (DECSCUSR 2, a steady block) while the
+// game has the terminal, and for the terminal's own look (0) when it gives it back.
+volatile sig_atomic_t g_steady_cursor = 0;
+constexpr std::string_view k_steady_cursor = "\x1b[2 q";
+constexpr std::string_view k_own_cursor = "\x1b[0 q";
 
 // Async-signal-safe: writes and tcsetattr only.
 void restore_terminal() {
   if (g_terminal_taken == 0) return;
   g_terminal_taken = 0;
   write_all(STDOUT_FILENO, k_leave_screen);
+  if (g_steady_cursor != 0) write_all(STDOUT_FILENO, k_own_cursor);
   if (g_size_back_length > 0) write_all(STDOUT_FILENO, std::string_view(g_size_back, static_cast<std::size_t>(g_size_back_length)));
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_termios);
 }
@@ -90,6 +98,7 @@ void take_terminal() {
   g_terminal_taken = 1;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &g_raw_termios);
   write_all(STDOUT_FILENO, k_enter_screen);
+  if (g_steady_cursor != 0) write_all(STDOUT_FILENO, k_steady_cursor);
 }
 
 void on_cont(int) {
@@ -136,7 +145,8 @@ void install_suspend_handlers() {
 
 class TerminalFrontEnd final : public FrontEnd, ProgramSink {
  public:
-  explicit TerminalFrontEnd(const FrontEndOptions& options) : painter_(TermColours::sixteen), bell_(options.bell) {}
+  explicit TerminalFrontEnd(const FrontEndOptions& options)
+      : painter_(TermColours::sixteen), bell_(options.bell), blink_(options.steady) {}
   ~TerminalFrontEnd() override {
     restore_terminal();
     if (saved_stderr_.ok()) ::dup2(saved_stderr_.get(), STDERR_FILENO);
@@ -171,6 +181,10 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       return filled(tr("cannot use the terminal: %s"), std::strerror(errno));
     }
     write_all(STDOUT_FILENO, k_enter_screen);
+    if (blink_.steady()) {
+      g_steady_cursor = 1;
+      write_all(STDOUT_FILENO, k_steady_cursor);
+    }
     // Nothing but the game may write on the screen now; what the front end itself has to say
     // at the end goes to the saved stream once the terminal is back.
     if (::isatty(STDERR_FILENO) != 0) {
@@ -198,6 +212,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
       const auto now = std::chrono::steady_clock::now();
       auto wake = decoder_.pending() ? esc_deadline : std::chrono::steady_clock::time_point::max();
       if (note_until_) wake = std::min(wake, *note_until_);
+      if (const auto blink_ends = blink_.ends(now)) wake = std::min(wake, *blink_ends);
       if (wake != std::chrono::steady_clock::time_point::max()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
         timeout_ms = static_cast<int>(std::max<long long>(0, left.count() + 1));
@@ -234,6 +249,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
         decoder_.flush(keys);
       }
       if (note_until_ && std::chrono::steady_clock::now() >= *note_until_) drop_note();
+      hold_blink();
       for (const Key key : keys) {
         if (key == Key::of(k_ctrl_c)) return RunEnd::interrupted;
         // Raw mode takes Ctrl+Z as a key; it suspends the game as the shell's Ctrl+Z would.
@@ -277,7 +293,18 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   void show(const VideoMemory& screen) override {
     screen_ = &screen;
     cells_ = term_cells(screen);
+    blink_.screen(std::any_of(cells_.begin(), cells_.end(), [](const TermCell& c) { return c.blink; }),
+                  std::chrono::steady_clock::now());
+    hold_blink();
     dirty_ = true;
+  }
+  // Steady, once blinking text has blinked its while: shown, without the blink.
+  void hold_blink() {
+    if (blink_.text_blinks(std::chrono::steady_clock::now())) return;
+    for (TermCell& c : cells_) {
+      if (c.blink) dirty_ = true;
+      c.blink = false;
+    }
   }
   void ring_bell() override {
     if (bell_) write_all(STDOUT_FILENO, "\a");
@@ -309,6 +336,13 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   // row where it is blank (as every screen of the game leaves it). A terminal with none of
   // these (80x24 showing 24 rows) hears of it after the game, with the log lines.
   void show_note(const std::string& text, bool saved) {
+    // Told at once where there is no row for it, so that a game ended with the next key
+    // still tells it.
+    const int shown = rows_shown();
+    if (note_row_for((rows_ - shown) / 2, shown).first == 0) {
+      log_line_once("kysymora: " + text);
+      return;
+    }
     note_ = text;
     note_until_ = std::chrono::steady_clock::now() + (saved ? std::chrono::seconds(2) : std::chrono::seconds(6));
     note_drawn_ = false;
@@ -331,20 +365,21 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
     dirty_ = true;
   }
 
+  // The terminal's row for the note (from 1; 0: none) and whether it is the screen's own.
+  [[nodiscard]] std::pair<int, bool> note_row_for(int top, int shown) const {
+    if (top + shown < rows_) return {top + shown + 1, false};
+    if (top > 0) return {top, false};
+    if (shown == k_rows && screen_ != nullptr && last_row_blank(cells_, *screen_)) return {top + k_rows, true};
+    return {0, false};
+  }
+
   // The escape sequences that draw the note, once; empty when it is drawn or there is none.
   std::string note_sequence(int top, int left, int shown) {
     if (note_.empty() || note_drawn_) return {};
     note_drawn_ = true;
-    note_over_screen_ = false;
-    if (top + shown < rows_) {
-      note_row_ = top + shown + 1;
-    } else if (top > 0) {
-      note_row_ = top;
-    } else if (shown == k_rows && screen_ != nullptr && last_row_blank(cells_, *screen_)) {
-      note_row_ = top + k_rows;
-      note_over_screen_ = true;
-    } else {
-      note_row_ = 0;
+    std::tie(note_row_, note_over_screen_) = note_row_for(top, shown);
+    if (note_row_ == 0) {
+      // The terminal shrank meanwhile.
       log_line_once("kysymora: " + note_);
       return {};
     }
@@ -426,6 +461,7 @@ class TerminalFrontEnd final : public FrontEnd, ProgramSink {
   bool told_too_small_ = false;
   Fd saved_stderr_;
   bool bell_;
+  SteadyBlink blink_;
   // Keys typed while the terminal is too small, which wait for it to fit, as many as wait for a
   // busy program.
   std::vector<Key> held_;

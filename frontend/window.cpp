@@ -27,6 +27,7 @@
 #include "frontend/front_end.hpp"
 #include "frontend/icon.hpp"
 #include "frontend/speaker.hpp"
+#include "frontend/steady.hpp"
 #include "frontend/window_layout.hpp"
 #include "frontend/x11_frame.hpp"
 #include "i18n/messages.hpp"
@@ -122,6 +123,13 @@ std::string init_video() {
   return filled(tr("cannot open a window: %s"), why);
 }
 
+// Which of the blinking things show: in the blink's shown half both, and steady, each once it
+// no longer blinks.
+struct Blink {
+  bool text = true;
+  bool cursor = true;
+};
+
 class WindowFrontEnd final : public FrontEnd, ProgramSink {
  public:
   WindowFrontEnd() = default;
@@ -146,6 +154,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
 
     integer_scale_ = options.integer_scale;
     aspect_ = !options.no_aspect;
+    blink_ = SteadyBlink(options.steady);
     const Size picture = picture_size(aspect_);
     SDL_Rect bounds{};
     const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
@@ -242,14 +251,16 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   RunEnd loop(ProgramLink& program) {
     using Clock = std::chrono::steady_clock;
     const auto epoch = Clock::now();
-    bool blink_visible = true;
     // The pointer is hidden once it rests: from the start, and after every move.
     auto pointer_deadline = epoch + k_pointer_rest;
     bool pointer_shown = true;
     while (true) {
       const auto now = Clock::now();
       auto wake = Clock::time_point::max();
-      if (blinking_ || shown_.cursor_shown) wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
+      const bool text_blinks = blinking_ && blink_.text_blinks(now);
+      if (text_blinks || (shown_.cursor_shown && blink_.cursor_blinks()))
+        wake = epoch + ((now - epoch) / k_blink_half_period + 1) * k_blink_half_period;
+      if (const auto blink_ends = blink_.ends(now); blink_ends && blinking_) wake = std::min(wake, *blink_ends);
       if (pointer_shown) wake = std::min(wake, pointer_deadline);
       if (title_until_) wake = std::min(wake, *title_until_);
       if (note_until_) wake = std::min(wake, *note_until_);
@@ -274,6 +285,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
             shown_ = arrived_;
           }
           blinking_ = has_blinking_text(shown_);
+          blink_.screen(blinking_, Clock::now());
           redraw = true;
         } else if (ev.type == SDL_WINDOWEVENT) {
           redraw = true;
@@ -302,9 +314,10 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
         pointer_shown = false;
       }
       const bool visible = ((after - epoch) / k_blink_half_period) % 2 == 0;
-      if ((blinking_ || shown_.cursor_shown) && visible != blink_visible) redraw = true;
-      blink_visible = visible;
-      if (redraw) draw(blink_visible);
+      const Blink blink{!blink_.text_blinks(after) || visible, !blink_.cursor_blinks() || visible};
+      if ((blinking_ && blink.text != last_blink_.text) || (shown_.cursor_shown && blink.cursor != last_blink_.cursor))
+        redraw = true;
+      if (redraw) draw(blink);
     }
   }
 
@@ -371,7 +384,7 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     }
     SDL_UpdateTexture(note_, nullptr, pixels.data(), note_size_.w * static_cast<int>(sizeof(Uint32)));
     note_until_ = until;
-    draw(last_blink_visible_);
+    draw(last_blink_);
   }
 
   void drop_note() {
@@ -389,11 +402,10 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
     SDL_RenderCopy(renderer_, note_, &src, &dest);
   }
 
-  // blink_visible: the blink's shown half, in which blinking text and the cursor show.
-  void draw(bool blink_visible = true) {
-    last_blink_visible_ = blink_visible;
-    render_indices(shown_, indices_.data(), blink_visible);
-    if (blink_visible) draw_cursor(shown_, indices_.data());
+  void draw(Blink blink = {}) {
+    last_blink_ = blink;
+    render_indices(shown_, indices_.data(), blink.text);
+    if (blink.cursor) draw_cursor(shown_, indices_.data());
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -463,7 +475,8 @@ class WindowFrontEnd final : public FrontEnd, ProgramSink {
   SDL_Texture* note_ = nullptr;  // F12's note, while it shows
   Size note_size_;
   std::optional<std::chrono::steady_clock::time_point> note_until_;
-  bool last_blink_visible_ = true;
+  Blink last_blink_;
+  SteadyBlink blink_;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
 #include "platform/posix/launcher.hpp"
+#include "platform/posix/process.hpp"
 
 namespace fs = std::filesystem;
 using ky::launcher::fail;
@@ -253,7 +254,9 @@ int run(int argc, char** argv) {
   // reads them from the environment (a player's own choice stays).
   ky::set_environment_default("SDL_VIDEO_X11_WMCLASS", "kysymora");
   ky::set_environment_default("SDL_VIDEO_WAYLAND_WMCLASS", "kysymora");
-  const int err = ky::become_program({game->front_end.string(), program->string()});
+  // The first program as the next ones are started: from this installation where the game
+  // directory's file is a link into one.
+  const int err = ky::become_program({game->front_end.string(), ky::own_program(*program, session).string()});
   fail(filled(tr("cannot start %s: %s"), game->front_end.string(), std::strerror(err)));
 }
 

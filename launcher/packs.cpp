@@ -28,8 +28,9 @@ const TopicBank& (*const k_duel_banks[])() = {
 #undef KY_TOPIC
 };
 
-// A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
-// first, then NAME there; anything else, and a name not found there, is the file named.
+// A name with neither a path nor a pack's ending finds NAME.toml in packs/ of the game
+// directory first, then NAME.gift, .csv, .aiken, .txt and NAME there; anything else, and a
+// name not found there, is the file named.
 // The folders a pack's name is looked up in: the player's own packs/ of the game directory,
 // then the machine's shared ones, where a teacher puts packs for every user of a shared
 // desktop: kysymora/packs in each of the desktop's data folders ($XDG_DATA_DIRS, else
@@ -55,11 +56,16 @@ fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
   if (file_or_name.find('/') != std::string::npos) return given;
-  if (file_or_name.ends_with(".toml") && fs::exists(fs::symlink_status(given, ec))) return given;
+  // The endings of the formats a pack may be written in (pack/formats.hpp), TOML's first.
+  static constexpr std::string_view k_endings[] = {".toml", ".gift", ".csv", ".aiken", ".txt"};
+  const bool has_ending = std::any_of(std::begin(k_endings), std::end(k_endings),
+                                      [&](std::string_view e) { return file_or_name.ends_with(e); });
+  if (has_ending && fs::exists(fs::symlink_status(given, ec))) return given;
   for (const fs::path& packs : pack_folders(game_dir)) {
-    for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
-      if (fs::exists(candidate, ec)) return candidate;
+    for (const std::string_view ending : k_endings) {
+      if (const fs::path candidate = packs / (file_or_name + std::string(ending)); fs::exists(candidate, ec)) return candidate;
     }
+    if (fs::exists(packs / file_or_name, ec)) return packs / file_or_name;
   }
   return given;
 }

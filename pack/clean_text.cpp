@@ -255,7 +255,9 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
     const std::string quoted = in_quotes(utf8.substr(start, i - start));
     std::string message;
     if (c == '\t' || c == '\n' || c == '\r') {
-      message = filled(tr("%s: a tab or line break cannot stand in a screen text"), std::string(what));
+      message = filled(tr("%s: a tab or line break cannot stand in a screen text: write blanks for a tab, and "
+                          "start a new text of the list for a new line"),
+                       std::string(what));
     } else if (c < 0x20) {
       // Written as an escape such as \u001B: the character itself is no place to point at.
       message =
@@ -263,6 +265,17 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
     } else if (c == U'\u201C' || c == U'\u201D' || c == U'\u201E') {
       message = filled(tr("%s: %s is a typographic quote, which the game's character set (code page 437) lacks: "
                           "write a straight one, \\\" inside a text"),
+                       std::string(what), quoted);
+    } else if (c == U'\u2018' || c == U'\u2019') {
+      message = filled(tr("%s: %s is a typographic apostrophe, which the game's character set (code page 437) "
+                          "lacks: write a straight one, '"),
+                       std::string(what), quoted);
+    } else if (c == U'\u2026') {
+      message = filled(tr("%s: %s, an ellipsis of one character, is not in the game's character set (code page "
+                          "437): write three full stops, ..."),
+                       std::string(what), quoted);
+    } else if (c == U'\u2013' || c == U'\u2014' || c == U'\u2212') {
+      message = filled(tr("%s: %s is a dash the game's character set (code page 437) lacks: write a hyphen, -"),
                        std::string(what), quoted);
     } else {
       message = filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what), quoted);

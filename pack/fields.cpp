@@ -151,7 +151,7 @@ class Checker {
   // A text for the screen: in the game's character set, at most `longest` characters (0: no
   // limit). Gives it in code page 437, or nothing after a fault.
   std::optional<std::string> text(const WrittenValue& node, std::string_view what, std::size_t longest,
-                                  std::string_view limit_reason) {
+                                  std::string_view limit_reason, std::string_view too_long_advice = "") {
     const auto* s = as(node, WrittenValue::Kind::text);
     if (s == nullptr) {
       fault(node, filled(tr("%s must be a text in double quotes, not %s"), std::string(what), what_type(node)));
@@ -160,19 +160,23 @@ class Checker {
     std::optional<std::string> out = in_code_page_437(*s, what, faults);
     if (!out) return std::nullopt;
     if (longest != 0 && out->size() > longest) {
-      fault(node,
-            filled(tr_n("%s has %zu character; %s at most %zu", "%s has %zu characters; %s at most %zu", out->size()),
-                   std::string(what), out->size(), std::string(limit_reason), longest));
+      // TRANSLATORS: the last %s is what to do, such as "shorten it".
+      fault(node, filled(tr_n("%s has %zu character; %s at most %zu: %s", "%s has %zu characters; %s at most %zu: %s",
+                              out->size()),
+                         std::string(what), out->size(), std::string(limit_reason), longest,
+                         too_long_advice.empty() ? tr("shorten it") : std::string(too_long_advice)));
       return std::nullopt;
     }
     return out;
   }
 
   // A text that the screens print from column `col`.
-  std::optional<std::string> screen_text(const WrittenValue& node, std::string_view what, int col) {
+  std::optional<std::string> screen_text(const WrittenValue& node, std::string_view what, int col,
+                                         std::string_view too_long_advice = "") {
     const std::size_t longest = k_layout.longest_from(col);
     return text(node, what, longest,
-                filled(tr("the screen prints it from column %d and it must end by column %d, so"), col, k_last_col));
+                filled(tr("the screen prints it from column %d and it must end by column %d, so"), col, k_last_col),
+                too_long_advice);
   }
 
   const WrittenValue* field(const WrittenValue& table, std::string_view key, std::string_view where,
@@ -186,7 +190,8 @@ class Checker {
 
   // A list of screen texts, `fewest` to `most` of them.
   std::optional<std::vector<std::string>> text_list(const WrittenValue& node, std::string_view what, std::size_t fewest,
-                                                    std::size_t most, int col, std::string_view count_reason) {
+                                                    std::size_t most, int col, std::string_view count_reason,
+                                                    std::string_view too_long_advice = "") {
     const auto* list = as(node, WrittenValue::Kind::list);
     if (list == nullptr) {
       fault(node,
@@ -202,7 +207,7 @@ class Checker {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < list->items.size(); ++i) {
       const std::string item = std::string(what) + " " + std::to_string(i + 1);
-      auto t = col == 0 ? text(list->items[i], item, 0, "") : screen_text(list->items[i], item, col);
+      auto t = col == 0 ? text(list->items[i], item, 0, "") : screen_text(list->items[i], item, col, too_long_advice);
       if (!t) {
         good = false;
         continue;
@@ -387,10 +392,24 @@ class Checker {
     }
     // The underline starts a column left of the title and ends a column right of it.
     if (col < 2 || col + length - 1 > k_last_col) {
+      // What places it: the first and last column of the title's start, or of its centre.
+      const int last_start = k_last_col - length + 1;
+      const int half = (length - 1) / 2;
+      std::string advice;
+      if (last_start < 2) {
+        advice = filled(tr("shorten it to %d characters"), k_last_col - 1);
+      } else if (column == nullptr) {
+        advice = filled(tr("shorten it, or centre it with \"title_centre\" from %d to %d"), 2 + half, last_start + half);
+      } else if (column == centre) {
+        advice = filled(tr("give \"title_centre\" from %d to %d"), 2 + half, last_start + half);
+      } else {
+        advice = filled(tr("give \"title_column\" from 2 to %d"), last_start);
+      }
+      // TRANSLATORS: %4$s is what to do, such as "give "title_column" from 2 to 60".
       fault(column != nullptr ? *column : *title,
-            filled(tr("\"title\" would stand in columns %d-%d; with its underline, one column wider on each side, "
-                      "it must stand within columns 2-%d"),
-                   col, col + length - 1, k_last_col));
+            filled(tr("\"title\" would stand from column %1$d to column %2$d; with its underline, one column wider on "
+                      "each side, it must stand within columns 2-%3$d: %4$s"),
+                   col, col + length - 1, k_last_col, advice));
       return;
     }
     pack_.single.title = keep(std::string(static_cast<std::size_t>(col - 1), ' ') + *t);
@@ -406,7 +425,8 @@ class Checker {
     if (const WrittenValue* lines =
             field(table, "lines", where, lines_required ? tr("the question's text, a list of lines") : "")) {
       if (auto l = text_list(*lines, std::string(where) + "\"lines\"", 1, k_most_question_rows, k_question_col,
-                             filled(tr("a question has 1 to %d lines"), k_most_question_rows))) {
+                             filled(tr("a question has 1 to %d lines"), k_most_question_rows),
+                             tr("split it over two lines"))) {
         warn_of_wording(*lines, *l, where);
         q.lines.clear();
         for (std::string& line : *l) q.lines.push_back(keep(std::move(line)));
@@ -693,7 +713,9 @@ class Checker {
       }
     }
     if (const WrittenValue* right = field(table, "right_option", where, tr("the letter of the right option, a-c"))) {
-      const auto letter = text_of(*right);
+      // The screen shows "a)", the key a player presses is a capital: either letter names it.
+      const auto written = text_of(*right);
+      const std::optional<std::string> letter = written ? std::optional(lower_case(*written)) : std::nullopt;
       if (letter == "a" || letter == "b" || letter == "c") {
         q.right_option = (*letter)[0];
       } else {

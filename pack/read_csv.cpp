@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "console/cp437.hpp"
 #include "i18n/messages.hpp"
 #include "pack/clean_text.hpp"
 #include "pack/formats.hpp"
@@ -29,17 +30,7 @@ std::string utf8_from_cp1252(std::string_view bytes) {
   std::string out;
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    const char32_t c = b < 0x80 ? b : b < 0xA0 ? k_cp1252_high[b - 0x80] : b;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    append_utf8(out, b < 0x80 ? b : b < 0xA0 ? k_cp1252_high[b - 0x80] : b);
   }
   return out;
 }

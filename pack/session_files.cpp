@@ -1,6 +1,7 @@
 // A pack's file read, and the session's pack files as the main program reads and checks them
 // at its start: the part of the session's packs that needs the TOML reader.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -39,10 +40,12 @@ std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program,
   std::vector<std::unique_ptr<Pack>> read;
   std::vector<PackPlace> places;
   std::string faults;
+  std::string warnings;
   for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
     const std::string& file = session.pack_files[i];
     PackReading r = read_pack_file(file, i < session.pack_topics.size() ? session.pack_topics[i] : 0);
     faults += describe_faults(file, r.faults);
+    warnings += describe_warnings(file, r.warnings);
     if (!r.pack) continue;
     places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});
     read.push_back(std::move(r.pack));
@@ -57,7 +60,12 @@ std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program,
     if constexpr (k_platform_hands_on_packs) handed.push_back({places[i].file, checked_form(*read[i])});
     packs.push_back(std::move(read[i]));
   }
-  if constexpr (k_platform_hands_on_packs) program_services().hand_on_packs(handed);
+  if constexpr (k_platform_hands_on_packs) {
+    program_services().hand_on_packs(handed);
+    // The page has no launcher, which on the desktop says a good pack's warnings as the game
+    // starts, as --check-pack says them: the page lists what its reader says here.
+    std::fputs(warnings.c_str(), stderr);
+  }
   return packs;
 }
 

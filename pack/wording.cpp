@@ -96,9 +96,9 @@ std::string wording_mark(const std::vector<std::string_view>& lines, std::option
 std::string typing_problem(std::string_view answer) {
   if (answer.empty()) return tr("an empty answer is a wrong one: list what the player types");
   if (answer == "0") return tr("\"0\" is how a player leaves the game, never an answer");
-  if (answer.front() == ' ' || answer.back() == ' ') return tr("the game drops blanks around a typed answer");
-  if (answer.find(',') != std::string_view::npos) return tr("the game ends a typed answer at a comma");
-  if (answer.front() == '"') return tr("the game takes a typed answer that starts with \" as quoted");
+  if (answer.front() == ' ' || answer.back() == ' ') return tr("the game drops blanks around a typed answer: write it without them");
+  if (answer.find(',') != std::string_view::npos) return tr("the game ends a typed answer at a comma, so no one can type it: write it without the comma");
+  if (answer.front() == '"') return tr("the game takes a typed answer that starts with \" as quoted: write it without the quote");
   // The code page's glyphs for codes 1-31 are keys of their own at the keyboard.
   for (const char c : answer) {
     const auto code = static_cast<unsigned char>(c);
@@ -108,7 +108,7 @@ std::string typing_problem(std::string_view answer) {
                       : code == 13 ? tr("the Enter key, which ends the line")
                       : code == 27 ? tr("the Esc key, which clears the line")
                                    : tr("a control key, which the line input passes over");
-    return filled(tr("%s cannot be typed: its code %d is %s"), in_quotes(utf8_from_cp437(std::string_view(&c, 1))),
+    return filled(tr("%s cannot be typed: its code %d is %s; write the answer without it"), in_quotes(utf8_from_cp437(std::string_view(&c, 1))),
                   static_cast<int>(code), key);
   }
   return "";

@@ -3,9 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
+#include "console/cp437.hpp"
 #include "pack/formats.hpp"
 #include "qr/terminal_qr.hpp"
 
@@ -80,6 +82,7 @@ std::string fragment_of(std::string_view text) {
 std::optional<std::string> text_of_fragment(std::string_view fragment) {
   if (!fragment.starts_with("pack=")) return std::nullopt;
   fragment.remove_prefix(5);
+  fragment = fragment.substr(0, fragment.find('&'));
   std::string bytes;
   std::uint32_t bits = 0;
   int count = 0;
@@ -98,7 +101,18 @@ std::optional<std::string> text_of_fragment(std::string_view fragment) {
 
 Link link_to(std::string_view site, const Pack& pack) {
   Link link;
-  link.address = std::string(site.substr(0, site.find('#'))) + "#" + fragment_of(carried_text(pack));
+  // The pack's name as the file's, which the page names the pack by in its words.
+  std::string name;
+  for (const char c : utf8_from_cp437(pack.single.name) + ".gift") {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && (std::isalnum(b) != 0 || c == '.' || c == '-' || c == '_')) {
+      name += c;
+    } else {
+      static constexpr char k_hex[] = "0123456789ABCDEF";
+      name += std::string{'%', k_hex[b >> 4], k_hex[b & 15]};
+    }
+  }
+  link.address = std::string(site.substr(0, site.find('#'))) + "#" + fragment_of(carried_text(pack)) + "&name=" + name;
   link.qr = qr::modules(link.address);
   // The modules of a side are 17 and four a version, and the quiet zone's four on each side.
   if (!link.qr.empty()) link.qr_version = (static_cast<int>(link.qr.size()) - 8 - 17) / 4;

@@ -18,7 +18,7 @@ namespace ky::share {
 // The pack's text as the link carries it, and that text in the fragment's form and back.
 std::string carried_text(const Pack& pack);
 std::string fragment_of(std::string_view text);
-std::optional<std::string> text_of_fragment(std::string_view fragment);
+std::optional<std::string> text_of_fragment(std::string_view fragment);  // "pack=DATA", "&..." after it
 
 // A QR code of a link stays reliable to read off a screen or paper with a phone up to this
 // version (117 modules a side, at error correction M about 1,000 characters); a longer link is
@@ -26,7 +26,7 @@ std::optional<std::string> text_of_fragment(std::string_view fragment);
 inline constexpr int k_largest_qr_version = 25;
 
 struct Link {
-  std::string address;                  // the page's address, "#pack=" and the pack
+  std::string address;                  // the page's address, "#pack=", the pack and "&name=NAME.gift"
   std::vector<std::vector<bool>> qr;    // its QR code's modules with the quiet zone; empty: none fits
   int qr_version = 0;                   // 1-40; 0 when no QR code holds the link
 };

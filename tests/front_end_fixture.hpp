@@ -236,6 +236,15 @@ inline void reap_ended_children() {
   }
 }
 
+// How often the process's main thread has gone to sleep of its own accord so far
+// (voluntary_ctxt_switches): a thread that waits for nothing but a key adds none. -1 when
+// the process is gone.
+inline long sleeps_of(pid_t pid) {
+  const std::string status = read_bytes("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("\nvoluntary_ctxt_switches:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 26);
+}
+
 // The launcher's options that start the game in a game directory on a fixed date.
 inline std::vector<std::string> launcher_args(const GameDir& game, std::initializer_list<std::string> options) {
   std::vector<std::string> args = {launcher_path().string()};
@@ -356,14 +365,17 @@ class FrontEndDriver {
   virtual void expect_cursor(const GameDir& headless, const std::string& shot) = 0;
 
   // The game in its game directory on the fixed date.
-  void start_game(const GameDir& game, const EnvChanges& env = {}) {
-    start_launcher(launcher_path(), {"--dir", game.dir().string(), "--date", std::string(k_default_date)}, env);
+  void start_game(const GameDir& game, const EnvChanges& env = {}, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {"--dir", game.dir().string(), "--date", std::string(k_default_date)};
+    args.insert(args.end(), options.begin(), options.end());
+    start_launcher(launcher_path(), args, env);
   }
   // Starts the game and walks to Maantieto's first question as the headless run of a script
   // beginning with k_to_first_question did, waiting for each screen: a choice prompt discards
   // whatever was typed ahead.
-  void start_at_first_question(const GameDir& game, const GameDir& headless, const EnvChanges& env = {}) {
-    start_game(game, env);
+  void start_at_first_question(const GameDir& game, const GameDir& headless, const EnvChanges& env = {},
+                               const std::vector<std::string>& options = {}) {
+    start_game(game, env, options);
     expect_screen(headless, "menu");
     play("1");
     expect_screen(headless, "count");

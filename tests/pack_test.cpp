@@ -129,6 +129,12 @@ TEST(Pack, AChoicePack) {
   EXPECT_EQ(q.right_option, 'a');
   EXPECT_TRUE(q.accepted.empty());
   EXPECT_EQ(r.pack->single.title, std::string(29, ' ') + "L A I T T E E T");
+  // The key a player presses is a capital, and so may the letter be.
+  const PackReading capital = read_pack(choice_pack(
+      "[[questions]]\nlines = [\"Mikä on LCD?\"]\noptions = [\"CD-ROM asema\", \"Näyttö\", \"Tietokone\"]\n"
+      "right_option = \"B\"\n"));
+  ASSERT_TRUE(capital.pack) << describe_faults("p.toml", capital.faults);
+  EXPECT_EQ(capital.pack->single.questions[0].right_option, 'b');
 }
 
 // Each bad pack against the whole list of faults that --check-pack gives for it.
@@ -174,11 +180,11 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
       {"a menu key beyond 4 and a name too long for the menu",
        "menu_key = 5\nname = \"Suomen maakuntien pääkaupungit\"" + typed_pack().substr(k_head.find("\ntitle")),
        "p.toml:1:12: \"menu_key\" must be a whole number from 1 to 4, the topic whose place the pack takes\n"
-       "p.toml:2:8: \"name\" has 30 characters; the main menu has room for at most 19\n"},
+       "p.toml:2:8: \"name\" has 30 characters; the main menu has room for at most 19: shorten it\n"},
       {"a question line past column 78",
        typed_pack("[[questions]]\nlines = [\"" + std::string(65, 'x') + "\"]\naccepted = [\"Aasiassa\"]\n"),
        "p.toml:7:10: question 1: \"lines\" 1 has 65 characters; the screen prints it from column 15 and it must "
-       "end by column 78, so at most 64\n"},
+       "end by column 78, so at most 64: split it over two lines\n"},
       {"too many lines for the question screen",
        typed_pack("[[questions]]\nlines = [\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\",\"j\",\"k\"]\nhint = "
                   "\"h\"\nfoo = 1\naccepted = [\"x\"]\n[questions.two_player]\nlines = [\"a\",\"b\",\"c\",\"d\",\"e\","
@@ -190,7 +196,8 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        typed_pack("[[questions]]\nlines = [\"Paljonko on 5 €?\"]\naccepted = [\"Šiauliai\", 'Tab\tbed']\n"),
        "p.toml:7:25: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
        "p.toml:8:14: question 1: \"accepted\" 1: \"Š\" is not in the game's character set (code page 437)\n"
-       "p.toml:8:29: question 1: \"accepted\" 2: a tab or line break cannot stand in a screen text\n"},
+       "p.toml:8:29: question 1: \"accepted\" 2: a tab or line break cannot stand in a screen text: write blanks for a tab, and "
+       "start a new text of the list for a new line\n"},
       {"a right letter outside a-c and a typed field in a choice question",
        choice_pack("[[questions]]\nlines = [\"Mikä on LCD?\"]\noptions = [\"Näyttö\", \"Asema\"]\nright_option = "
                    "\"d\"\naccepted = [\"a\"]\n"),
@@ -207,11 +214,15 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
        "answers (nor accepted answers joined by \"/\", nor a span \"lowest-highest\" of accepted numbers)\n"},
       {"answers that cannot be typed as they stand",
        typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"0\", \"Oslo, Norja\"]\n[[questions]]\nlines = "
-                  "[\"?\"]\naccepted = [\" Oslo\"]\n[[questions]]\nlines = [\"?\"]\naccepted = [\"\\\"Oslo\\\"\"]\n",
-                  8),
+                  "[\"?\"]\naccepted = [\" Oslo\"]\n[[questions]]\nlines = [\"?\"]\naccepted = [\"\\\"Oslo\\\"\"]\n"
+                  "[[questions]]\nlines = [\"?\"]\naccepted = [\"Oslo\", \"Oslo, Norja\"]\n",
+                  7),
        "p.toml:8:13: question 1: \"accepted\" 1: \"0\" is how a player leaves the game, never an answer\n"
-       "p.toml:11:13: question 2: \"accepted\" 1: the game drops blanks around a typed answer\n"
-       "p.toml:14:13: question 3: \"accepted\" 1: the game takes a typed answer that starts with \" as quoted\n"},
+       "p.toml:11:13: question 2: \"accepted\" 1: the game drops blanks around a typed answer: write it without them\n"
+       "p.toml:14:13: question 3: \"accepted\" 1: the game takes a typed answer that starts with \" as quoted: write it "
+       "without the quote\n"
+       "p.toml:17:21: question 4: \"accepted\" 2: the game ends a typed answer at a comma, so no one can type it: write "
+       "it without the comma\n"},
       // The code page's glyphs for codes 1-31 are keys that edit or end the line.
       {"answers in glyphs that the keyboard gives as keys",
        typed_pack("[[questions]]\nlines = [\"?\"]\naccepted = [\"La♪\"]\n[[questions]]\nlines = [\"?\"]\naccepted = "
@@ -219,22 +230,40 @@ TEST(Pack, BadPacksAgainstTheirFaults) {
                   "accepted = [\"ok\", \"☺\"]\n",
                   7),
        "p.toml:8:13: question 1: \"accepted\" 1: \"♪\" cannot be typed: its code 13 is the Enter key, which ends the "
-       "line\n"
+       "line; write the answer without it\n"
        "p.toml:11:13: question 2: \"accepted\" 1: \"◘\" cannot be typed: its code 8 is the Backspace key, which takes "
-       "back a letter\n"
+       "back a letter; write the answer without it\n"
        "p.toml:14:13: question 3: \"accepted\" 1: \"○\" cannot be typed: its code 9 is the Tab key, which types a "
-       "blank\n"
+       "blank; write the answer without it\n"
        "p.toml:17:19: question 4: \"accepted\" 2: \"☺\" cannot be typed: its code 1 is a control key, which the line "
-       "input passes over\n"},
+       "input passes over; write the answer without it\n"},
       {"a missing answer list", typed_pack("[[questions]]\nlines = [\"Missä on Kiina?\"]\n"),
        "p.toml:6:1: question 1: \"accepted\" is missing: a typed question lists the answers that count as right\n"},
       {"a hint in a choice pack",
        choice_pack("[[questions]]\nlines = [\"?\"]\nhint = \"a\"\noptions = [\"a\", \"b\", "
                    "\"c\"]\nright_option = \"b\"\n"),
        "p.toml:9:8: question 1: a hint belongs to typed questions; a choice question shows none\n"},
+      // Each says how to place the title, by what placed it.
       {"a title that does not fit with its underline", "title_column = 70\n" + typed_pack(),
-       "p.toml:1:16: \"title\" would stand in columns 70-84; with its underline, one column wider on each side, it "
-       "must stand within columns 2-78\n"},
+       "p.toml:1:16: \"title\" would stand from column 70 to column 84; with its underline, one column wider on each "
+       "side, it must stand within columns 2-78: give \"title_column\" from 2 to 64\n"},
+      {"a title centred too far left", "title_centre = 5\n" + typed_pack(),
+       "p.toml:1:16: \"title\" would stand from column -2 to column 12; with its underline, one column wider on each "
+       "side, it must stand within columns 2-78: give \"title_centre\" from 9 to 71\n"},
+      {"a title too long for the game's centre", [] {
+         std::string t = typed_pack();
+         t.replace(t.find("M A A N O S A T"), 15, std::string(70, 'M'));
+         return t;
+       }(),
+       "p.toml:3:9: \"title\" would stand from column 0 to column 69; with its underline, one column wider on each "
+       "side, it must stand within columns 2-78: shorten it, or centre it with \"title_centre\" from 36 to 43\n"},
+      {"a title too long for the screen", [] {
+         std::string t = typed_pack();
+         t.replace(t.find("M A A N O S A T"), 15, std::string(78, 'M'));
+         return t;
+       }(),
+       "p.toml:3:9: \"title\" would stand from column -4 to column 73; with its underline, one column wider on each "
+       "side, it must stand within columns 2-78: shorten it to 77 characters\n"},
       // TOML puts a field written after the first [[questions]] into the last question.
       {"a field of the whole pack written under a question", typed_pack() + "title_column = 20\n",
        "p.toml:45:1: question 10: there is no field \"title_column\" in a question; the fields of the whole pack "
@@ -294,6 +323,17 @@ TEST(Pack, TeachersMistakesGetAdvice) {
        "page 437) lacks: write a straight one, \\\" inside a text\n"
        "p.toml:7:37: question 1: \"lines\" 1: \"”\" is a typographic quote, which the game's character set (code "
        "page 437) lacks: write a straight one, \\\" inside a text\n"},
+      // What else a word processor writes: the straight form for each.
+      {"a word processor's apostrophe, ellipsis and dash",
+       with("\"Missä maanosassa Kiina on?\"", "\"Missä on ’Keskusvaltakunta’ – Kiina…?\""),
+       "p.toml:7:20: question 1: \"lines\" 1: \"’\" is a typographic apostrophe, which the game's character set (code "
+       "page 437) lacks: write a straight one, '\n"
+       "p.toml:7:37: question 1: \"lines\" 1: \"’\" is a typographic apostrophe, which the game's character set (code "
+       "page 437) lacks: write a straight one, '\n"
+       "p.toml:7:39: question 1: \"lines\" 1: \"–\" is a dash the game's character set (code page 437) lacks: write a "
+       "hyphen, -\n"
+       "p.toml:7:46: question 1: \"lines\" 1: \"…\", an ellipsis of one character, is not in the game's character set "
+       "(code page 437): write three full stops, ...\n"},
       {"a list without its closing bracket", with("accepted = [\"Aasiassa\"]", "accepted = [\"Aasiassa\""),
        "p.toml:8:12: the list that starts here has no closing ]: end it with ] behind its last text" + k_more},
       {"a list without its closing bracket at the end of the file", pack.substr(0, pack.size() - 2),

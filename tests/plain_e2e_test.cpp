@@ -2,8 +2,6 @@
 // with standard input from a file or pipe, what it writes on standard output read back.
 #include <spawn.h>
 
-#include <set>
-
 #include "tests/terminal_driver.hpp"
 
 namespace ky::test {
@@ -121,31 +119,40 @@ TEST(PlainFrontEnd, ChosenByItselfWhereTERMIsDumbOrAScriptFeedsTheGame) {
   }
 }
 
+// The first program of a front end's game is started as the next ones are: a kysf30.exe link
+// of the game directory pointed at another program of that name starts the installed one.
+TEST(PlainFrontEnd, AProgramLinkPointedElsewhereStartsTheInstalledOne) {
+  GameDir game;
+  const fs::path planted = game.temp().path() / "elsewhere" / "kysf30.exe";
+  fs::create_directory(planted.parent_path());
+  write_bytes(planted, "#!/bin/sh\necho planted\n");
+  fs::permissions(planted, fs::perms::owner_all);
+  game.remove_file("kysf30.exe");
+  fs::create_symlink(planted, game.file("kysf30.exe"));
+  const PlainRun run =
+      run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)}, "0\n", k_plain_env);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("Tänään on 24. Joulukuuta, 1996\nKYSYMORA\n")) << run.out;
+}
+
 // A command that the game starts (kyplay after an answer) gets no share of the program's
 // socket to the front end, where it could speak for the program or, left running, keep the
-// game from ending; only a socket of its own for its log lines.
+// game from ending; only a socket of its own for its log lines, on descriptor 3.
 TEST(PlainFrontEnd, ACommandGetsNoShareOfTheProgramsSocket) {
   GameDir game;
   game.set_settings("SB", "ON");
   const fs::path command = game.temp().path() / "command.txt";
-  const fs::path program = game.temp().path() / "program.txt";
   game.remove_file("kyplay");
-  game.add_program("kyplay", "ls -l /proc/$$/fd > '" + command.string() + "'; ls -l /proc/$PPID/fd > '" +
-                                 program.string() + "'");
+  game.add_program("kyplay", "ls -l /proc/$$/fd > '" + command.string() + "'");
   const PlainRun run = run_plain({"--plain", "--dir", game.dir().string(), "--date", std::string(k_default_date)},
                                  "1\n1\nMontevideo\n\n0\n0\n", k_plain_env);
   EXPECT_EQ(run.status, 0) << run.err;
-  const auto sockets = [](const std::string& listing) {
-    std::set<std::string> found;
-    for (std::size_t at = listing.find("socket:["); at != std::string::npos; at = listing.find("socket:[", at + 1)) {
-      found.insert(listing.substr(at, listing.find(']', at) - at));
-    }
-    return found;
-  };
-  const std::set<std::string> programs = sockets(read_bytes(program));
-  EXPECT_FALSE(programs.empty()) << read_bytes(program);
-  for (const std::string& socket : sockets(read_bytes(command))) {
-    EXPECT_FALSE(programs.contains(socket)) << socket << " in\n" << read_bytes(command);
+  const std::vector<std::string> listing = read_lines(command);
+  EXPECT_FALSE(listing.empty());
+  for (const std::string& line : listing) {
+    if (line.find("-> socket:[") == std::string::npos) continue;
+    const std::size_t arrow = line.find(" -> ");
+    EXPECT_EQ(line.substr(line.rfind(' ', arrow - 1) + 1, arrow - line.rfind(' ', arrow - 1) - 1), "3") << line;
   }
 }
 
@@ -153,28 +160,22 @@ TEST(PlainFrontEnd, ACommandGetsNoShareOfTheProgramsSocket) {
 // an escape sequence piped in (a title, a colour) never reaches the terminal, and a flood of
 // NULs, as from /dev/zero, comes back as little more than line ends.
 TEST(PlainFrontEnd, TheEchoIsTheKeysOfTheLineAndNoMore) {
-  const std::vector<std::string> args = {"--plain", "--date", std::string(k_default_date), "--dir"};
-  {
-    GameDir game;
-    std::vector<std::string> with_dir = args;
-    with_dir.push_back(game.dir().string());
-    const PlainRun run =
-        run_plain(with_dir, "1\n1\n\x1b]0;title\x07\x1b[31mMontevideo\n\n" + std::string(1000, 'a') + "\n", k_plain_env);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.find_first_of(std::string("\x1b\a\0", 3)), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nVastaus: ]0;title[31mMontevideo\nVÄÄRIN\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\nVastaus: " + std::string(255, 'a') + "\n"), std::string::npos) << run.out;
-    EXPECT_EQ(run.out.find(std::string(256, 'a')), std::string::npos) << run.out;
-  }
-  {
-    GameDir game;
-    std::vector<std::string> with_dir = args;
-    with_dir.push_back(game.dir().string());
-    const PlainRun run = run_plain(with_dir, std::string(10'000'000, '\0') + "0\n", k_plain_env);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.out.size(), 64U * 1024) << "10 MB of NULs written back as " << run.out.size() << " bytes";
-    EXPECT_EQ(run.out.find('\0'), std::string::npos);
-  }
+  const auto play = [](const std::string& input) {
+    const GameDir game;
+    return run_plain({"--plain", "--date", std::string(k_default_date), "--dir", game.dir().string()}, input,
+                     k_plain_env);
+  };
+  const PlainRun run = play("1\n1\n\x1b]0;title\x07\x1b[31mMontevideo\n\n" + std::string(1000, 'a') + "\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find_first_of(std::string("\x1b\a\0", 3)), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nVastaus: ]0;title[31mMontevideo\nVÄÄRIN\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\nVastaus: " + std::string(255, 'a') + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(std::string(256, 'a')), std::string::npos) << run.out;
+
+  const PlainRun flood = play(std::string(10'000'000, '\0') + "0\n");
+  EXPECT_EQ(flood.status, 0) << flood.err;
+  EXPECT_LT(flood.out.size(), 64U * 1024) << "10 MB of NULs written back as " << flood.out.size() << " bytes";
+  EXPECT_EQ(flood.out.find('\0'), std::string::npos);
 }
 
 // Plain cases, each an input and the stretch of its transcript that shows the point: a line

@@ -1,6 +1,7 @@
 // What only the terminal has, end to end, in a tmux pane of its own
 // (tests/terminal_driver.hpp); what every front end does is tested in
 // tests/front_ends_e2e_test.cpp.
+#include "console/render.hpp"
 #include "frontend/front_end.hpp"
 #include "tests/terminal_driver.hpp"
 
@@ -159,6 +160,43 @@ TEST_F(Terminal, TheBellRingsAtAWrongAnswerOnlyWhenAskedFor) {
     new_server();
     std::filesystem::remove(scratch_.path() / "status.txt");
   }
+}
+
+// --steady: the terminal is asked for a cursor that does not blink (and for its own one back at
+// the end), the banner is drawn blinking (SGR 5) for five seconds at most and then without the
+// blink, and then the front end sleeps while it waits for the key.
+TEST_F(Terminal, SteadyAsksForASteadyCursorAndEndsTheBannersBlink) {
+  GameDir headless;
+  headless.play(k_to_first_question + "x\n{SHOT banner}");
+  GameDir game;
+  start_recorded(game, {"--terminal", "--steady"}, "xterm-256color");
+  expect_screen(headless, "menu");
+  EXPECT_NE(recorded().find("\x1b[2 q"), std::string::npos);
+  send({"1"});
+  expect_screen(headless, "count");
+  send({"1"});
+  expect_screen(headless, "question");
+  send({"x", "Enter"});
+  expect_screen(headless, "banner");
+  const auto blinking = [&] {
+    return tmux({"capture-pane", "-p", "-e", "-t", "game"}).output.find("\x1b[5m") != std::string::npos;
+  };
+  EXPECT_TRUE(eventually([&] { return !blinking(); })) << "the banner blinks on";
+  expect_screen(headless, "banner");
+  pid_t front_end = -1;
+  for (const pid_t pid : process_tree(std::atoi(pane_format("#{pane_pid}").c_str()))) {
+    if (read_bytes("/proc/" + std::to_string(pid) + "/comm").starts_with("kysymora-front")) front_end = pid;
+  }
+  ASSERT_GT(front_end, 0);
+  // Over three half-periods of a blink, nothing wakes it.
+  const long sleeps = sleeps_of(front_end);
+  std::this_thread::sleep_for(3 * std::chrono::milliseconds(k_blink_half_period_ms));
+  EXPECT_EQ(sleeps_of(front_end), sleeps) << "woken while it waits for a key";
+  send({"C-c"});
+  expect_ended_and_restored(130);
+  const std::string sent = recorded();
+  EXPECT_NE(sent.find("\x1b[0 q", sent.rfind("\x1b[?1049l") == std::string::npos ? 0 : sent.rfind("\x1b[?1049l")),
+            std::string::npos);
 }
 
 TEST_F(Terminal, ColoursAsTheTerminalTellsItCanShowThem) {
@@ -390,7 +428,13 @@ TEST_F(Terminal, F12NamesTheSavedPictureBesideTheGamesRows) {
     EXPECT_TRUE(menu_shown()) << pane_text();
     send({"C-c"});
     expect_ended_and_restored(130);
-    EXPECT_EQ(pane_text().find("kysymora: saved kysymora-") != std::string::npos, c.note_row == 0) << pane_text();
+    // What the game writes after it may reach the pane a moment after the game has ended.
+    const auto told_after = [&] { return pane_text().find("kysymora: saved kysymora-") != std::string::npos; };
+    if (c.note_row == 0) {
+      EXPECT_TRUE(eventually(told_after)) << pane_text();
+    } else {
+      EXPECT_FALSE(told_after()) << pane_text();
+    }
     new_server();
   }
 }

@@ -2,6 +2,7 @@
 // what every front end does is tested in tests/front_ends_e2e_test.cpp.
 #include <dlfcn.h>
 
+#include "console/render.hpp"
 #include "frontend/icon.hpp"
 #include "tests/window_driver.hpp"
 
@@ -201,6 +202,51 @@ TEST_F(Window, ThePointerHidesWhileItRestsOverTheWindow) {
   ASSERT_EQ(tool({"xdotool", "mousemove", "--sync", "1000", "900"}).status, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   EXPECT_EQ(pointer_hidden(display_), false);
+}
+
+// --steady: the cursor shows without a break, the banner's blink ends within five seconds in
+// its shown look, and then the window sleeps while it waits for the key. "Holds" looks at the
+// window over three half-periods of the blink, in which a blinking one would change twice.
+TEST_F(Window, SteadyHoldsTheCursorAndTheBannerAndThenSleeps) {
+  GameDir headless;
+  headless.play(k_to_first_question + "ab{SHOT typed}{BS}{BS}x\n{SHOT banner}");
+  const auto holds = [&](const Picture& want) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const auto got = photograph();
+      if (!got || *got != want) return false;
+    } while (std::chrono::steady_clock::now() - start < 3 * std::chrono::milliseconds(k_blink_half_period_ms));
+    return true;
+  };
+  // The shot with the cursor's underline in the cell's two scan lines near its foot.
+  const auto with_cursor = [&](const std::string& name) {
+    auto picture = read_png_file(headless.shots() / (name + ".png"));
+    const auto shot = headless.shot(name);
+    if (!picture || !shot) return Picture{};
+    const std::uint32_t colour =
+        k_ega_rgb[static_cast<std::size_t>(shot->fg_at(shot->cursor_row, shot->cursor_col) & 15)];
+    for (int y = (shot->cursor_row - 1) * k_cell_h + 11; y <= (shot->cursor_row - 1) * k_cell_h + 12; ++y) {
+      for (int x = (shot->cursor_col - 1) * k_cell_w; x < shot->cursor_col * k_cell_w; ++x)
+        picture->rgb[static_cast<std::size_t>(y * picture->width + x)] = colour;
+    }
+    return *picture;
+  };
+  GameDir game;
+  start_game(game, {}, {"--steady"});
+  expect_screen(headless.shots() / "menu.png");
+  play("1");
+  expect_screen(headless.shots() / "count.png");
+  play("1");
+  EXPECT_TRUE(eventually([&] { return holds(with_cursor("question")); })) << "the cursor blinks";
+  play("ab");
+  EXPECT_TRUE(eventually([&] { return holds(with_cursor("typed")); })) << "the cursor blinks";
+  play("{BS}{BS}x\n");
+  const auto banner = read_png_file(headless.shots() / "banner.png");
+  ASSERT_TRUE(banner);
+  EXPECT_TRUE(eventually([&] { return holds(*banner); })) << "the banner blinks on";
+  const long sleeps = sleeps_of(front_end_pid());
+  EXPECT_TRUE(holds(*banner));
+  EXPECT_EQ(sleeps_of(front_end_pid()), sleeps) << "woken while it waits for a key";
 }
 
 // A picture that cannot be saved is told where the player looks, the window's title, and once

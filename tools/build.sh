@@ -16,13 +16,15 @@ cd "$(dirname "$0")/.."
 # What building and playing need from Debian.
 play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
   libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext
-  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev"
-# (the last four for the class server kysymora-class: HTTP and WebSockets, the answers'
-# database, the terminal's QR code, the channel's JSON.)
+  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng"
+# (civetweb, sqlite, qrencode and nlohmann-json for the class server kysymora-class: HTTP and
+# WebSockets, the answers' database, the terminal's QR code, the channel's JSON; the last three
+# for --speak: speech-dispatcher, its server and espeak-ng's Finnish voice.)
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
-  emscripten chromium nodejs python3 zbar-tools"
+  emscripten node-terser chromium nodejs python3 zbar-tools"
 # (emscripten, chromium, nodejs, npm and python3 only for the web folder and its test: the
 # WebAssembly compiler, the browser the test drives with playwright-core, the little server;
 # zbar-tools reads the class server's QR code back.)
@@ -94,6 +96,10 @@ case "$what" in
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
       -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=ON "-DKY_MAINTAINER=$maintainer" \
       "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
+    # The page's QR code library beside the packaged web folder, where npm is at hand.
+    if command -v npm >/dev/null 2>&1 && [ ! -f build-deb/npm/node_modules/qrcode-generator/dist/qrcode.mjs ]; then
+      npm install --prefix build-deb/npm --no-audit --no-fund --silent qrcode-generator@2.0.4 || true
+    fi
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb
     (cd build-deb && cpack -G DEB >/dev/null)
@@ -141,6 +147,11 @@ with_tests=ON
 # The web folder for its test and for the commands that serve it.
 with_web=$with_tests
 [ "$what" = bench ] && with_web=OFF
+# The page's QR code library from npm, which the web build puts beside the page.
+if [ "$with_web" = ON ] || [ "$what" = web ] || [ "$what" = serve ]; then
+  [ -f build/npm/node_modules/qrcode-generator/dist/qrcode.mjs ] ||
+    npm install --prefix build/npm --no-audit --no-fund --silent qrcode-generator@2.0.4
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_BUILD_TESTS=$with_tests \
   -DKY_BUILD_BENCH=$with_tests -DKY_BUILD_WEB=$with_web >/dev/null
 cmake --build build
@@ -149,6 +160,9 @@ cmake --build build
 install_playwright() {
   [ -d build/npm/node_modules/playwright-core ] ||
     npm install --prefix build/npm --no-audit --no-fund --silent playwright-core@1.61
+  # An independent GIFT parser, for the test that reads every exported topic with it.
+  [ -d build/npm/node_modules/gift-pegjs ] ||
+    npm install --prefix build/npm --no-audit --no-fund --silent gift-pegjs@1.0.2
 }
 
 case "$what" in

@@ -16,7 +16,7 @@ dict=""
 # which the reader refuses unread, took 9 s without the sanitizers.
 max_len=""
 timeout=10
-[ "$name" = pack ] && max_len="-max_len=1048576" timeout=6
+case "$name" in pack | gift | aiken | csv) max_len="-max_len=1048576" timeout=6 ;; esac
 status=0
 # shellcheck disable=SC2086
 "$build/fuzz/fuzz_$name" $dict $max_len -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \

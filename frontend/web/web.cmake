@@ -41,6 +41,10 @@ function(ky_program target)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sFORCE_FILESYSTEM -sMALLOC=emmalloc
     --pre-js ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/platform/web/program_pre.js)
+  if(EXISTS /usr/share/nodejs/terser)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND env NODE_PATH=/usr/share/nodejs node ${KY_WEB_DIR}/minify.mjs $<TARGET_FILE:${target}> VERBATIM)
+  endif()
   add_dependencies(ky_site ${target})
 endfunction()
 
@@ -87,14 +91,26 @@ file(CONFIGURE OUTPUT ${KY_PAGE_PARTS}/shipped.js
 set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
-set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js notes.js audio.js storage.js site_files.js updates.js
-  packs.js loader.js events.js class.js)
+set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js audio.js storage.js site_files.js updates.js
+  packs.js loader.js events.js class.js steady.js share.js)
 foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}
     DEPENDS ${KY_WEB_DIR}/page/${file} VERBATIM)
   list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/${file})
 endforeach()
+# The QR code library of the page's "Share the pack" (share.js): qrcode-generator from npm,
+# one MIT file without dependencies, which tools/build.sh installs into build/npm/. Without it
+# the page shows a shared pack's link alone.
+set(KY_QRCODE_MODULE ${KY_NATIVE_BUILD_DIR}/npm/node_modules/qrcode-generator/dist/qrcode.mjs)
+if(EXISTS ${KY_QRCODE_MODULE})
+  add_custom_command(OUTPUT ${KY_SITE_DIR}/qrcode.mjs
+    COMMAND ${CMAKE_COMMAND} -E copy ${KY_QRCODE_MODULE} ${KY_SITE_DIR}/qrcode.mjs
+    DEPENDS ${KY_QRCODE_MODULE} VERBATIM)
+  list(APPEND KY_SITE_FILES ${KY_SITE_DIR}/qrcode.mjs)
+else()
+  message(STATUS "No qrcode-generator in build/npm (sh tools/build.sh web installs it): the page shares links without a QR code")
+endif()
 # The teacher's board of a class (kysymora --class), which the class server serves with its
 # secret alone.
 foreach(file index.html board.js board.css)

@@ -31,12 +31,6 @@ extern char** environ;
 
 namespace ky {
 
-namespace {
-
-// A program file of the game directory that is a link into an installation is started from
-// the session's own installation, where that has the program: a second installation started
-// meanwhile has pointed the links at its programs, which this session never mixes with its own.
-// A program file of the player's own (no link) is started as it is.
 std::filesystem::path own_program(const std::filesystem::path& file, const Session& s) {
   std::error_code ec;
   if (s.programs_dir.empty() || !std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
@@ -44,6 +38,8 @@ std::filesystem::path own_program(const std::filesystem::path& file, const Sessi
   if (ec || own.filename().empty() || ::access(own.c_str(), X_OK) != 0) return file;
   return own;
 }
+
+namespace {
 
 int exec_program(const std::filesystem::path& file) {
   std::string path = file.string();

@@ -32,9 +32,11 @@ namespace ky {
 EM_JS(int, ky_page_poll_key, (), { return Module.kyPage.pollKey(); });
 // reading_line: whether the wait is for a key of a line being read, which Tab types into.
 EM_ASYNC_JS(int, ky_page_wait_key, (int reading_line), { return await Module.kyPage.waitKey(reading_line !== 0); });
-EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hidden), {
+// blinking_text: whether text blinks in the hidden look's screen, else only the cursor does.
+EM_JS(void, ky_page_present, (const std::uint8_t* shown, const std::uint8_t* hidden, int blinking_text), {
   const size = 640 * 350 * 4;
-  Module.kyPage.present(HEAPU8.slice(shown, shown + size), hidden ? HEAPU8.slice(hidden, hidden + size) : null);
+  Module.kyPage.present(HEAPU8.slice(shown, shown + size), hidden ? HEAPU8.slice(hidden, hidden + size) : null,
+                        blinking_text !== 0);
 });
 EM_JS(void, ky_page_tone, (int freq_hz, double sound_ms, double silence_ms),
       { Module.kyPage.tone(freq_hz, sound_ms, silence_ms); });
@@ -57,10 +59,11 @@ class WebDevice final : public Device {
     // A screen with blinking text or the line input's cursor goes to the page in both of its
     // looks, as the display adapter shows them by turns: the blinking text and the cursor in
     // one, neither in the other. The page switches between them on its own clock.
-    const bool two_looks = vm.cursor_shown || has_blinking_text(vm);
+    const bool blinking_text = has_blinking_text(vm);
+    const bool two_looks = vm.cursor_shown || blinking_text;
     to_rgba(vm, true, shown_);
     if (two_looks) to_rgba(vm, false, hidden_);
-    ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr);
+    ky_page_present(shown_.data(), two_looks ? hidden_.data() : nullptr, blinking_text ? 1 : 0);
   }
 
   std::optional<Key> poll_key(const VideoMemory&) override {

@@ -44,17 +44,17 @@ function freePort() {
 }
 
 // kysymora --class in a game directory of its own; resolves once it has printed its lines.
-function startClass(dir, port) {
+function startClass(dir, port, extra = []) {
   return new Promise((resolve, reject) => {
     const env = { ...process.env, LANGUAGE: 'fi', LC_ALL: 'C.UTF-8', TERM: 'xterm' };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
-    const child = spawn(launcher, ['--class', '--dir', dir, '--bind', '127.0.0.1', '--port', String(port)],
+    const child = spawn(launcher, ['--class', '--dir', dir, '--bind', '127.0.0.1', '--port', String(port), ...extra],
       { env, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     child.stdout.on('data', (d) => {
       out += d;
-      const pupils = /(http:\/\/127\.0\.0\.1:\d+\/\?class=[A-Z0-9]+)/.exec(out);
+      const pupils = /(http:\/\/127\.0\.0\.1:\d+\/\?class=[A-Z0-9]+\S*)/.exec(out);
       const board = /(http:\/\/127\.0\.0\.1:\d+\/board\/\?key=[0-9a-f]+)/.exec(out);
       if (pupils && board) resolve({ child, out, pupils: pupils[1], board: board[1] });
     });
@@ -66,7 +66,10 @@ function startClass(dir, port) {
 const browser = await chromium.launch({ executablePath: k_chromium });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-class-'));
 const port = await freePort();
-let server = await startClass(path.join(work, 'game'), port);
+// The teacher's own pack in the place of Urheilu: choice questions, served by the class server.
+const pack = path.join(sourceDir, 'tests/screens/packs/tekniikka.toml');
+let server = await startClass(path.join(work, 'game'), port, ['--pack', pack]);
+assert.match(server.pupils, /&pack=tekniikka$/);
 
 async function open(url, locale = 'fi-FI') {
   const context = await browser.newContext({ locale });
@@ -161,6 +164,18 @@ try {
   assert.equal(await board.locator('#grid tbody tr th').first().textContent(), 'Aino');
   fs.writeFileSync(path.join(work, 'board.png'), await board.screenshot({ fullPage: true }));
 
+  // The teacher's pack plays from the class server in its place: Väinö, back at the main menu,
+  // answers its first question with b, and the board shows the letter and the option.
+  const vaino = pages[2];
+  await type(vaino, '1');
+  assert.ok((await vaino.evaluate(() => kysymora.said.at(-1))).includes('2. Tekniikka'));
+  await type(vaino, '21b ');
+  await board.waitForFunction(() => [...document.querySelectorAll('#grid thead th')].some((th) =>
+    th.textContent.includes('Tekniikka')), null, k_wait);
+  const vainoRow = await board.$$eval('#grid tbody tr', (trs) => trs.map((tr) => [...tr.children].map((c) => c.textContent))
+    .find((r) => r[0] === 'Väinö'));
+  assert.ok(vainoRow.includes('✔b) kaksi'), JSON.stringify(vainoRow));
+
   // The fault: the server killed while Aino plays on. Her answer waits in her page, which says
   // the connection is lost, and reaches the server started again, once.
   const aino = pages[0];
@@ -170,18 +185,18 @@ try {
   await type(aino, '111');  // from the results screen back to the main menu, and a new game
   await type(aino, `${k_right[0]}\n `);
   assert.equal(await aino.evaluate(() => kysymoraClass.pending), 1);
-  server = await startClass(path.join(work, 'game'), port);
+  server = await startClass(path.join(work, 'game'), port, ['--pack', pack]);
   assert.match(server.out, /Jatketaan luokkaa/);
   await aino.waitForFunction(() => kysymoraClass.open && kysymoraClass.pending === 0, null, k_wait);
   await board.waitForFunction(() => window.kysymoraBoard && kysymoraBoard.pupils === 3 &&
-    document.querySelectorAll('#grid tbody td.right, #grid tbody td.wrong').length === 30, null, k_wait);
+    document.querySelectorAll('#grid tbody td.right, #grid tbody td.wrong').length === 31, null, k_wait);
   server.child.kill('SIGINT');
   await new Promise((r) => server.child.on('exit', r));
   const results = spawn(launcher, ['--class-results', '--dir', path.join(work, 'game')]);
   let text = '';
   results.stdout.on('data', (d) => { text += d; });
   await new Promise((r) => results.on('exit', r));
-  assert.equal(text.split('\r\n').filter((l) => l !== '').length, 32, 'the answer sent again after the restart, once');
+  assert.equal(text.split('\r\n').filter((l) => l !== '').length, 33, 'the answer sent again after the restart, once');
 
   // A page whose class server cannot be reached (a guest Wi-Fi that keeps devices apart): a
   // plain file server gives the page but no class channel.

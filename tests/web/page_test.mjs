@@ -30,8 +30,10 @@ if (!fs.existsSync(k_chromium)) {
 // The cases run a few at a time, each in a browser context of its own: most of a case's time
 // is the game's own waiting (its melodies and sounds play in real time), not the processor's.
 const k_cases_at_once = 3;
+// KY_PAGE_CASES=REGEX runs only the cases whose names match, while working on them.
+const k_only = process.env.KY_PAGE_CASES ? new RegExp(process.env.KY_PAGE_CASES) : null;
 const cases = [];
-const test = (name, fn) => cases.push({ name, fn });
+const test = (name, fn) => { if (!k_only || k_only.test(name)) cases.push({ name, fn }); };
 
 // The date both the headless device and the page see as today.
 const k_date = '12-24-1996';
@@ -429,18 +431,32 @@ test('a phone plays a whole game with taps and the soft keyboard, the field keep
   // Yleistieto, one player: the menu's digits and every Enter from the row of keys on the
   // page, the answers' letters as a soft keyboard brings them, one wrong answer corrected
   // with the row's Backspace.
-  const shots = headlessRun('{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
+  const shots = headlessRun('{SHOT menu}7{SHOT settings}e{SHOT menu}4{SHOT players}1{SHOT q1}' + 'x\n {SHOT a1}'.repeat(10) + '{SHOT results}');
   const player = await openPhone(server.url);
   const page = player.page;
+  // The page says what a tap does; the keys are a finger's size.
+  assert.ok(await page.locator('#touch-help').isVisible());
+  assert.ok(await page.locator('#help').isHidden());
+  const sizes = await page.locator('#softkeys button:visible').evaluateAll((keys) => keys.map((k) => [k.offsetWidth, k.offsetHeight]));
+  assert.ok(sizes.every(([w, h]) => w >= 44 && h >= 44), `keys of ${JSON.stringify(sizes)}`);
   await page.tap('#screen');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', 'a tap on the picture focuses the field');
   const softKey = async (label) => {
     const waits = await page.evaluate(() => kysymora.waits);
-    await page.locator('#softkeys button', { hasText: label }).first().tap();
+    await page.locator('#softkeys button').filter({ hasText: new RegExp(`^${label}$`) }).tap();
     await player.idle(waits);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys', `the field keeps the focus after ${label}`);
   };
   await player.compare(path.join(shots, 'menu.png'), 'menu');
+  // The settings question's yes and no are in the row while it asks.
+  const yesNo = page.locator('#softkeys button', { hasText: /^[ke]$/ });
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [true, true]);
+  await softKey('7');
+  await player.compare(path.join(shots, 'settings.png'), 'settings');
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [false, false]);
+  await softKey('e');
+  await player.compare(path.join(shots, 'menu.png'), 'menu again');
+  assert.deepEqual(await yesNo.evaluateAll((keys) => keys.map((k) => k.hidden)), [true, true]);
   await softKey('4');
   await player.compare(path.join(shots, 'players.png'), 'players');
   await softKey('1');
@@ -451,11 +467,47 @@ test('a phone plays a whole game with taps and the soft keyboard, the field keep
     await player.idle(waits);
     await softKey('⌫');
     await softKey('Enter');
-    await page.tap('#screen');  // "Näpäytä nappia.."
-    await player.idle();
+    // "Näpäytä nappia..": a tap on the picture goes on.
+    const feedback = await page.evaluate(() => kysymora.waits);
+    await page.tap('#screen');
+    await player.idle(feedback);
     if (i === 0) await player.compare(path.join(shots, 'a1.png'), 'a1');
   }
   await player.compare(path.join(shots, 'results.png'), 'results');
+  await page.context().close();
+});
+
+test("a phone keyboard's composed word shows on the line as it grows; Enter before the commit takes it, and the late commit reaches no later screen", async () => {
+  // Maantieto, one player: the first answer composed, the way most phone keyboards and every
+  // input method type, through the browser's own composition events.
+  const script = '{SHOT menu}1{SHOT players}1{SHOT q1}Monte{SHOT composing}video\n{SHOT right} {SHOT q2}';
+  const shots = headlessRun(script);
+  const player = await openPhone(server.url);
+  const page = player.page;
+  await page.tap('#screen');
+  await player.play('{SHOT menu}1{SHOT players}1{SHOT q1}', shots);
+  const cdp = await page.context().newCDPSession(page);
+  const compose = async (text) => {
+    const waits = await page.evaluate(() => kysymora.waits);
+    await cdp.send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
+    await player.idle(waits);
+  };
+  // The keyboard guesses, changes its mind, goes on.
+  for (const text of ['Mon', 'Moni', 'Monte']) await compose(text);
+  await player.compare(path.join(shots, 'composing.png'), 'composing');
+  await compose('Montevideo');
+  const waits = await page.evaluate(() => kysymora.waits);
+  await page.keyboard.press('Enter');
+  await player.idle(waits);
+  await player.compare(path.join(shots, 'right.png'), 'right');
+  // The keyboard commits the word only now: nothing of it reaches the game.
+  await cdp.send('Input.insertText', { text: 'Montevideo' });
+  assert.equal(await page.evaluate(() => kysymora.queued), 0);
+  await player.compare(path.join(shots, 'right.png'), 'right, after the commit');
+  await player.play(' {SHOT q2}', shots);
+  // Letter by letter still works after it.
+  await player.play('Saimaa', null);
+  await cdp.detach();
   await page.context().close();
 });
 
@@ -501,6 +553,13 @@ test('at every size the picture is a 4:3 box in the window that nothing covers, 
     // As large as the room beside the header allows: it fills the room's width or height.
     const room = await page.evaluate(() => { const m = document.querySelector('main'); return { w: m.clientWidth, h: m.clientHeight }; });
     assert.ok(Math.abs(p.w - room.w) < 1 || Math.abs(p.h - room.h) < 1, `${name}: the picture fills its room`);
+    // The header's texts readable, where the picture leaves it the room: a large screen's
+    // header neither small nor squeezed.
+    const header = await page.evaluate(() => {
+      const h = document.querySelector('header');
+      return { font: parseFloat(getComputedStyle(document.getElementById('help')).fontSize), w: h.getBoundingClientRect().width };
+    });
+    if (viewport.width >= 1920) assert.ok(header.font >= 18 && header.w >= viewport.width - p.w - 1, `${name}: header ${JSON.stringify(header)}`);
     await context.close();
   }
 });
@@ -831,7 +890,8 @@ test('the page leaves the browser its own keys, Tab reaches the buttons, and the
     document.addEventListener('keydown', (e) => { if (e.defaultPrevented) window.kyCancelled.push(e.key); });
   });
   await page.keyboard.press('Shift+Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BUTTON', 'Shift+Tab reaches a button');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('#tools') !== null), true,
+    "Shift+Tab reaches the page's tools");
   await page.evaluate(() => document.getElementById('keys').focus());
   for (const key of ['F3', 'F5', 'F6', 'Alt+ArrowLeft', 'Control+f']) await page.keyboard.press(key);
   assert.deepEqual(await page.evaluate(() => window.kyCancelled), []);
@@ -867,7 +927,7 @@ test('the page plays under a strict Content-Security-Policy', async () => {
   await context.close();
 });
 
-test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with faults is listed, not played", async () => {
+test("a teacher's pack from packs/ and one opened as a file play in their topic's place; one with warnings is listed and played, one with faults listed, not played", async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-pack-'));
   const exported = spawnSync(launcher, ['--export-pack', '1'], { encoding: 'utf8' }).stdout;
   // The name's "ä" decomposed, as a text pasted from a PDF has it: the reader brings it to NFC.
@@ -913,6 +973,31 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     await player.play(script, shots);
     await context.close();
   }
+  // With a warning (the two-player wording the question's own): listed as the desktop's
+  // checker lists it, and the pack plays.
+  {
+    const warned = good.replace('lines = ["Kaksin: Uruguayn pääkaupunki?"]', 'lines = ["Mikä on Uruguayn pääkaupunki?"]');
+    const warnedFile = path.join(work, 'varoitus.toml');
+    fs.writeFileSync(warnedFile, warned);
+    const checked = spawnSync(launcher, ['--check-pack', warnedFile],
+      { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8', LANGUAGE: 'fi' } });
+    assert.equal(checked.status, 0, checked.stderr);
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(warnedFile);
+    await player.idle(waits);
+    const listed = player.page.locator('#faults');
+    await listed.waitFor({ state: 'visible' });
+    // Its warnings, as the launcher says them when a game starts with the pack (the checker's
+    // last line, that the pack is good, is the checker's own).
+    const warnings = checked.stdout.trim().split('\n').filter((l) => l.includes(': varoitus: '));
+    assert.equal(warnings.length, 1);
+    assert.deepEqual((await listed.textContent()).trim().split('\n'), warnings.map((l) => l.replaceAll(warnedFile, 'varoitus.toml')));
+    await player.play(script, shots);
+    await context.close();
+  }
   // With faults: the page lists them as the desktop's checker does in the same language, Finnish
   // here, and the game is not played.
   {
@@ -928,6 +1013,44 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
     await listed.waitFor({ state: 'visible' });
     assert.deepEqual(faultsOf(await listed.textContent(), 'packs/virheet.toml'), faultsOf(checked.stdout, badFile));
     assert.ok((await page.evaluate(() => kysymora.events)).includes('fatal Bad question pack'));
+    await context.close();
+  }
+});
+
+test('a GIFT file opened plays in its topic\'s place; "Share the pack" gives its link and QR code, and the link, as the desktop\'s, plays it', async () => {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-gift-'));
+  const giftFile = path.join(work, 'laitteet.gift');
+  fs.writeFileSync(giftFile, spawnSync(launcher, ['--export-pack', '3', '--format', 'gift'], { encoding: 'utf8' }).stdout
+    .replace('$CATEGORY: Tietotekniikka', '$CATEGORY: Laitteet'));
+  const script = '{SHOT menu}3{SHOT players}1{SHOT q1}a{SHOT banner}';
+  const shots = headlessRun(script, 3, ['--pack', giftFile]);
+  let link;
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(server.url);
+    assert.ok(await player.page.locator('#share-pack').isHidden());
+    const waits = await player.page.evaluate(() => kysymora.waits);
+    await player.page.locator('#pack-file').setInputFiles(giftFile);
+    await player.idle(waits);
+    await player.play(script, shots);
+    await player.page.locator('#share-pack').click();
+    const field = player.page.locator('#share .share-link');
+    await field.waitFor({ state: 'visible' });
+    link = await field.inputValue();
+    assert.ok(link.startsWith(`${server.url.split('?')[0]}#pack=`), link);
+    assert.ok(link.endsWith('&name=laitteet.gift'), link);
+    assert.ok(await player.page.locator('#share .share-qr').evaluate((c) => c.width > 100));
+    assert.match(await player.page.locator('#share').textContent(), /can read the pack's answers|voi lukea paketin vastaukset/);
+    await context.close();
+  }
+  const desktop = spawnSync(launcher, ['--share-pack', giftFile, '--site', server.url], { encoding: 'utf8' });
+  assert.equal(desktop.status, 0, desktop.stderr);
+  for (const address of [link, desktop.stdout.split('\n')[0]]) {
+    const context = await newContext({ serviceWorkers: 'block' });
+    const player = new Player(await context.newPage());
+    await player.load(address);
+    await player.play(script, shots);
     await context.close();
   }
 });
@@ -1043,6 +1166,8 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
   const waits = await page.evaluate(() => kysymora.waits);
   const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
   await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'steady');
+  await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'open-pack');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'save');
@@ -1097,6 +1222,39 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
   });
   for (const { el, ratio } of contrasts) assert.ok(ratio >= 4.5, `${el}: contrast ${ratio.toFixed(2)}:1`);
   await page.context().close();
+});
+
+test('steady: under reduced motion the cursor holds still and a banner blinks for five seconds at most; the switch is kept', async () => {
+  const context = await newContext({ reducedMotion: 'reduce' });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => { throw e; });
+  const player = new Player(page);
+  await player.load(server.url);
+  assert.equal(await page.evaluate(() => kysymora.steady), true);
+  assert.equal(await page.isChecked('#steady'), true);
+  // Over three half-periods of the blink the picture draws no blink's part: nothing runs.
+  const halfPeriod = await page.evaluate(() => window.kysymoraConstants.blinkHalfPeriodMs);
+  const still = async () => {
+    const before = await page.evaluate(() => kysymora.drawCounts());
+    await page.waitForTimeout(3 * halfPeriod);
+    const after = await page.evaluate(() => kysymora.drawCounts());
+    return after.parts === before.parts && after.wholes === before.wholes;
+  };
+  await player.play('11', null);
+  assert.ok(await still(), 'the cursor blinks');
+  await player.play('x\n', null);
+  // The banner blinks at first, and holds within five seconds.
+  assert.equal(await still(), false, 'the banner does not blink at all');
+  let held = false;
+  for (let tries = 0; tries < 20 && !held; tries++) held = await still();
+  assert.ok(held, 'the banner blinks on');
+  // Switched off, the banner blinks again; the choice outlives the visit.
+  await page.uncheck('#steady');
+  assert.equal(await still(), false, 'off, the banner blinks');
+  await player.load(server.url);
+  assert.equal(await page.evaluate(() => kysymora.steady), false);
+  assert.equal(await page.isChecked('#steady'), false);
+  await context.close();
 });
 
 test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {

@@ -6,8 +6,8 @@
 import { playWav, startAudio, tone } from './audio.js';
 import { emit, on } from './events.js';
 import { beforeEachKey, forgetWaiter, pollKey, waitKey } from './keys.js';
+import { offer, say, showFaults } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
-import { offer, say, showFaults } from './notes.js';
 import { handedPacks, handOnPack, handOnPacks, mainModule, packsFor, packsNamed } from './packs.js';
 import { present, sayScreen } from './screen.js';
 import { gameFiles, k_programs, shippedFile } from './site_files.js';
@@ -40,6 +40,10 @@ const k_judged = new Map([['OIKEIN', true], ['VÄÄRIN', false]]);
 const page = {
   pollKey,
   waitKey: (readingLine) => waitKey(readingLine, () => {
+    // What the pack reader said of packs it let play: their warnings, listed as the desktop's
+    // checker lists them.
+    if (state.moduleName === 'kysf30_toml' && !state.listed && state.errors !== '') showFaults(packsNamed(state.errors));
+    state.listed = true;
     if (state.firstWait !== null) return;
     state.firstWait = performance.now();
     for (const listener of state.menuShown.splice(0)) listener();
@@ -135,6 +139,7 @@ export async function start(name) {
   forgetWaiter();
   state.module = null;
   state.errors = '';
+  state.listed = false;
   let factory;
   let binary;
   try {

@@ -2,9 +2,9 @@
 // typedKey + a typed character, which the program turns into its code page. The keys that
 // bring no text come by their names from the C++ key table (page_constants.js). Keys typed
 // ahead of the game wait here, also for the next program.
+import { on } from './events.js';
+import { arrange, say } from './layout.js';
 import { saveScreenshot } from './screen.js';
-import { arrange } from './layout.js';
-import { say } from './notes.js';
 
 const { tr, filled } = window.kysymoraMessages;
 const k_constants = window.kysymoraConstants;
@@ -25,7 +25,29 @@ export function beforeEachKey(taken) {
   queue.taken = taken;
 }
 
+// A word that an input method (most phone keyboards) composes: typed on the game's line as it
+// grows, so that the player sees it, and put right with Backspace as it changes. Enter
+// while it is composed takes it as it stands; any key but the word's own ends it there, and
+// what the method commits after that is dropped, so that it never reaches the next screen.
+const composing = { typed: '', over: true };
+
+function typeComposed(text) {
+  if (composing.over) return;
+  const typed = [...composing.typed];
+  const next = [...text];
+  let same = 0;
+  while (same < typed.length && same < next.length && typed[same] === next[same]) same++;
+  for (let i = same; i < typed.length; i++) take(k_special.Backspace);
+  for (const ch of next.slice(same)) take(k_constants.typedKey + ch.codePointAt(0));
+  composing.typed = text;
+}
+
 export function pushKey(code) {
+  composing.over = true;
+  take(code);
+}
+
+function take(code) {
   if (queue.taken()) return;
   if (queue.waiter) {
     const wake = queue.waiter;
@@ -74,11 +96,14 @@ export const keysSeen = {
 export const focusKeys = () => textKeys.focus({ preventScroll: true });
 
 // On a touch screen, a row of the keys that a soft keyboard lacks or hides.
+// The yes and no of a question that asks (k/e) show while the screen asks it.
+const k_asks_yes_or_no = /\(k\/e\)/i;
 const k_soft_keys = [
   { label: 'Enter', code: k_special.Enter },
   { label: '⌫', name: tr('Backspace'), code: k_special.Backspace },
   { label: 'Esc', code: k_special.Escape },
   ...'1234567890abc'.split('').map((ch) => ({ label: ch, text: ch })),
+  ...'ke'.split('').map((ch) => ({ label: ch, text: ch, when: k_asks_yes_or_no })),
 ];
 
 function makeSoftKeys() {
@@ -96,6 +121,15 @@ function makeSoftKeys() {
       else pushKey(key.code);
       focusKeys();
     });
+    if (key.when) {
+      button.hidden = true;
+      on('screen', ({ text }) => {
+        if (button.hidden === key.when.test(text)) {
+          button.hidden = !button.hidden;
+          arrange();
+        }
+      });
+    }
     row.append(button);
   }
   const touch = window.matchMedia('(pointer: coarse)');
@@ -122,6 +156,12 @@ export function takeKeys() {
       return;
     }
     if (k_browser_keys.has(e.key)) return;
+    // Enter while a word is composed: the word as it stands on the line, then Enter.
+    if (e.isComposing && e.key === 'Enter' && !composing.over) {
+      e.preventDefault();
+      pushKey(k_special.Enter);
+      return;
+    }
     // Composed characters (dead keys, input methods) arrive as text input instead.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
@@ -145,22 +185,32 @@ export function takeKeys() {
   // Text that comes without a key of its own: a soft keyboard, an input method, a composed
   // letter, a paste.
   textKeys.addEventListener('input', (e) => {
-    // What an input method composes comes once, at the composition's end.
+    // What an input method composes comes by the composition's own events.
     if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.inputType === 'insertLineBreak') pushKey(k_special.Enter);
     else if (e.inputType === 'deleteContentBackward') pushKey(k_special.Backspace);
     else pushText(e.data || textKeys.value);
     textKeys.value = '';
   });
+  textKeys.addEventListener('compositionstart', () => {
+    Object.assign(composing, { typed: '', over: false });
+  });
+  textKeys.addEventListener('compositionupdate', (e) => typeComposed(e.data || ''));
   textKeys.addEventListener('compositionend', (e) => {
-    if (e.data) pushText(e.data);
+    typeComposed(e.data || '');
+    composing.over = true;
     textKeys.value = '';
   });
 
   document.addEventListener('mousedown', (e) => {
     if (!e.target.closest('button, input, a')) e.preventDefault();
   });
-  main.addEventListener('pointerdown', focusKeys);
+  main.addEventListener('pointerdown', (e) => {
+    focusKeys();
+    // A tap on the picture where the game waits for any key ("Näpäytä nappia..") goes on as a
+    // key does; at a menu, a blank is a key the game passes over.
+    if (e.pointerType === 'touch' && e.isPrimary && queue.waiter && !queue.readingLine) pushText(' ');
+  });
   main.addEventListener('click', focusKeys);
   window.addEventListener('focus', focusKeys);
   document.getElementById('save').addEventListener('click', () => {

@@ -6,14 +6,14 @@
 import { audioState } from './audio.js';
 import { gameSeen, resetSettings, restart, start, whenMenuShows } from './game.js';
 import { focusKeys, keysSeen, takeKeys } from './keys.js';
-import { followWindow } from './layout.js';
+import { followWindow, say } from './layout.js';
 import { loadBinary, loadFailed, loadScript } from './loader.js';
-import { say } from './notes.js';
 import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
+import { offerShare, takeShare } from './share.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
+import { steadySeen } from './steady.js';
 import { storageNotes } from './storage.js';
-import { registerWorker, updatesSeen } from './updates.js';
 
 const { tr, filled } = window.kysymoraMessages;
 
@@ -22,9 +22,16 @@ const { tr, filled } = window.kysymoraMessages;
 const inClass = new URLSearchParams(window.location.search).has('class');
 if (inClass) import('./class.js').catch((e) => console.warn(`class: ${e}`));
 
+// The service worker's part, fetched only then: nothing before the menu waits for it.
+let updates = null;
 whenMenuShows(() => {
   fetchSounds();
-  if (!inClass) registerWorker();
+  if (!inClass) {
+    import('./updates.js').then((module) => {
+      updates = module;
+      module.registerWorker();
+    }, (e) => console.warn(`updates: ${e}`));
+  }
 });
 
 // What tests and measurements look at.
@@ -44,19 +51,22 @@ window.kysymora = {
   // The 640x350 look the player sees now, as RGBA.
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
+  get steady() { return steadySeen.steady; },
   // The service worker has kept the whole site (or said how many files it could not keep); a
   // new version waits for the next load.
-  get keptAll() { return updatesSeen.missing === 0; },
-  get missing() { return updatesSeen.missing; },
-  get newVersion() { return updatesSeen.newVersion; },
+  get keptAll() { return updates !== null && updates.updatesSeen.missing === 0; },
+  get missing() { return updates && updates.updatesSeen.missing; },
+  get newVersion() { return updates !== null && updates.updatesSeen.newVersion; },
   get version() { return (window.kysymoraSite || {}).version; },
 };
 
 takeKeys();
 takeOpenedPacks(() => {
   restart();
+  offerShare();
   focusKeys();
 });
+takeShare();
 document.getElementById('reset').addEventListener('click', async () => {
   await resetSettings();
   focusKeys();
@@ -70,6 +80,7 @@ const first = packsAsked() ? 'kysf30_toml' : 'kysf30';
 loadScript(first).catch(() => {});
 loadBinary(first).catch(() => {});
 fetchShipped().then(fetchPacks).then((missing) => {
+  offerShare();
   if (missing.length === 0) {
     start('kysf30');
   } else {

@@ -1,6 +1,6 @@
 // Programs' modules: a module's script and its WebAssembly, each fetched once, the latter with
 // a progress bar; a program that cannot be fetched leaves one line and a reload button.
-import { offer, say } from './notes.js';
+import { offer, say } from './layout.js';
 import { fetchBytes } from './site_files.js';
 
 const { tr } = window.kysymoraMessages;

@@ -13,6 +13,8 @@
 // to change an address someone else made. The programs place the packs by the desktop's rule
 // (pack/pack.hpp's place_packs): the page knows only the sets.
 
+const { tr, filled } = window.kysymoraMessages;
+
 const packs = [];
 let packSet = 0;
 // The packs as the reader read, checked and placed them, in a plain form: what it hands on to
@@ -90,10 +92,33 @@ async function fetchPack(at) {
 }
 
 const k_asked = new URLSearchParams(window.location.search).getAll('pack');
-export const packsAsked = () => k_asked.length > 0;
+// A pack carried in the address's fragment, #pack=DATA&name=FILE (share.js and the desktop's
+// `kysymora --share-pack` make such links): the pack's text, raw deflate, base64url. The
+// fragment never reaches a server; the pack is read and checked as an opened file is.
+const k_fragment = new URLSearchParams(window.location.hash.slice(1));
+const k_linked = k_fragment.get('pack');
+export const packsAsked = () => k_asked.length > 0 || k_linked !== null;
+
+async function linkedPack() {
+  const data = k_linked.replace(/-/g, '+').replace(/_/g, '/');
+  const binary = atob(data + '='.repeat((4 - (data.length % 4)) % 4));
+  const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The packs the page plays now, as read: the address's, the link's and the files opened last.
+export const packsPlayed = () => packs.map((p) => ({ file: p.path.split('/').pop(), shown: p.shown, bytes: p.bytes }));
 
 export async function fetchPacks() {
   const missing = [];
+  if (k_linked !== null) {
+    // A link without a file's name: the reader tells the format by what the pack holds.
+    const file = (k_fragment.get('name') || 'linkki').replace(/[/\\]/g, '_');
+    const bytes = await linkedPack().catch(() => null);
+    if (bytes) addPack(file, filled(tr('the link\'s pack %s'), file), bytes, 0);
+    else missing.push('#pack=');
+  }
   for (const asked of k_asked) {
     const address = /[/:]/.test(asked);
     const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];

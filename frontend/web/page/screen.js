@@ -3,8 +3,8 @@
 // in the live region. Its blink runs on the clock from the page's start, as the window's does
 // from its own.
 import { emit } from './events.js';
-import { onArranged } from './layout.js';
-import { say } from './notes.js';
+import { onArranged, say } from './layout.js';
+import { steadyFrame } from './steady.js';
 
 const { tr } = window.kysymoraMessages;
 const k_picture = window.kysymoraPicture;
@@ -59,12 +59,15 @@ export function blinkVisible() {
   return k_picture.blinkVisibleAt(performance.now(), k_blink_half_period_ms);
 }
 
-// A frame in its two looks (hidden: null when nothing blinks).
-export function present(looks, hidden) {
-  shown.shown = looks;
-  shown.hidden = hidden;
+// A frame in its two looks (hidden: null when nothing blinks; blinkingText: whether text
+// blinks, else only the cursor), as the steady picture (steady.js) has it shown.
+export function present(looks, hidden, blinkingText) {
   shown.frames++;
-  picture.show(looks, hidden);
+  steadyFrame(looks, hidden, blinkingText, (held, heldHidden) => {
+    shown.shown = held;
+    shown.hidden = heldHidden;
+    picture.show(held, heldHidden);
+  });
 }
 
 // What the screen says, as the plain front end writes it: each text replaces the one before

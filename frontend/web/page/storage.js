@@ -2,7 +2,7 @@
 // IndexedDB, when the browser allows, for the next one; the program modules get them at their
 // start and hand back what they saved. A save in another tab reaches this one at once.
 import { emit } from './events.js';
-import { say } from './notes.js';
+import { say } from './layout.js';
 
 const { tr } = window.kysymoraMessages;
 

@@ -3,7 +3,7 @@
 // rest of the site for offline visits; a new version that has installed while the page is open
 // is told above the picture, and takes over at the next load of the page (never under a game).
 import { on } from './events.js';
-import { offer, say } from './notes.js';
+import { offer, say } from './layout.js';
 
 const { tr } = window.kysymoraMessages;
 // Below this a link is slow: the rest of the site would take the game's bandwidth.
@@ -11,18 +11,29 @@ const k_slow_bits_a_second = 2e6;
 
 const seen = { missing: null, newVersion: false, registration: null };
 
+// A link found slow stays so for this long: a visit served from the caches measures nothing.
+const k_slow_kept_ms = 24 * 3600 * 1000;
+const k_slow_key = 'kysymora-slow-link';
+
 // Whether the link allows fetching the rest of the site now: not where the player saves data
 // or pays by the byte, not on a slow link (as the browser judges it, or as the main program's
-// download took).
+// download took on this visit or, when it came from a cache, on a recent one).
 function linkAllows() {
   const c = navigator.connection;
   if (c && (c.saveData || c.type === 'cellular' || /2g|3g/.test(c.effectiveType || ''))) return false;
   const [wasm] = performance.getEntriesByName(new URL('kysf30.wasm', window.location.href).href);
-  if (wasm && wasm.transferSize > 0 && wasm.responseEnd > wasm.requestStart) {
-    const seconds = (wasm.responseEnd - wasm.requestStart) / 1000;
-    if (wasm.encodedBodySize * 8 / seconds < k_slow_bits_a_second) return false;
+  try {
+    if (wasm && wasm.transferSize > 0 && wasm.responseEnd > wasm.requestStart) {
+      const seconds = (wasm.responseEnd - wasm.requestStart) / 1000;
+      const slow = wasm.encodedBodySize * 8 / seconds < k_slow_bits_a_second;
+      if (slow) window.localStorage.setItem(k_slow_key, String(Date.now()));
+      else window.localStorage.removeItem(k_slow_key);
+      return !slow;
+    }
+    return !(Date.now() - Number(window.localStorage.getItem(k_slow_key) || 0) < k_slow_kept_ms);
+  } catch (e) {
+    return true;  // no storage: judged by this visit alone
   }
-  return true;
 }
 
 function tellNewVersion() {
@@ -63,11 +74,10 @@ export async function registerWorker() {
   ready.active.postMessage('keep the rest');
 }
 
-// Each new start of the main program (a game ended, a two-player game handed back) looks for a
-// new version.
-let starts = 0;
+// Each new start of the main program after the menu first showed (a game ended, a two-player
+// game handed back) looks for a new version.
 on('program', ({ line }) => {
-  if (line === 'start kysf30' && starts++ > 0 && seen.registration) seen.registration.update().catch(() => {});
+  if (line === 'start kysf30' && seen.registration) seen.registration.update().catch(() => {});
 });
 
 export const updatesSeen = {
