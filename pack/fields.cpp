@@ -44,9 +44,6 @@ static_assert(k_most_questions == 500, "the faults say \"500\"");
 
 constexpr int k_title_centre_col = k_layout.title_centre_col;
 
-// The most faults, and warnings, that a reading lists one by one.
-constexpr std::size_t k_most_listed = 100;
-
 constexpr std::array<std::string_view, 7> k_pack_fields = {"menu_key",     "name", "title",    "title_column",
                                                            "title_centre", "kind", "questions"};
 
@@ -516,8 +513,7 @@ class Checker {
         return;
       }
       const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
-      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer",
-                                                                         "written_for"};
+      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer", "written_for"};
       only_known(*t, k_duel_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const WrittenValue* shown = t->field("shown_answer")) read_shown_answer(*shown, duel_where, duel);
