@@ -104,7 +104,9 @@ Checked check(const std::string& file_or_name, const PackTopics& topics, const G
                        : filled(tr("there is no such file, nor a pack of that name in %s or the shared folders %s"),
                                 folders.front().string(), shared);
   }
-  c.faults = describe_faults(file.string(), c.reading.faults);
+  // A file that is no pack at all is a wrong command line, said without the label.
+  c.faults = no_pack_file(c.reading) ? describe_faults(file.string(), c.reading.faults)
+                                     : describe_errors(file.string(), c.reading.faults);
   return c;
 }
 
@@ -130,6 +132,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const PackTopics
     std::fputs(c.faults.c_str(), stdout);
     std::fputs(describe_warnings(file.string(), c.reading.warnings).c_str(), stdout);
     if (!c.reading.pack) {
+      std::fputs(bad_pack_verdict(file.string(), c.reading.faults.size()).c_str(), stdout);
       status = std::max(status, 1);
       continue;
     }

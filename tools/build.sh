@@ -16,9 +16,11 @@ cd "$(dirname "$0")/.."
 # What building and playing need from Debian.
 play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
   libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext
-  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev"
-# (the last four for the class server kysymora-class: HTTP and WebSockets, the answers'
-# database, the terminal's QR code, the channel's JSON.)
+  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng"
+# (civetweb, sqlite, qrencode and nlohmann-json for the class server kysymora-class: HTTP and
+# WebSockets, the answers' database, the terminal's QR code, the channel's JSON; the last three
+# for --speak: speech-dispatcher, its server and espeak-ng's Finnish voice.)
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev

@@ -935,7 +935,10 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   // the pack's own two-player game.
   const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"')
     .replace(/^accepted = \["Montevideo"\]$/m, 'accepted = ["Montevideo"]\n[questions.two_player]\nlines = ["Kaksin: Uruguayn pääkaupunki?"]');
-  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
+  // The bad one's title has decomposed letters before a "€": its fault's column is the file's,
+  // in the page as on the desktop.
+  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"')
+    .replace(/^title = .*$/m, 'title = "Va\u0308a\u0308ra\u0308 €"');
   const goodFile = path.join(work, 'kartat.toml');
   const badFile = path.join(work, 'virheet.toml');
   fs.writeFileSync(goodFile, good);
