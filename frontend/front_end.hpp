@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "console/session.hpp"
 #include "console/video.hpp"
 #include "frontend/key_record.hpp"
+#include "game/voice.hpp"
 #include "platform/posix/fd.hpp"
 
 namespace ky {
@@ -84,6 +86,9 @@ class ProgramLink {
   static void note_keys_dropped();
   // Where the keys the program takes are recorded (--record); writes nothing unless opened.
   KeyRecord& record() { return record_; }
+  // --speak: the screens shown and the keys sent are spoken through speech from now on, in
+  // every front end alike.
+  void speak(std::unique_ptr<Speech> speech);
   // F12 in either front end: saves the screen (save_screenshot), writes its {SHOT} into the
   // record and tells a failure once in the log; the front end shows the player the rest.
   SavedPicture save_picture(const VideoMemory& vm, bool aspect);
@@ -104,6 +109,10 @@ class ProgramLink {
   remote::ScreenReceiver receiver_;
   std::vector<char> packet_;
   KeyRecord record_;
+  // The window drains the link on a thread of its own and sends keys on another.
+  std::mutex voice_mutex_;
+  std::unique_ptr<Speech> speech_;
+  std::unique_ptr<Voice> voice_;
 };
 
 // On SIGINT, SIGTERM, SIGHUP and SIGQUIT, and on a crash: the program is ended, restore()

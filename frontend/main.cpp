@@ -15,6 +15,7 @@
 #include "frontend/front_end.hpp"
 #include "frontend/front_end_kinds.hpp"
 #include "frontend/sdl_speaker.hpp"
+#include "frontend/speech_dispatcher.hpp"
 #include "i18n/messages.hpp"
 
 namespace {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
       fail(error);
     }
   }
+  if (options.speak) program.speak(std::make_unique<ky::SpeechDispatcher>());
   error = program.start(file);
   if (!error.empty()) {
     speaker.reset();

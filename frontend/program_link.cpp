@@ -140,18 +140,37 @@ bool ProgramLink::drain(ProgramSink& sink, Speaker& speaker, bool wait) {
     } else if (remote::is_bell(p)) {
       sink.ring_bell();
     } else if (remote::is_wait(p)) {
+      if (voice_) {
+        const std::lock_guard<std::mutex> lock(voice_mutex_);
+        voice_->waiting(receiver_.screen());
+      }
       sink.waiting();
     } else if (const auto note = remote::read_note(p)) {
       speaker.queue(*note);
     } else if (const auto taken = remote::read_key_taken(p)) {
       record_.taken(*taken);
     } else if (receiver_.apply(p)) {
+      if (voice_) {
+        const std::lock_guard<std::mutex> lock(voice_mutex_);
+        voice_->show(receiver_.screen());
+      }
       sink.show(receiver_.screen());
     }
   }
 }
 
+void ProgramLink::speak(std::unique_ptr<Speech> speech) {
+  const std::lock_guard<std::mutex> lock(voice_mutex_);
+  voice_.reset();
+  speech_ = std::move(speech);
+  if (speech_) voice_ = std::make_unique<Voice>(*speech_);
+}
+
 void ProgramLink::send_key(Key key) {
+  if (voice_) {
+    const std::lock_guard<std::mutex> lock(voice_mutex_);
+    voice_->key(key);
+  }
   flush_keys();
   if (waiting_.size() >= k_keys_waiting) {
     note_keys_dropped();

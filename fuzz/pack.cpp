@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "console/console.hpp"
 #include "fuzz/fuzz_device.hpp"
+#include "pack/clean_text.hpp"
 #include "pack/pack.hpp"
 #include "quiz/answer.hpp"
 
@@ -73,7 +75,10 @@ void expect_same(const ky::TopicBank& a, const ky::TopicBank& b, const char* wha
 // when a choice prompt discards what was typed ahead.
 class Typist final : public ky::Device {
  public:
-  explicit Typist(std::string keys) : keys_(std::move(keys)) {}
+  void type(std::string keys) {
+    keys_ = std::move(keys);
+    at_ = 0;
+  }
   void present(const ky::VideoMemory&) override {}
   std::optional<ky::Key> poll_key(const ky::VideoMemory&) override { return std::nullopt; }
   ky::Key wait_key(const ky::VideoMemory&) override {
@@ -88,16 +93,26 @@ class Typist final : public ky::Device {
   std::size_t at_ = 0;
 };
 
-// The verdict on keys typed at the question's prompt, or nothing where they do not end it.
-std::optional<ky::Verdict> verdict_of(const ky::Question& q, std::string keys) {
-  Typist device(std::move(keys));
-  ky::Console con(device, "fuzz");
-  try {
-    return ky::read_answer(con, q);
-  } catch (const ky::fuzz::Stop&) {
-    return std::nullopt;
+// One console for all the answers typed at a bank's questions, as a console is dear to make in
+// the fuzz build; a new one where keys ran out in the middle of a line.
+class Judge {
+ public:
+  // The verdict on keys typed at the question's prompt, or nothing where they do not end it.
+  std::optional<ky::Verdict> verdict_of(const ky::Question& q, std::string keys) {
+    typist_.type(std::move(keys));
+    if (!con_) con_ = std::make_unique<ky::Console>(typist_, "fuzz");
+    try {
+      return ky::read_answer(*con_, q);
+    } catch (const ky::fuzz::Stop&) {
+      con_.reset();
+      return std::nullopt;
+    }
   }
-}
+
+ private:
+  Typist typist_;
+  std::unique_ptr<ky::Console> con_;
+};
 
 bool accepts(const ky::Question& q, std::string_view typed) {
   // The line input drops the blanks around what was typed.
@@ -111,20 +126,21 @@ bool accepts(const ky::Question& q, std::string_view typed) {
 // letter pressed, is judged right; the answer without its last letter, or with a letter more,
 // and the other letters are judged wrong, unless they are accepted too.
 void expect_judged_as_typed(const ky::TopicBank& bank) {
+  Judge judge;
   for (const ky::Question& q : bank.questions) {
     if (q.kind == ky::QuestionKind::choice) {
       for (const char letter : {'a', 'b', 'c'}) {
-        const std::optional<ky::Verdict> verdict = verdict_of(q, std::string(1, letter));
+        const std::optional<ky::Verdict> verdict = judge.verdict_of(q, std::string(1, letter));
         expect(verdict == (letter == q.right_option ? ky::Verdict::right : ky::Verdict::wrong),
                "the right letter is right and the others wrong");
       }
       continue;
     }
     for (const std::string_view a : q.accepted) {
-      expect(verdict_of(q, std::string(a) + "\r") == ky::Verdict::right, "an accepted answer typed is right");
+      expect(judge.verdict_of(q, std::string(a) + "\r") == ky::Verdict::right, "an accepted answer typed is right");
       for (const std::string& other : {std::string(a.substr(0, a.size() - 1)), std::string(a) + "x"}) {
         if (accepts(q, other) || other.find_first_not_of(' ') == std::string::npos || other == "0") continue;
-        expect(verdict_of(q, other + "\r") == ky::Verdict::wrong, "an answer a letter short or long is wrong");
+        expect(judge.verdict_of(q, other + "\r") == ky::Verdict::wrong, "an answer a letter short or long is wrong");
       }
     }
   }
@@ -203,7 +219,13 @@ std::string pasted(std::string_view text, MadeTopic& made) {
   static constexpr std::pair<std::string_view, std::string_view> k_decomposed[] = {
       {"ä", "a\u0308"}, {"ö", "o\u0308"}, {"å", "a\u030A"}, {"Ä", "A\u0308"}, {"Ö", "O\u0308"}, {"Å", "A\u030A"}};
   std::string out;
+  // From blank to blank and letter to letter (the six all start with the byte 0xC3), the rest
+  // copied whole: the fuzz build traces every comparison of a loop over each byte.
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t next = std::min(text.size(), text.find_first_of(" \xC3", i));
+    out += text.substr(i, next - i);
+    i = next;
+    if (i == text.size()) break;
     if (text[i] == ' ') {
       out += k_blanks[made.next() % 3];
       ++i;
@@ -224,15 +246,13 @@ std::string pasted(std::string_view text, MadeTopic& made) {
 // The line and column of a byte of the text, as an editor counts them: in characters from 1.
 std::pair<int, int> place_of(std::string_view text, std::size_t byte) {
   int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < byte; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end < byte; end = text.find('\n', start)) {
+    ++line;
+    start = end + 1;
   }
+  int column = 1;
+  for (std::size_t i = start; i < byte; ++i) column += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 ? 1 : 0;
   return {line, column};
 }
 
@@ -257,24 +277,31 @@ void expect_exact_column(const std::string& text, MadeTopic& made) {
   expect(r.faults[0].line == line && r.faults[0].column == column, "a fault's column is exact");
 }
 
+// The unit `times` times over, in a few steps: the fuzz build traces every step of a loop.
+std::string repeated(std::string_view unit, std::size_t times) {
+  std::string out(unit);
+  while (out.size() < unit.size() * times) out += out;
+  out.resize(unit.size() * times);
+  return out;
+}
+
 // A comment that ends the text with a run of combining marks, each higher one before each
-// lower one, so that composing must reorder them all: up to 30 the pack stays good, more are
-// one fault at the first mark. Now and then the run is up to 65,536 long: composed, that would
-// take seconds, far beyond the fuzzer's timeout.
-void expect_marks_bounded(const std::string& text, const ky::Pack& good, MadeTopic& made) {
+// lower one, so that composing must reorder them all: up to 30 the text is cleaned and reads as
+// it did, more are one fault at the first mark. Now and then the run is up to 65,536 long:
+// composed, that would take seconds, far beyond the fuzzer's timeout.
+void expect_marks_bounded(const std::string& text, MadeTopic& made) {
   const unsigned a = made.next();
-  const std::size_t count = made.next() % 32 == 0 ? 256u * (a + 1) : a % 64;
-  std::string marked = text + "# A";
-  for (std::size_t i = 0; i < count; ++i) marked += i < count / 2 ? "\u0301" : "\u0316";
-  const ky::PackReading r = ky::read_pack(marked + "\n");
+  const std::size_t count = made.next() % 64 == 0 ? 256u * (a + 1) : a % 64;
+  const std::string marked = text + "# A" + repeated("\u0301", count / 2) + repeated("\u0316", count - count / 2);
+  ky::CleanText clean;
+  const std::optional<ky::PackFault> fault = ky::clean_pack_text(marked + "\n", clean);
   if (count <= 30) {
-    expect(r.pack != nullptr, "30 combining marks in a row are allowed");
-    expect_same(r.pack->single, good.single);
+    expect(!fault && clean.text.starts_with(text), "30 combining marks in a row are allowed");
     return;
   }
   const auto [line, column] = place_of(marked, text.size() + 3);
-  expect(r.faults.size() == 1 && r.faults[0].line == line && r.faults[0].column == column &&
-             r.faults[0].message.find(std::to_string(count)) != std::string::npos,
+  expect(fault && fault->line == line && fault->column == column &&
+             fault->message.find(std::to_string(count)) != std::string::npos,
          "more than 30 combining marks in a row are one fault at the first");
 }
 
@@ -342,14 +369,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       expect(as_pasted.pack != nullptr, "a good pack pasted is good");
       expect_same(as_pasted.pack->single, back.pack->single, "a pack pasted reads as the same text");
       expect_exact_column(text, made);
-      expect_marks_bounded(text, *back.pack, made);
-      // A pool of the same questions written again and again.
-      std::string pool = written;
-      for (unsigned copies = made.next() % 5; copies > 0; --copies)
-        pool += written.substr(written.find("\n[[questions]]"));
-      const ky::PackReading drawn = ky::read_pack(pool);
-      expect(drawn.pack != nullptr, "a pool of good questions is a good pack");
-      expect_pool_drawn(*drawn.pack, made.next());
+      expect_marks_bounded(written, made);
+      // A pool of the same questions written again and again, of 20 to 40.
+      if (const unsigned copies = made.next() % 4; copies != 0) {
+        std::string pool = written;
+        for (unsigned n = 0; n < copies; ++n) pool += written.substr(written.find("\n[[questions]]"));
+        const ky::PackReading drawn = ky::read_pack(pool);
+        expect(drawn.pack != nullptr, "a pool of good questions is a good pack");
+        expect_pool_drawn(*drawn.pack, made.next());
+      }
     }
   }
   (void)ky::read_checked_form(text);

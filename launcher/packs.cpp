@@ -28,8 +28,9 @@ const TopicBank& (*const k_duel_banks[])() = {
 #undef KY_TOPIC
 };
 
-// A name with neither a path nor ".toml" finds NAME.toml in packs/ of the game directory
-// first, then NAME there; anything else, and a name not found there, is the file named.
+// A name with neither a path nor a pack's ending finds NAME.toml in packs/ of the game
+// directory first, then NAME.gift, .csv, .aiken, .txt and NAME there; anything else, and a
+// name not found there, is the file named.
 // The folders a pack's name is looked up in: the player's own packs/ of the game directory,
 // then the machine's shared ones, where a teacher puts packs for every user of a shared
 // desktop: kysymora/packs in each of the desktop's data folders ($XDG_DATA_DIRS, else
@@ -55,11 +56,16 @@ fs::path find_pack(const std::string& file_or_name, const GameDirOf& game_dir) {
   std::error_code ec;
   const fs::path given(file_or_name);
   if (file_or_name.find('/') != std::string::npos) return given;
-  if (file_or_name.ends_with(".toml") && fs::exists(fs::symlink_status(given, ec))) return given;
+  // The endings of the formats a pack may be written in (pack/formats.hpp), TOML's first.
+  static constexpr std::string_view k_endings[] = {".toml", ".gift", ".csv", ".aiken", ".txt"};
+  const bool has_ending = std::any_of(std::begin(k_endings), std::end(k_endings),
+                                      [&](std::string_view e) { return file_or_name.ends_with(e); });
+  if (has_ending && fs::exists(fs::symlink_status(given, ec))) return given;
   for (const fs::path& packs : pack_folders(game_dir)) {
-    for (const fs::path& candidate : {packs / (file_or_name + ".toml"), packs / file_or_name}) {
-      if (fs::exists(candidate, ec)) return candidate;
+    for (const std::string_view ending : k_endings) {
+      if (const fs::path candidate = packs / (file_or_name + std::string(ending)); fs::exists(candidate, ec)) return candidate;
     }
+    if (fs::exists(packs / file_or_name, ec)) return packs / file_or_name;
   }
   return given;
 }
@@ -98,7 +104,9 @@ Checked check(const std::string& file_or_name, const PackTopics& topics, const G
                        : filled(tr("there is no such file, nor a pack of that name in %s or the shared folders %s"),
                                 folders.front().string(), shared);
   }
-  c.faults = describe_faults(file.string(), c.reading.faults);
+  // A file that is no pack at all is a wrong command line, said without the label.
+  c.faults = no_pack_file(c.reading) ? describe_faults(file.string(), c.reading.faults)
+                                     : describe_errors(file.string(), c.reading.faults);
   return c;
 }
 
@@ -124,6 +132,7 @@ int check_packs(const std::vector<std::string>& files_or_names, const PackTopics
     std::fputs(c.faults.c_str(), stdout);
     std::fputs(describe_warnings(file.string(), c.reading.warnings).c_str(), stdout);
     if (!c.reading.pack) {
+      std::fputs(bad_pack_verdict(file.string(), c.reading.faults.size()).c_str(), stdout);
       status = std::max(status, 1);
       continue;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <utility>
 
 #include <utf8proc.h>
@@ -17,19 +19,18 @@ namespace {
 // The blanks a word processor puts between words that are not to be parted, as blanks: in one
 // pass, for a text may hold half a million of them.
 std::string with_no_break_spaces_as_blanks(std::string_view text) {
+  static constexpr std::string_view k_blanks[] = {"\u00A0", "\u202F"};
+  std::size_t next[] = {text.find(k_blanks[0]), text.find(k_blanks[1])};
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const std::string_view rest = text.substr(i);
-    const std::size_t n = rest.starts_with("\u00A0") ? 2 : rest.starts_with("\u202F") ? 3 : 0;
-    if (n != 0) {
-      out += ' ';
-      i += n;
-    } else {
-      out += text[i++];
-    }
+  for (std::size_t i = 0;;) {
+    const std::size_t k = next[0] < next[1] ? 0 : 1;
+    out += text.substr(i, next[k] - i);
+    if (next[k] == std::string_view::npos) return out;
+    out += ' ';
+    i = next[k] + k_blanks[k].size();
+    next[k] = text.find(k_blanks[k], i);
   }
-  return out;
 }
 
 // The character at `at`, and the bytes it takes; bytes that are no UTF-8 take a negative count.
@@ -47,6 +48,31 @@ bool is_combining_mark(char32_t c) {
   const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
   return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
 }
+
+// The pieces of a text in NFC, each composed once: a pasted text repeats a few of them (its
+// decomposed ä, its narrow no-break space) thousands of times.
+class Composer {
+ public:
+  // The piece in NFC, or null for bytes that are no UTF-8.
+  const std::string* composed(std::string_view piece) {
+    if (const auto known = known_.find(piece); known != known_.end()) return &known->second;
+    utf8proc_uint8_t* nfc = nullptr;
+    const auto bytes = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(piece.data()),
+                                    static_cast<utf8proc_ssize_t>(piece.size()), &nfc,
+                                    static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (bytes < 0) return nullptr;
+    std::string out(reinterpret_cast<const char*>(nfc), static_cast<std::size_t>(bytes));
+    std::free(nfc);
+    // A text of ever new pieces keeps only the first thousand.
+    if (known_.size() < 1000) return &known_.emplace(std::string(piece), std::move(out)).first->second;
+    last_ = std::move(out);
+    return &last_;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> known_;
+  std::string last_;
+};
 
 // "U+001B".
 std::string unicode_name(char32_t c) {
@@ -100,6 +126,7 @@ std::optional<PackFault> clean_pack_text(std::string_view utf8, CleanText& clean
   // shorter or longer tells how the columns after it on its line move. A piece of characters
   // below U+0300 alone is in NFC already, as Finnish typed in an editor is.
   std::string nfc;
+  Composer composer;
   std::size_t copied = 0;  // the bytes of the text up to here are in `nfc` or composed there
   SourcePlace at{1, 1};    // the character's place in the file
   std::size_t piece = 0;
@@ -142,17 +169,13 @@ std::optional<PackFault> clean_pack_text(std::string_view utf8, CleanText& clean
       int length = written_length;
       if (composable) {
         nfc += utf8.substr(copied, piece - copied);
-        utf8proc_uint8_t* composed = nullptr;
-        const auto bytes = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(written.data()),
-                                        static_cast<utf8proc_ssize_t>(written.size()), &composed,
-                                        static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-        if (bytes < 0)
+        const std::string* out = composer.composed(written);
+        if (out == nullptr) {
           return PackFault{piece_at.line, piece_at.column,
                            tr("the file is not UTF-8: save the file as UTF-8, the encoding a pack is read in")};
-        const std::string_view out(reinterpret_cast<const char*>(composed), static_cast<std::size_t>(bytes));
-        length = static_cast<int>(count_characters(out));
-        nfc += out;
-        std::free(composed);
+        }
+        length = static_cast<int>(count_characters(*out));
+        nfc += *out;
         copied = i;
         if (length != written_length) {
           clean.changed_.push_back({piece_at.line, nfc_column, length, piece_at.column, written_length});
@@ -211,7 +234,7 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
                                             std::vector<PackFault>& faults) {
   const std::string_view utf8 = text.text;
   std::string out;
-  bool good = true;
+  std::size_t bad = 0;
   std::size_t index = 0;
   for (std::size_t i = 0; i < utf8.size(); ++index) {
     const std::size_t start = i;
@@ -224,6 +247,11 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
     // A character's own column where the text gives one, else the text's start.
     SourcePlace at = text.at;
     if (text.first_column != 0) at.column = text.first_column + static_cast<int>(index);
+    // Beyond the faults a reading lists, this text's are only counted: they need no words.
+    if (bad++ >= k_most_listed) {
+      faults.push_back({at.line, at.column, {}});
+      continue;
+    }
     const std::string quoted = in_quotes(utf8.substr(start, i - start));
     std::string message;
     if (c == '\t' || c == '\n' || c == '\r') {
@@ -253,9 +281,8 @@ std::optional<std::string> in_code_page_437(const WrittenValue& text, std::strin
       message = filled(tr("%s: %s is not in the game's character set (code page 437)"), std::string(what), quoted);
     }
     faults.push_back({at.line, at.column, std::move(message)});
-    good = false;
   }
-  if (!good) return std::nullopt;
+  if (bad != 0) return std::nullopt;
   return out;
 }
 

@@ -27,6 +27,17 @@ std::string describe_warnings(std::string_view file_name, const std::vector<Pack
   return describe_faults(file_name, marked);
 }
 
+std::string describe_errors(std::string_view file_name, const std::vector<PackFault>& faults) {
+  std::vector<PackFault> marked = faults;
+  for (PackFault& f : marked) f.message = filled(tr("error: %s"), f.message);
+  return describe_faults(file_name, marked);
+}
+
+std::string bad_pack_verdict(std::string_view file_name, std::size_t fault_count) {
+  return shown_safely(filled(tr_n("%s: not a good pack: %zu fault\n", "%s: not a good pack: %zu faults\n", fault_count),
+                             std::string(file_name), fault_count));
+}
+
 std::size_t QuestionDraw::below(std::size_t count) {
   // SplitMix64: a small generator whose every output bit depends on the whole state.
   state_ += 0x9E3779B97F4A7C15u;

@@ -44,9 +44,6 @@ static_assert(k_most_questions == 500, "the faults say \"500\"");
 
 constexpr int k_title_centre_col = k_layout.title_centre_col;
 
-// The most faults, and warnings, that a reading lists one by one.
-constexpr std::size_t k_most_listed = 100;
-
 constexpr std::array<std::string_view, 7> k_pack_fields = {"menu_key",     "name", "title",    "title_column",
                                                            "title_centre", "kind", "questions"};
 
@@ -85,6 +82,15 @@ std::optional<bool> truth(const WrittenValue& value) {
 std::optional<std::string> text_of(const WrittenValue& value) {
   if (!value.is(WrittenValue::Kind::text)) return std::nullopt;
   return value.text;
+}
+
+// One text of a list field as a sentence names it, "lines" 2: a translation names it in its
+// own words, "the question's line 2", with the field's name beside.
+std::string list_item(std::string_view key, std::size_t n) {
+  // TRANSLATORS: these three name the n-th text of a field; keep the field's name in quotes.
+  if (key == "lines") return filled(tr("\"lines\" %zu"), n);
+  if (key == "accepted") return filled(tr("\"accepted\" %zu"), n);
+  return filled(tr("\"options\" %zu"), n);
 }
 
 // An answer's words, as blanks and hyphens part them ("Pohjois-Karjalassa", "Kyösti Kallio"):
@@ -192,9 +198,11 @@ class Checker {
   }
 
   // A list of screen texts, `fewest` to `most` of them.
-  std::optional<std::vector<std::string>> text_list(const WrittenValue& node, std::string_view what, std::size_t fewest,
-                                                    std::size_t most, int col, std::string_view count_reason,
+  std::optional<std::vector<std::string>> text_list(const WrittenValue& node, std::string_view where,
+                                                    std::string_view key, std::size_t fewest, std::size_t most, int col,
+                                                    std::string_view count_reason,
                                                     std::string_view too_long_advice = "") {
+    const std::string what = std::string(where) + in_quotes(key);
     const auto* list = as(node, WrittenValue::Kind::list);
     if (list == nullptr) {
       fault(node,
@@ -209,7 +217,7 @@ class Checker {
     }
     std::vector<std::string> out;
     for (std::size_t i = 0; i < list->items.size(); ++i) {
-      const std::string item = std::string(what) + " " + std::to_string(i + 1);
+      const std::string item = std::string(where) + list_item(key, i + 1);
       auto t = col == 0 ? text(list->items[i], item, 0, "") : screen_text(list->items[i], item, col, too_long_advice);
       if (!t) {
         good = false;
@@ -427,7 +435,7 @@ class Checker {
     bool rows_known = true;  // the screen's rows are counted only from lines that were read
     if (const WrittenValue* lines =
             field(table, "lines", where, lines_required ? tr("the question's text, a list of lines") : "")) {
-      if (auto l = text_list(*lines, std::string(where) + "\"lines\"", 1, k_most_question_rows, k_question_col,
+      if (auto l = text_list(*lines, where, "lines", 1, k_most_question_rows, k_question_col,
                              filled(tr("a question has 1 to %d lines"), k_most_question_rows),
                              tr("split it over two lines"))) {
         warn_of_wording(*lines, *l, where);
@@ -463,7 +471,7 @@ class Checker {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].find_first_not_of(' ') == std::string::npos) {
         warn(nodes.items[i],
-             std::string(where) + filled(tr("\"lines\" %zu is empty; the screen shows an empty row there"), i + 1));
+             std::string(where) + filled(tr("%s is empty; the screen shows an empty row there"), list_item("lines", i + 1)));
       }
     }
     std::string all;
@@ -505,8 +513,7 @@ class Checker {
         return;
       }
       const std::string duel_where = filled(tr("question %zu, two-player wording: "), index + 1);
-      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer",
-                                                                         "written_for"};
+      static constexpr std::array<std::string_view, 4> k_duel_fields = {"lines", "hint", "shown_answer", "written_for"};
       only_known(*t, k_duel_fields, duel_where);
       read_wording(*t, duel_where, duel, typed, false);
       if (const WrittenValue* shown = t->field("shown_answer")) read_shown_answer(*shown, duel_where, duel);
@@ -562,12 +569,12 @@ class Checker {
     const WrittenValue* accepted =
         field(table, "accepted", where, tr("a typed question lists the answers that count as right"));
     if (accepted == nullptr) return;
-    auto written = text_list(*accepted, where + "\"accepted\"", 1, 100, k_answer_col,
+    auto written = text_list(*accepted, where, "accepted", 1, 100, k_answer_col,
                              tr("a typed question accepts 1 to 100 answers"));
     if (!written) return;
     for (std::size_t i = 0; i < written->size(); ++i) {
       if (const std::string problem = typing_problem((*written)[i]); !problem.empty()) {
-        fault(accepted->items[i], where + "\"accepted\" " + std::to_string(i + 1) + ": " + problem);
+        fault(accepted->items[i], where + list_item("accepted", i + 1) + ": " + problem);
         written.reset();
         break;
       }
@@ -616,7 +623,7 @@ class Checker {
     std::vector<std::string> covered;
     for (std::size_t i = 0; i < written.size(); ++i) {
       const std::string& w = written[i];
-      const std::string item = where + "\"accepted\" " + std::to_string(i + 1) + ": ";
+      const std::string item = where + list_item("accepted", i + 1) + ": ";
       if (std::find(covered.begin(), covered.end(), w) != covered.end()) {
         warn(nodes.items[i],
              item + filled(exact_case ? tr("%s is accepted already")
@@ -677,7 +684,7 @@ class Checker {
   void warn_of_options(const WrittenValue& nodes, const std::vector<std::string>& options, const std::string& where) {
     for (std::size_t i = 0; i < options.size(); ++i) {
       const std::string& o = options[i];
-      const std::string item = where + "\"options\" " + std::to_string(i + 1) + ": ";
+      const std::string item = where + list_item("options", i + 1) + ": ";
       const std::size_t start = o.find_first_not_of(' ');
       if (start == std::string::npos) {
         warn(nodes.items[i], item + tr("the option is empty"));
@@ -710,7 +717,7 @@ class Checker {
       }
     }
     if (const WrittenValue* options = field(table, "options", where, tr("a choice question has three options, a-c"))) {
-      if (auto o = text_list(*options, where + "\"options\"", 3, 3, k_option_col,
+      if (auto o = text_list(*options, where, "options", 3, 3, k_option_col,
                              tr("a choice question has three options, a), b) and c)"))) {
         warn_of_options(*options, *o, where);
         for (std::size_t i = 0; i < 3; ++i) q.options[i] = keep(std::move((*o)[i]));

@@ -125,6 +125,10 @@ inline constexpr std::size_t k_largest_pack = 1 << 20;
 std::string describe_faults(std::string_view file_name, const std::vector<PackFault>& faults);
 // The warnings the same way, each message after "warning: ".
 std::string describe_warnings(std::string_view file_name, const std::vector<PackFault>& warnings);
+// The faults after "error: ", as --check-pack lists them beside the warnings.
+std::string describe_errors(std::string_view file_name, const std::vector<PackFault>& faults);
+// The line that closes the list of a pack with faults: "FILE: not a good pack: N faults".
+std::string bad_pack_verdict(std::string_view file_name, std::size_t fault_count);
 
 // A good pack's two-player game in a plain form that needs no TOML reader: what the page's
 // main program, which read and checked the pack, hands its two-player programs. Read back it

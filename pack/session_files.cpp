@@ -44,7 +44,8 @@ std::vector<std::unique_ptr<Pack>> check_session_packs(std::string_view program,
   for (std::size_t i = 0; i < session.pack_files.size(); ++i) {
     const std::string& file = session.pack_files[i];
     PackReading r = read_pack_file(file, i < session.pack_topics.size() ? session.pack_topics[i] : 0);
-    faults += describe_faults(file, r.faults);
+    // As --check-pack lists them, for the page lists them in its place.
+    if (!r.faults.empty()) faults += describe_errors(file, r.faults) + bad_pack_verdict(file, r.faults.size());
     warnings += describe_warnings(file, r.warnings);
     if (!r.pack) continue;
     places.push_back({file, r.pack->menu_key, i < session.pack_sets.size() ? session.pack_sets[i] : 0});

@@ -35,8 +35,13 @@ bool starts_as_a_question(std::string_view first) {
       "minä",    "milloin", "miksi", "miten",  "kuka",     "ketkä",   "kenen",   "keitä",   "kenet",     "kenelle",
       "keneltä", "kuinka",  "kumpi", "kumman", "paljonko", "montako", "monenko", "monesko", "millainen", "minkälainen",
       "what",    "who",     "whom",  "whose",  "where",    "when",    "which",   "why",     "how"};
-  bool asks = false;
-  for (const std::string_view w : k_question_words) asks = asks || first == cp437_from_utf8(w).value_or("");
+  // In code page 437, made once.
+  static const std::vector<std::string> k_words = [] {
+    std::vector<std::string> out;
+    for (const std::string_view w : k_question_words) out.push_back(cp437_from_utf8(w).value_or(""));
+    return out;
+  }();
+  bool asks = std::find(k_words.begin(), k_words.end(), first) != k_words.end();
   // Finnish asks a yes-or-no question with -ko or -kö: "Onko", "Voiko", "Kuuluuko".
   const std::string ko = "ko";
   const std::string ko_umlaut = cp437_from_utf8("kö").value_or("");

@@ -68,6 +68,10 @@ struct WrittenField {
 
 class CleanText;
 
+// The most faults, and warnings, that a reading lists one by one: a text of 1 MiB may hold a
+// fault in every character. The list ends with a line that says how many more there are.
+inline constexpr std::size_t k_most_listed = 100;
+
 // Judges a pack written in any format and builds its banks, as described above. Every check
 // adds its fault and goes on, so that one reading reports them all; faults and warnings come
 // in the order of their places in `text`, each place as CleanText::in_input gives it.

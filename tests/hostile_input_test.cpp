@@ -29,12 +29,14 @@ TEST(HostileInput, APackNestedTooDeepIsABadPackWhereverItIsRead) {
   GameDir game;
   const fs::path deep = game.temp().path() / "deep.toml";
   write_bytes(deep, "a" + repeat(".a", 140000) + " = 1\n");
-  const std::string fault =
-      deep.string() + ":1:128: tables, lists and the parts of dotted keys nest more than 64 deep here; a pack needs five\n";
+  const std::string fault = deep.string() +
+                            ":1:128: error: tables, lists and the parts of dotted keys nest more than 64 deep here; a "
+                            "pack needs five\n";
+  const std::string verdict = deep.string() + ": not a good pack: 1 fault\n";
 
   const ProgramRun checked = launch({"--check-pack", deep.string()});
   EXPECT_EQ(checked.status, 1);
-  EXPECT_EQ(checked.output, fault);
+  EXPECT_EQ(checked.output, fault + verdict);
 
   game.options = {"--pack", deep.string()};
   EXPECT_EQ(game.play("1"), 2);
@@ -48,7 +50,7 @@ TEST(HostileInput, APackNestedTooDeepIsABadPackWhereverItIsRead) {
                    {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
                     "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + deep.string()});
   EXPECT_EQ(direct.status, 1);
-  EXPECT_EQ(direct.output, fault);
+  EXPECT_EQ(direct.output, fault + verdict);
   EXPECT_EQ(game.events().back(), "exit 1");
   EXPECT_NE(std::find(game.events().begin(), game.events().end(), "fatal Bad question pack"), game.events().end());
 }
@@ -221,22 +223,24 @@ TEST(HostileInput, CheckPackShowsControlCharactersByTheirCodes) {
   const ProgramRun text = launch({"--check-pack", in_text.string()});
   EXPECT_EQ(text.status, 1);
   for (const std::string_view line :
-       {":2:10: \"name\": \"U+009B\" is not in the game's character set (code page 437) (shown by code: U+009B a "
+       {":2:10: error: \"name\": \"U+009B\" is not in the game's character set (code page 437) (shown by code: U+009B a "
         "control character)\n",
-        ":2:12: \"name\": \"U+0085\" is not in the game's character set (code page 437) (shown by code: U+0085 a "
+        ":2:12: error: \"name\": \"U+0085\" is not in the game's character set (code page 437) (shown by code: U+0085 a "
         "control character)\n",
-        ":2:14: \"name\": \"U+202E\" is not in the game's character set (code page 437) (shown by code: U+202E a "
+        ":2:14: error: \"name\": \"U+202E\" is not in the game's character set (code page 437) (shown by code: U+202E a "
         "direction control)\n"}) {
     EXPECT_NE(text.output.find(in_text.string() + std::string(line)), std::string::npos) << line << text.output;
   }
   const ProgramRun key = launch({"--check-pack", in_key.string()});
   EXPECT_EQ(key.status, 1);
   // The character that the TOML library saw, by its code.
-  EXPECT_TRUE(key.output.starts_with(in_key.string() + ":1:1: a line holds a field (name = value), a table's header "
+  EXPECT_TRUE(key.output.starts_with(in_key.string() + ":1:1: error: a line holds a field (name = value), a table's header "
                                                        "in brackets or a comment from \"#\"; it cannot start with "
                                                        "\"U+009B\""))
       << key.output;
-  EXPECT_TRUE(key.output.ends_with(" (shown by code: U+009B a control character)\n")) << key.output;
+  EXPECT_TRUE(key.output.ends_with(" (shown by code: U+009B a control character)\n" + in_key.string() +
+                                   ": not a good pack: 1 fault\n"))
+      << key.output;
   for (const std::string& out : {text.output, key.output}) {
     for (const char c : out) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
   }

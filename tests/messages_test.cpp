@@ -73,28 +73,37 @@ TEST(Messages, InThePlayersLanguage) {
        "kysymora: --date 02-30-1996: tällaista päivää ei ole; vuoden 1996 kuussa 02 on 29 päivää\n"},
       // The number chooses the form: "1 kysymys", "2 kysymystä".
       {"a pack of one question", {"--check-pack", "yksi.toml"}, nullptr,
-       "yksi.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
-       "two-player game), or more to draw ten from at random for each game\n",
-       "yksi.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
-       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "yksi.toml:5:1: error: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of "
+       "a two-player game), or more to draw ten from at random for each game\n"
+       "yksi.toml: not a good pack: 1 fault\n",
+       "yksi.toml:5:1: virhe: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
+       "yksi.toml: paketti ei kelpaa: 1 virhe\n"},
+      // The texts of a list named in the sentence's language, the field's name beside.
       {"a pack of two questions, one with a character the screen lacks", {"--check-pack", "kaksi.toml"}, nullptr,
-       "kaksi.toml:6:17: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
-       "kaksi.toml:8:1: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player of a "
-       "two-player game), or more to draw ten from at random for each game\n",
-       "kaksi.toml:6:17: kysymys 1: \"lines\" 1: \"€\" ei kuulu pelin merkistöön (koodisivu 437)\n"
-       "kaksi.toml:8:1: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
-       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"},
+       "kaksi.toml:6:17: error: question 1: \"lines\" 1: \"€\" is not in the game's character set (code page 437)\n"
+       "kaksi.toml:8:1: error: the pack has 2 questions; a pack has 10 to 500: ten for a game (five for each player "
+       "of a two-player game), or more to draw ten from at random for each game\n"
+       "kaksi.toml: not a good pack: 2 faults\n",
+       "kaksi.toml:6:17: virhe: kysymys 1: kysymyksen 1. rivi (\"lines\"): \"€\" ei kuulu pelin merkistöön (koodisivu "
+       "437)\n"
+       "kaksi.toml:8:1: virhe: paketissa on 2 kysymystä; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
+       "kaksi.toml: paketti ei kelpaa: 2 virhettä\n"},
       // A value of the wrong type, named in the player's language, also in a two-player wording.
       {"values of the wrong type", {"--check-pack", "tyypit.toml"}, nullptr,
-       "tyypit.toml:2:8: \"name\" must be a text in double quotes, not a whole number\n"
-       "tyypit.toml:5:1: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player of a "
-       "two-player game), or more to draw ten from at random for each game\n"
-       "tyypit.toml:9:8: question 1, two-player wording: \"hint\" must be a text in double quotes, not a list\n",
-       "tyypit.toml:2:8: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
-       "tyypit.toml:5:1: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
+       "tyypit.toml:2:8: error: \"name\" must be a text in double quotes, not a whole number\n"
+       "tyypit.toml:5:1: error: the pack has 1 question; a pack has 10 to 500: ten for a game (five for each player "
+       "of a two-player game), or more to draw ten from at random for each game\n"
+       "tyypit.toml:9:8: error: question 1, two-player wording: \"hint\" must be a text in double quotes, not a "
+       "list\n"
+       "tyypit.toml: not a good pack: 3 faults\n",
+       "tyypit.toml:2:8: virhe: \"name\" on oltava teksti lainausmerkeissä, ei kokonaisluku\n"
+       "tyypit.toml:5:1: virhe: paketissa on 1 kysymys; kysymyksiä voi olla 10-500: kymmenen yhteen peliin ("
        "kaksinpelissä viisi kummallekin) tai enemmän, joista jokaiseen peliin arvotaan kymmenen\n"
-       "tyypit.toml:9:8: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
-       "luettelo\n"},
+       "tyypit.toml:9:8: virhe: kysymys 1, kahden pelaajan sanamuoto: \"hint\" on oltava teksti lainausmerkeissä, ei "
+       "luettelo\n"
+       "tyypit.toml: paketti ei kelpaa: 3 virhettä\n"},
       // A pack that is not there is a wrong command line, whatever the language says.
       {"a pack that is not there", {"--check-pack", "./puuttuu.toml"}, nullptr,
        "kysymora: ./puuttuu.toml: there is no such file\n", "kysymora: ./puuttuu.toml: tiedostoa ei löydy\n"},
@@ -104,7 +113,7 @@ TEST(Messages, InThePlayersLanguage) {
        "who types \"Aasiassa\" is refused; write \"Aasiassa\", which accepts \"Aasiassa\", \"aasiassa\" and "
        "\"AASIASSA\"\n"
        "varoitus.toml: a good pack: \"Maanosat\" in the place of topic 1, Maantieto\n",
-       "varoitus.toml:7:13: varoitus: kysymys 1: \"accepted\" 1: \"aasiassa\" on kokonaan pienin kirjaimin, joten "
+       "varoitus.toml:7:13: varoitus: kysymys 1: 1. hyväksytty vastaus (\"accepted\"): \"aasiassa\" on kokonaan pienin kirjaimin, joten "
        "pelaajan vastaus \"Aasiassa\" hylätään; kirjoita \"Aasiassa\", jolloin hyväksytään \"Aasiassa\", "
        "\"aasiassa\" ja \"AASIASSA\"\n"
        "varoitus.toml: hyvä paketti: \"Maanosat\" aiheen 1, Maantieto, paikalla\n",
@@ -192,19 +201,26 @@ TEST(Messages, TomlSyntaxFaultsInThePlayersLanguage) {
   };
   const TempDir dir;
   const std::string pack = (dir.path() / "p.toml").string();
+  // The fault's place, the label, the fault.
+  const auto labelled = [](std::string_view fault, std::string_view label) {
+    const std::size_t text = fault.find(": ") + 2;
+    return std::string(fault.substr(0, text)) + std::string(label) + std::string(fault.substr(text));
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     write_bytes(pack, c.pack);
     for (const auto& env : {k_c, k_unknown_language}) {
       const ProgramRun run = launch({"--check-pack", pack}, env);
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.output, pack + ":" + c.english +
-                                " (the file is read no further than this, so more faults may follow it)\n");
+      EXPECT_EQ(run.output, pack + ":" + labelled(c.english, "error: ") +
+                                " (the file is read no further than this, so more faults may follow it)\n" + pack +
+                                ": not a good pack: 1 fault\n");
     }
     const ProgramRun run = launch({"--check-pack", pack}, k_finnish);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output,
-              pack + ":" + c.finnish + " (tiedostoa ei lueta tätä pidemmälle, joten sen jälkeen voi olla lisää virheitä)\n");
+    EXPECT_EQ(run.output, pack + ":" + labelled(c.finnish, "virhe: ") +
+                              " (tiedostoa ei lueta tätä pidemmälle, joten sen jälkeen voi olla lisää virheitä)\n" +
+                              pack + ": paketti ei kelpaa: 1 virhe\n");
   }
 }
 

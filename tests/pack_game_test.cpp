@@ -118,17 +118,18 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
   write_bytes(bad, text);
   const ProgramRun checked = launch({"--check-pack", bad.string()});
   EXPECT_EQ(checked.status, 1);
-  const std::string list = bad.string() + ":7:28: question 1: \"lines\" 1: \"€\" is not in the game's character set (code "
-                                          "page 437)\n" +
-                           bad.string() + ":8:25: question 1: \"accepted\" 2: \"0\" is how a player leaves the game, "
-                                          "never an answer\n";
-  // The same question nine times over: warnings, after the faults.
+  const std::string list = bad.string() + ":7:28: error: question 1: \"lines\" 1: \"€\" is not in the game's character "
+                                          "set (code page 437)\n" +
+                           bad.string() + ":8:25: error: question 1: \"accepted\" 2: \"0\" is how a player leaves the "
+                                          "game, never an answer\n";
+  const std::string verdict = bad.string() + ": not a good pack: 2 faults\n";
+  // The same question nine times over: warnings, after the faults, and the verdict.
   std::string warnings;
   for (int q = 3; q <= 10; ++q) {
     warnings += bad.string() + ":" + std::to_string(15 + 4 * (q - 3)) + ":9: warning: question " + std::to_string(q) +
                 ": the same question as question 2\n";
   }
-  EXPECT_EQ(checked.output, list + warnings);
+  EXPECT_EQ(checked.output, list + warnings + verdict);
 
   game.options = {"--pack", bad.string()};
   EXPECT_EQ(game.play("1"), 2);
@@ -144,7 +145,7 @@ TEST(PackGame, ABadPackStartsNothingAndGivesTheListOfCheckPack) {
                    {"KYSYMORA_DEVICE=headless", "KYSYMORA_SHOTS=" + game.shots().string(),
                     "KYSYMORA_KEYS=" + keys.string(), "KYSYMORA_PACKS=" + bad.string()});
   EXPECT_EQ(direct.status, 1);
-  EXPECT_EQ(direct.output, list);
+  EXPECT_EQ(direct.output, list + verdict);
   EXPECT_EQ(game.events(), (std::vector<std::string>{"start kysf30", "fatal Bad question pack", "exit 1"}));
   const auto words = [](const std::string& text) {
     std::vector<std::string> out;
@@ -193,7 +194,7 @@ TEST(PackGame, CheckPackChecksEveryPackItIsGiven) {
   const ProgramRun checked = launch({"--check-pack", good.string(), "--check-pack", bad.string()});
   EXPECT_EQ(checked.status, 1);
   EXPECT_EQ(checked.output.substr(0, good.string().size()), good.string()) << checked.output;
-  EXPECT_NE(checked.output.find(bad.string() + ":4:8: \"kind\" must be"), std::string::npos) << checked.output;
+  EXPECT_NE(checked.output.find(bad.string() + ":4:8: error: \"kind\" must be"), std::string::npos) << checked.output;
   EXPECT_NE(checked.output.find(good_line), std::string::npos) << checked.output;
   const ProgramRun with_missing = launch({"--check-pack", missing.string(), "--check-pack", bad.string()});
   EXPECT_EQ(with_missing.status, 2);

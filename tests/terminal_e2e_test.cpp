@@ -361,7 +361,8 @@ TEST_F(Terminal, APackSpoiltDuringTheGameLeavesItsFaultsOnTheTerminal) {
   expect_ended_and_restored(1);
   const std::string after = pane_text();
   EXPECT_NE(after.find(pack.string() + ":"), std::string::npos) << after;
-  EXPECT_NE(after.find(": question 2: \"accepted\" 1: \"€\" is not"), std::string::npos) << after;
+  EXPECT_NE(after.find(": error: question 2: \"accepted\" 1: \"€\""), std::string::npos) << after;
+  EXPECT_NE(after.find("oma.toml: not a good pack: 1 fault"), std::string::npos) << after;
 }
 
 // A picture that cannot be saved (even root cannot write into a removed directory) is told

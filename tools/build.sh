@@ -17,9 +17,11 @@ cd "$(dirname "$0")/.."
 # What building and playing need from Debian.
 play_packages="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libsdl2-dev libncurses-dev
   libtomlplusplus-dev libutf8proc-dev console-setup-linux gettext
-  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev"
-# (the last four for the class server kysymora-class: HTTP and WebSockets, the answers'
-# database, the terminal's QR code, the channel's JSON.)
+  libcivetweb-dev libsqlite3-dev libqrencode-dev nlohmann-json3-dev
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng"
+# (civetweb, sqlite, qrencode and nlohmann-json for the class server kysymora-class: HTTP and
+# WebSockets, the answers' database, the terminal's QR code, the channel's JSON; the last three
+# for --speak: speech-dispatcher, its server and espeak-ng's Finnish voice.)
 # What only the tests, the benchmarks, the sanitizer build and the fuzzers need besides.
 test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xkb-utils tmux
   libvoikko-dev voikko-fi locales clang libclang-rt-14-dev desktop-file-utils appstream groff-base man-db dpkg-dev
@@ -95,6 +97,10 @@ case "$what" in
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_STATIC_PROGRAMS=OFF \
       -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF -DKY_BUILD_WEB=ON "-DKY_MAINTAINER=$maintainer" \
       "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" >/dev/null
+    # The page's QR code library beside the packaged web folder, where npm is at hand.
+    if command -v npm >/dev/null 2>&1 && [ ! -f build-deb/npm/node_modules/qrcode-generator/dist/qrcode.mjs ]; then
+      npm install --prefix build-deb/npm --no-audit --no-fund --silent qrcode-generator@2.0.4 || true
+    fi
     cmake --build build-deb
     rm -f build-deb/kysymora_*.deb
     (cd build-deb && cpack -G DEB >/dev/null)
