@@ -595,30 +595,41 @@ async function storeSettings(page, text) {
   }), [...Buffer.from(text)]);
 }
 
-test('a broken stored settings file gives the fatal screen, then one button puts back the shipped one', async () => {
+test('a damaged stored settings file is said at the menu with one button that puts back the shipped one; a good one says nothing', async () => {
   const broken = headlessRun('', 3);
   const player = await Player.open(browser, server.url);
-  for (const [text, what] of [['', 'empty'], ['x\r\n"","PC"\r\n', 'short']]) {
+  const note = player.page.locator('#note');
+  const reset = player.page.locator('#reset');
+  assert.ok(await note.isHidden() && await reset.isHidden(), 'the shipped file: no note, no button');
+  const damaged = 'Asetustiedosto on vioittunut. Alla oleva painike palauttaa alkuperäiset asetukset.';
+  for (const [text, what, fatal] of [['', 'empty', true], ['x\r\n"","PC"\r\n', 'too few items', true],
+    ['x\r\n"","GUS","ON",""\r\n', 'a bad code', false]]) {
     await storeSettings(player.page, text);
-    await player.page.reload();
-    await player.page.waitForFunction(() => kysymora.waiting);
-    await player.page.keyboard.press('2');  // the game reads the file at a question's feedback
-    await player.page.keyboard.press('1');
-    await player.idle();
-    await player.page.keyboard.type('x');
-    await player.page.keyboard.press('Enter');
-    await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
-    assert.ok(await player.page.locator('#reset').isHidden(), `${what}: no button before the fatal screen is left`);
-    await player.page.keyboard.press('x');
-    const reset = player.page.locator('#reset');
-    await reset.waitFor({ state: 'visible' });
+    await player.load(server.url);
+    // The main program judges the file as it starts, before its menu first waits for a key.
+    assert.equal(await note.textContent(), damaged, what);
+    assert.ok(await note.isVisible() && await reset.isVisible(), `${what}: the note and the button at the menu`);
     assert.equal(await reset.textContent(), 'Palauta alkuperäiset asetukset');
+    if (fatal) {
+      // Played on regardless, the game stops at the first answer's feedback, and the button stays.
+      await player.page.keyboard.press('2');
+      await player.page.keyboard.press('1');
+      await player.idle();
+      await player.page.keyboard.type('x');
+      await player.page.keyboard.press('Enter');
+      await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
+      await player.page.keyboard.press('x');
+      // The note says the game ended in place of the damage.
+      await player.page.waitForFunction((d) => document.getElementById('note').textContent !== d, damaged);
+      assert.ok(await reset.isVisible(), `${what}: the button after the fatal screen`);
+    }
     await reset.click();
     await player.compare(path.join(broken, 'end.png'), `${what}: the menu again`);
-    assert.ok(await reset.isHidden());
+    assert.ok(await reset.isHidden() && await note.isHidden(), `${what}: the shipped file again, no note`);
   }
-  // The shipped file holds after a reload too.
+  // The shipped file holds after a reload too, and says nothing.
   await player.load(server.url);
+  assert.ok(await player.page.locator('#note').isHidden());
   await player.play('21x\n{SHOT wrong}', headlessRun('21x\n{SHOT wrong}'));
   await player.page.context().close();
 });
