@@ -79,6 +79,11 @@ class ProgramServices {
   // module may send it to its class server; the desktop's keeps nothing. No screen changes.
   void report_answer(const JudgedAnswer& answer);
 
+  // Tells that the settings file is damaged, as the main program finds it at its start: the
+  // page says so beside the game, with the button that puts back the shipped file, before the
+  // player meets it in a screen; the desktop's says nothing. No screen changes.
+  void report_damaged_settings();
+
   // Ends the program with the status.
   [[noreturn]] void end_program(int status);
 

@@ -1,8 +1,11 @@
 #include "game/settings.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "console/files.hpp"
 
 namespace ky {
 
@@ -60,6 +63,16 @@ Settings read_settings(Console& con) {
   SettingsRead read = read_settings_items(in);
   if (!read.error.empty()) con.fatal(read.error);
   return read.settings;
+}
+
+bool settings_file_damaged() {
+  const auto path = find_file(k_file_name);
+  std::unique_ptr<ByteSource> source = path ? open_regular_file(*path) : nullptr;
+  // A missing file stays the game's own fatal error, said where the game meets it.
+  if (!source) return false;
+  ItemReader in(std::move(source));
+  const SettingsRead read = read_settings_items(in);
+  return !read.error.empty() || read.settings.output == SoundOutput::other || read.settings.sound == SoundSwitch::other;
 }
 
 std::string settings_file_bytes(std::string_view output_code, std::string_view sound_code) {

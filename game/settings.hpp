@@ -29,6 +29,10 @@ struct SettingsRead {
 SettingsRead read_settings_items(ItemReader& in);
 // Reads kyasetus.30; a missing file or one with fewer than four items is a fatal error.
 Settings read_settings(Console& con);
+// Whether kyasetus.30 is there but damaged as the game will read it: too few items (a fatal
+// error at the first answer) or a code the game has no name for (an empty field on the
+// settings screen). Reads only; says nothing.
+bool settings_file_damaged();
 // Writes kyasetus.30 anew with the codes of the two settings (neither `other`).
 void write_settings(Console& con, const Settings& settings);
 // The bytes of the file for two codes: those of settings, or any others, as the tests and the

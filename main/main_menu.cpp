@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "console/platform.hpp"
 #include "game/logo.hpp"
 #include "game/screen.hpp"
+#include "game/settings.hpp"
 #include "main/menu.hpp"
 #include "main/program.hpp"
 #include "pack/pack.hpp"
@@ -113,6 +115,9 @@ void run_kysf30(SessionPacks take_packs) {
   const std::vector<Topic> topics = topics_with_packs(built_in_topics(), packs);
   auto device = open_device();
   Console con(*device, "kysf30");
+  // Judged once at the start, so that where the platform can say it beside the game a damaged
+  // file is told before the player meets it in a screen.
+  if (settings_file_damaged()) program_services().report_damaged_settings();
   MainProgram program(con);
   program.topics = topics;
   QuestionDraw draw = session_draw();

@@ -247,7 +247,8 @@ class GiftReader {
       text.text += after.text;
       text.at.insert(text.at.end(), after.at.begin(), after.at.end());
     }
-    text = as_plain(detail::trimmed(text), format);
+    // After "[plain]" the text stands as written, blanks before it too.
+    text = format == "[plain]" ? trimmed_end(text) : as_plain(detail::trimmed(text), format);
 
     const std::size_t body = skip_blanks(open + 1, close);
     const std::string_view inside = std::string_view(s_).substr(body, close - body);
@@ -358,6 +359,14 @@ class GiftReader {
     }
     if (!duel.fields.empty()) q.fields.push_back({"two_player", duel.at, std::move(duel)});
     questions.push_back(std::move(q));
+  }
+
+  static PlacedText trimmed_end(PlacedText text) {
+    while (!text.text.empty() && std::string_view(" \t\r\n").find(text.text.back()) != std::string_view::npos) {
+      text.text.pop_back();
+      text.at.pop_back();
+    }
+    return text;
   }
 
   void refuse(std::size_t i, std::string message) {

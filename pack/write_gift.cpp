@@ -78,7 +78,11 @@ std::string write_gift(const PackContents& pack, std::vector<std::string>&) {
     if (duel.lines != q.lines) directive("two_player.lines", gift_lines(duel.lines));
     if (duel.hint != q.hint) directive("two_player.hint", gift_text(duel.hint.value_or("")));
     if (duel.shown_answer != q.shown_answer) directive("two_player.shown_answer", gift_text(duel.shown_answer));
-    out += gift_lines(q.lines) + " {" + answers + "}\n";
+    // A text that would read as a comment, a format's marker or blanks before the text is
+    // marked as plain text, after which the reader takes it as it stands.
+    std::string text = gift_lines(q.lines);
+    if (text.starts_with("//") || text.starts_with("[") || text.starts_with(" ")) text = "[plain]" + text;
+    out += text + " {" + answers + "}\n";
   }
   return out;
 }

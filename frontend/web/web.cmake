@@ -92,7 +92,7 @@ set(KY_SITE_FILES)
 # The page's script is ES modules, served as they are (frontend/web/page/kysymora.js puts them
 # together).
 set(ky_page_modules kysymora.js game.js keys.js screen.js layout.js audio.js storage.js site_files.js updates.js
-  packs.js loader.js events.js class.js steady.js share.js)
+  packs.js loader.js events.js class.js steady.js reader.js voice.js share.js)
 foreach(file index.html page.css messages.js picture.js ${ky_page_modules} kysymora.webmanifest)
   add_custom_command(OUTPUT ${KY_SITE_DIR}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${KY_WEB_DIR}/page/${file} ${KY_SITE_DIR}/${file}

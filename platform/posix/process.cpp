@@ -261,6 +261,9 @@ void ProgramServices::hand_on_packs(const std::vector<HandedPack>&) {}
 // A class is the page's: the desktop's game reports its answers to nobody.
 void ProgramServices::report_answer(const JudgedAnswer&) {}
 
+// On the desktop the settings screen and the game's own fatal error say it.
+void ProgramServices::report_damaged_settings() {}
+
 void ProgramServices::end_program(int status) { std::exit(status); }
 
 // The launcher beside the shipped programs starts this same program file here, on the

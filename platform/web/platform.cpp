@@ -64,6 +64,9 @@ EM_JS(void, ky_page_answered,
                                 given: UTF8ToString(given), right: right !== 0, ms: Math.round(ms)});
       });
 
+// The settings file is damaged: the page says so with its button that puts back the shipped one.
+EM_JS(void, ky_page_damaged_settings, (), { Module.kyPage.damagedSettings(); });
+
 namespace {
 
 // The program stays suspended until the page drops its module.
@@ -147,6 +150,8 @@ void ProgramServices::report_answer(const JudgedAnswer& a) {
   ky_page_answered(utf8_from_cp437(a.topic).c_str(), a.number, a.player, utf8_from_cp437(a.question).c_str(),
                    utf8_from_cp437(a.given).c_str(), a.right ? 1 : 0, static_cast<double>(a.ms));
 }
+
+void ProgramServices::report_damaged_settings() { ky_page_damaged_settings(); }
 
 void ProgramServices::end_program(int) { park(); }
 

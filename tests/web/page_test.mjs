@@ -237,6 +237,23 @@ class Player {
   audioLog() { return this.page.evaluate(() => window.kyAudioLog); }
 }
 
+// The live region as a screen reader gets it from the browser's accessibility tree: the text
+// of each paragraph in it, in order.
+async function liveRegion(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const { nodes } = await cdp.send('Accessibility.getFullAXTree');
+  await cdp.detach();
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const live = nodes.find((n) => n.role.value !== 'status' &&
+    (n.properties || []).some((p) => p.name === 'live' && p.value.value === 'polite'));
+  if (!live) return [];
+  const text = (n) => (n.role && n.role.value === 'StaticText' ? [n.name.value]
+    : (n.childIds || []).flatMap((id) => (byId.has(id) ? text(byId.get(id)) : [])));
+  return (live.childIds || []).map((id) => byId.get(id)).filter((n) => n && n.role.value === 'paragraph')
+    .map((n) => text(n).join('\n'));
+}
+const words = (text) => text.split(/\s+/).join(' ');
+
 // The keys of a whole game: each answer, then a key after its feedback.
 const answerAll = (answers) => answers.map((a) => `${a}\n `).join('');
 
@@ -578,30 +595,41 @@ async function storeSettings(page, text) {
   }), [...Buffer.from(text)]);
 }
 
-test('a broken stored settings file gives the fatal screen, then one button puts back the shipped one', async () => {
+test('a damaged stored settings file is said at the menu with one button that puts back the shipped one; a good one says nothing', async () => {
   const broken = headlessRun('', 3);
   const player = await Player.open(browser, server.url);
-  for (const [text, what] of [['', 'empty'], ['x\r\n"","PC"\r\n', 'short']]) {
+  const note = player.page.locator('#note');
+  const reset = player.page.locator('#reset');
+  assert.ok(await note.isHidden() && await reset.isHidden(), 'the shipped file: no note, no button');
+  const damaged = 'Asetustiedosto on vioittunut. Alla oleva painike palauttaa alkuperäiset asetukset.';
+  for (const [text, what, fatal] of [['', 'empty', true], ['x\r\n"","PC"\r\n', 'too few items', true],
+    ['x\r\n"","GUS","ON",""\r\n', 'a bad code', false]]) {
     await storeSettings(player.page, text);
-    await player.page.reload();
-    await player.page.waitForFunction(() => kysymora.waiting);
-    await player.page.keyboard.press('2');  // the game reads the file at a question's feedback
-    await player.page.keyboard.press('1');
-    await player.idle();
-    await player.page.keyboard.type('x');
-    await player.page.keyboard.press('Enter');
-    await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
-    assert.ok(await player.page.locator('#reset').isHidden(), `${what}: no button before the fatal screen is left`);
-    await player.page.keyboard.press('x');
-    const reset = player.page.locator('#reset');
-    await reset.waitFor({ state: 'visible' });
+    await player.load(server.url);
+    // The main program judges the file as it starts, before its menu first waits for a key.
+    assert.equal(await note.textContent(), damaged, what);
+    assert.ok(await note.isVisible() && await reset.isVisible(), `${what}: the note and the button at the menu`);
     assert.equal(await reset.textContent(), 'Palauta alkuperäiset asetukset');
+    if (fatal) {
+      // Played on regardless, the game stops at the first answer's feedback, and the button stays.
+      await player.page.keyboard.press('2');
+      await player.page.keyboard.press('1');
+      await player.idle();
+      await player.page.keyboard.type('x');
+      await player.page.keyboard.press('Enter');
+      await player.page.waitForFunction(() => kysymora.events.some((e) => e.startsWith('fatal ')));
+      await player.page.keyboard.press('x');
+      // The note says the game ended in place of the damage.
+      await player.page.waitForFunction((d) => document.getElementById('note').textContent !== d, damaged);
+      assert.ok(await reset.isVisible(), `${what}: the button after the fatal screen`);
+    }
     await reset.click();
     await player.compare(path.join(broken, 'end.png'), `${what}: the menu again`);
-    assert.ok(await reset.isHidden());
+    assert.ok(await reset.isHidden() && await note.isHidden(), `${what}: the shipped file again, no note`);
   }
-  // The shipped file holds after a reload too.
+  // The shipped file holds after a reload too, and says nothing.
   await player.load(server.url);
+  assert.ok(await player.page.locator('#note').isHidden());
   await player.play('21x\n{SHOT wrong}', headlessRun('21x\n{SHOT wrong}'));
   await player.page.context().close();
 });
@@ -935,7 +963,10 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   // the pack's own two-player game.
   const good = exported.replace(/^name = .*$/m, 'name = "Opettajan va\u0308rit"')
     .replace(/^accepted = \["Montevideo"\]$/m, 'accepted = ["Montevideo"]\n[questions.two_player]\nlines = ["Kaksin: Uruguayn pääkaupunki?"]');
-  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"');
+  // The bad one's title has decomposed letters before a "€": its fault's column is the file's,
+  // in the page as on the desktop.
+  const bad = good.replace(/^menu_key = 1$/m, 'menu_key = 9').replace(/^kind = .*$/m, 'kind = "arvaus"')
+    .replace(/^title = .*$/m, 'title = "Va\u0308a\u0308ra\u0308 €"');
   const goodFile = path.join(work, 'kartat.toml');
   const badFile = path.join(work, 'virheet.toml');
   fs.writeFileSync(goodFile, good);
@@ -1151,20 +1182,29 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
     }
   };
 
-  // The main menu: the page's headings and controls, and the menu in the live region.
+  // The main menu: the page's headings and controls, and the menu in the live region, in
+  // Finnish whatever the page's own language.
   assert.equal(await region.getAttribute('aria-live'), 'polite');
+  assert.equal(await region.getAttribute('lang'), 'fi');
+  assert.equal(await page.locator('#keys').getAttribute('lang'), 'fi');
   let snapshot = await tree();
   for (const want of [/heading "Kysymora" \[level=1\]/, /button "Tallenna kuva \(F12\)"/, /img "Pelin ruutu"/,
-    /textbox "Vastaus tai valinta"/, /heading "Ruudun teksti" \[level=2\]/, /link "Siirry ruudun tekstiin"/,
-    /paragraph: KYSYMORA/, /paragraph: "?1\. Maantieto"?/, /paragraph: "?Valintasi:"?/]) {
+    /textbox "Vastaus tai valinta"/, /heading "Ruudun teksti" \[level=2\]/, /link "Siirry ruudun tekstiin"/]) {
     assert.match(snapshot, want);
   }
+  // One announcement a screen: the live region holds one paragraph, the screen's text in
+  // reading order, as the accessibility tree gives it to a screen reader.
+  let announced = await liveRegion(page);
+  assert.equal(announced.length, 1, JSON.stringify(announced));
+  assert.match(announced[0], /^Tänään on 24\. Joulukuuta, 1996\s+KYSYMORA\s+Versio 3\.0\s+1\. Maantieto\s+2\. Urheilu\s+3\. Tietotekniikka\s+4\. Yleistieto\s+6\. Lisätietoja\s+7\. Asetukset\s+0\. Poistu\s+Valintasi:$/);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
   assert.equal(await page.locator('#keys').getAttribute('aria-hidden'), null);
 
   // At a menu, Tab and Shift+Tab go through the page's controls, not into the game.
   const waits = await page.evaluate(() => kysymora.waits);
   const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.className);
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'speech');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'steady');
   await page.keyboard.press('Shift+Tab');
@@ -1180,21 +1220,22 @@ test('a screen reader meets the page: landmarks, labels, the Tab order and a liv
 
   // The first question, its prompt last.
   await type('11');
-  snapshot = await tree();
-  assert.match(snapshot, /paragraph: M A A N T I E T O/);
-  assert.match(snapshot, /paragraph: Mikä on Uruguayn pääkaupunki\?/);
-  assert.match(snapshot, /paragraph: "?Vastaus:"?$/);
+  announced = await liveRegion(page);
+  assert.deepEqual(announced.map(words), ['M A A N T I E T O Mikä on Uruguayn pääkaupunki? Paina 0, jos haluat poistua. Vastaus:']);
   // The banners: their words and what follows them.
   await type('Montevideo\n');
-  assert.deepEqual(await region.locator('p').allTextContents(), ['OIKEIN', 'Näpäytä nappia..']);
+  assert.deepEqual((await liveRegion(page)).map(words), ['OIKEIN Näpäytä nappia..']);
   await type(' Afrikassa\n');
-  assert.deepEqual(await region.locator('p').allTextContents(), ['VÄÄRIN', 'Oikea vastaus: Saimaa', 'Näpäytä nappia..']);
+  assert.deepEqual((await liveRegion(page)).map(words), ['VÄÄRIN Oikea vastaus: Saimaa Näpäytä nappia..']);
   // What the player has scored when leaving.
   await type(' 0\n');
-  snapshot = await tree();
-  assert.match(snapshot, /paragraph: Sait tähän mennessä 1\s+pistettä\./);
+  assert.match((await liveRegion(page))[0], /Sait tähän mennessä 1 pistettä\./);
   await player.press('0');
   await page.locator('#note').waitFor({ state: 'visible' });
+  // The screen's text follows the game to its end: the last screen, then the page's note.
+  announced = await liveRegion(page);
+  assert.equal(announced.length, 2, JSON.stringify(announced));
+  assert.equal(announced[1], 'Peli päättyi. Paina jotakin näppäintä, niin se alkaa alusta.');
 
   // Screen by screen, the page said what the plain front end wrote.
   const said = (await page.evaluate(() => kysymora.said)).flatMap((text) => text.split('\n'));
@@ -1255,6 +1296,48 @@ test('steady: under reduced motion the cursor holds still and a banner blinks fo
   assert.equal(await page.evaluate(() => kysymora.steady), false);
   assert.equal(await page.isChecked('#steady'), false);
   await context.close();
+});
+
+test('the voice "Puhe" says each screen once, titles as words, letters typed, a cursor key again; a page button gives the field its focus back', async () => {
+  // The browser's speech synthesis, recorded, with no Finnish voice.
+  const recorded = () => {
+    window.kySpoken = [];
+    Object.defineProperty(window, 'speechSynthesis', {
+      configurable: true,
+      value: {
+        speak: (u) => window.kySpoken.push(`${u.lang} ${u.text}`),
+        cancel: () => window.kySpoken.push('cancel'),
+        getVoices: () => [{ lang: 'en-US', name: 'English' }],
+        addEventListener: () => {},
+      },
+    });
+    window.SpeechSynthesisUtterance = class { constructor(text) { this.text = text; } };
+  };
+  const player = await Player.open(browser, server.url, { init: [recorded] });
+  const page = player.page;
+  const spoken = () => page.evaluate(() => window.kySpoken.splice(0));
+  assert.equal(await page.evaluate(() => kysymora.speaking), false, 'off by default');
+  await page.check('#speech');
+  await page.waitForFunction(() => document.activeElement.id === 'keys');
+  assert.equal(await page.locator('#note').textContent(),
+    'Tässä selaimessa ei ole suomenkielistä ääntä: peli luetaan sillä äänellä, joka selaimessa on.');
+  await spoken();
+  await player.play('11', null);
+  const question = 'fi-FI Maantieto\nMikä on Uruguayn pääkaupunki?\nPaina 0, jos haluat poistua.\nVastaus:';
+  assert.equal((await spoken()).filter((s) => s !== 'cancel' && !/^fi-FI 1$/.test(s)).pop(), question);
+  await player.play('M', null);
+  assert.deepEqual(await spoken(), ['cancel', 'fi-FI M']);
+  await page.keyboard.press('ArrowUp');
+  assert.deepEqual(await spoken(), ['cancel', question]);
+  // Alt+T reaches the page's tools; Enter there does the button's work, and the focus is back
+  // in the field, where the answer goes on.
+  await page.keyboard.press('Alt+t');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'save');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement.id === 'keys');
+  await player.play('ontevideo\n', null);
+  assert.ok((await spoken()).includes('fi-FI OIKEIN\nNäpäytä nappia..'));
+  await page.context().close();
 });
 
 test("the page's own texts are Finnish in a Finnish browser and English in any other; the game is the same in both", async () => {

@@ -56,6 +56,12 @@ const page = {
   },
   // An answer the game judged, with its topic, question, what was given and its time.
   answered: (answer) => emit('answered', answer),
+  // The main program found the settings file damaged as it started: said before a screen
+  // meets it, with the button that puts back the shipped file.
+  damagedSettings: () => {
+    say(tr('The settings file is damaged. The button below puts back the original settings.'));
+    offer('reset', true);
+  },
   tone,
   playWav,
   event: (line) => {

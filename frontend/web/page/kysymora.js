@@ -12,7 +12,9 @@ import { fetchPacks, packsAsked, takeOpenedPacks } from './packs.js';
 import { offerShare, takeShare } from './share.js';
 import { blinkVisible, screenSeen } from './screen.js';
 import { fetchShipped, fetchSounds } from './site_files.js';
+import './reader.js';
 import { steadySeen } from './steady.js';
+import { voiceSeen } from './voice.js';
 import { storageNotes } from './storage.js';
 
 const { tr, filled } = window.kysymoraMessages;
@@ -52,6 +54,7 @@ window.kysymora = {
   look: () => screenSeen.look(),
   get said() { return screenSeen.said; },
   get steady() { return steadySeen.steady; },
+  get speaking() { return voiceSeen.speaking; },
   // The service worker has kept the whole site (or said how many files it could not keep); a
   // new version waits for the next load.
   get keptAll() { return updates !== null && updates.updatesSeen.missing === 0; },

@@ -71,14 +71,13 @@ export function present(looks, hidden, blinkingText) {
 }
 
 // What the screen says, as the plain front end writes it: each text replaces the one before
-// in the live region, one paragraph a line, for a screen reader to speak.
+// in the live region as one paragraph, its lines in reading order, so that a screen reader
+// speaks it as one message rather than a message a line in whatever order they come.
 export function sayScreen(text) {
   shown.said.push(text);
-  saidRegion.replaceChildren(...text.split('\n').map((line) => {
-    const p = document.createElement('p');
-    p.textContent = line;
-    return p;
-  }));
+  const p = document.createElement('p');
+  p.textContent = text;
+  saidRegion.replaceChildren(p);
   emit('screen', { text });
 }
 
