@@ -5,6 +5,7 @@
 #   sh tools/build.sh bench                     build and run the benchmarks
 #   sh tools/build.sh sanitize                  every test again under ASan and UBSan
 #   sh tools/build.sh fuzz [seconds]            build the fuzzers and run each for a while
+#   sh tools/build.sh sanitize-build|fuzz-build  only build those (CI builds them beside the tests)
 #   sh tools/build.sh web                       build the web folder build/web/site
 #   sh tools/build.sh serve [PORT]              build it and serve it on 127.0.0.1 (default 8330)
 #   sh tools/build.sh web-bench                 measure the page in headless Chromium
@@ -107,7 +108,7 @@ case "$what" in
     lintian "$deb" || true
     echo "The package: $deb (install it with: apt-get install ./$deb)"
     exit ;;
-  sanitize)
+  sanitize|sanitize-build)
     # gcc, as the ordinary build: the whole build and every test, the programs linked
     # dynamically to the sanitizer runtimes. -O1 with line tables only (-g1) is what the
     # reports need, a file and line for every frame, and builds in about half the time of
@@ -115,6 +116,7 @@ case "$what" in
     cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_SANITIZE=ON \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
     cmake --build build-sanitize
+    [ "$what" = sanitize-build ] && exit
     sanitizer_environment
     # Reports go to files, so that one from a program a test started counts even where the
     # test would not notice that program's failing.
@@ -130,11 +132,12 @@ case "$what" in
       status=1
     fi
     exit "$status" ;;
-  fuzz)
+  fuzz|fuzz-build)
     # clang's libFuzzer: only the fuzzers and the code they reach are built.
     CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKY_FUZZ=ON \
       -DKY_STATIC_PROGRAMS=OFF -DKY_BUILD_TESTS=OFF -DKY_BUILD_BENCH=OFF >/dev/null
     cmake --build build-fuzz --target ky_fuzzers
+    [ "$what" = fuzz-build ] && exit
     sanitizer_environment
     # One fuzzer a core at a time; each has its seed corpus in fuzz/corpus/NAME/.
     ls fuzz/corpus | xargs -P "$jobs" -I NAME sh tools/fuzz.sh build-fuzz NAME "${1:-60}"
@@ -189,5 +192,5 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 handler = functools.partial(Quiet, directory=sys.argv[2])
 http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
 ' "$port" build/web/site ;;
-  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz|web|serve|web-bench|deb" >&2; exit 2 ;;
+  *) echo "usage: sh tools/build.sh play|test|bench|sanitize|fuzz|sanitize-build|fuzz-build|web|serve|web-bench|deb" >&2; exit 2 ;;
 esac
