@@ -1048,7 +1048,7 @@ test("a teacher's pack from packs/ and one opened as a file play in their topic'
   }
 });
 
-test('a GIFT file opened plays in its topic\'s place; "Share the pack" gives its link and QR code, and the link, as the desktop\'s, plays it', async () => {
+test('a GIFT file opened plays in its topic\'s place; "Share the pack" gives its link and QR code, and the link, as the desktop\'s, plays it; so does ?pack=NAME of a GIFT file in packs/', async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kysymora-web-gift-'));
   const giftFile = path.join(work, 'laitteet.gift');
   fs.writeFileSync(giftFile, spawnSync(launcher, ['--export-pack', '3', '--format', 'gift'], { encoding: 'utf8' }).stdout
@@ -1081,6 +1081,16 @@ test('a GIFT file opened plays in its topic\'s place; "Share the pack" gives its
     const context = await newContext({ serviceWorkers: 'block' });
     const player = new Player(await context.newPage());
     await player.load(address);
+    await player.play(script, shots);
+    await context.close();
+  }
+  // In packs/ beside the page as laitteet.gift, by its name alone.
+  {
+    const context = await newContext({ serviceWorkers: 'block' });
+    await context.route(/\/packs\/laitteet\.gift$/, (route) =>
+      route.fulfill({ status: 200, contentType: 'text/plain', body: fs.readFileSync(giftFile, 'utf8') }));
+    const player = new Player(await context.newPage());
+    await player.load(`${server.url}?pack=laitteet`);
     await player.play(script, shots);
     await context.close();
   }

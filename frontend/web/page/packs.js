@@ -121,7 +121,9 @@ export async function fetchPacks() {
   }
   for (const asked of k_asked) {
     const address = /[/:]/.test(asked);
-    const tries = address ? [asked] : [`packs/${encodeURIComponent(asked)}.toml`, `packs/${encodeURIComponent(asked)}`];
+    // A name finds NAME.toml in packs/, else NAME in another format's ending, else NAME itself.
+    const named = `packs/${encodeURIComponent(asked)}`;
+    const tries = address ? [asked] : [...['.toml', '.gift', '.csv', '.aiken', '.txt'].map((e) => named + e), named];
     let bytes = null;
     let found = null;
     for (const at of tries) {
@@ -129,7 +131,8 @@ export async function fetchPacks() {
       found = at;
       if (bytes) break;
     }
-    const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop()) : `${asked}.toml`;
+    const file = address ? decodeURIComponent(new URL(asked, window.location.href).pathname.split('/').pop())
+      : decodeURIComponent(found.slice('packs/'.length));
     if (bytes) addPack(file || 'paketti.toml', address ? asked : decodeURIComponent(found), bytes, 0);
     else missing.push(asked);
   }
