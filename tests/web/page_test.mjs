@@ -132,10 +132,19 @@ async function finnishKey(page, ch) {
 // A browser context as the tests' players have it: the page's clock at the test's date, its
 // sounds recorded, the browser's language Finnish unless a test asks for another (the page's
 // own texts follow it).
+// The page judges a link by how long the main program's download took; from loopback on a
+// loaded machine that measures the machine, so the tests' link is fast: no timing of that
+// download reaches the page, which then judges by a recent visit's (none).
+function fastLink() {
+  const entries = performance.getEntriesByName.bind(performance);
+  performance.getEntriesByName = (name, type) => (/kysf30\.wasm$/.test(name) ? [] : entries(name, type));
+}
+
 async function newContext(options = {}) {
   const context = await browser.newContext({ locale: 'fi-FI', ...options });
   await context.clock.setFixedTime(k_page_clock);
   await context.addInitScript(instrumentAudio);
+  await context.addInitScript(fastLink);
   return context;
 }
 
@@ -1291,17 +1300,24 @@ test('steady: under reduced motion the cursor holds still and a banner blinks fo
     const after = await page.evaluate(() => kysymora.drawCounts());
     return after.parts === before.parts && after.wholes === before.wholes;
   };
+  // A blink is a drawing of the picture after `from` (a count of drawings): waited for,
+  // however slowly a busy machine draws.
+  const drawings = () => page.evaluate(() => { const c = kysymora.drawCounts(); return c.parts + c.wholes; });
+  const blinks = async (from) => page.waitForFunction(async (n) => {
+    const c = await kysymora.drawCounts();
+    return c.parts + c.wholes > n;
+  }, from);
   await player.play('11', null);
   assert.ok(await still(), 'the cursor blinks');
   await player.play('x\n', null);
   // The banner blinks at first, and holds within five seconds.
-  assert.equal(await still(), false, 'the banner does not blink at all');
+  await blinks(await drawings());
   let held = false;
   for (let tries = 0; tries < 20 && !held; tries++) held = await still();
   assert.ok(held, 'the banner blinks on');
   // Switched off, the banner blinks again; the choice outlives the visit.
   await page.uncheck('#steady');
-  assert.equal(await still(), false, 'off, the banner blinks');
+  await blinks(await drawings());
   await player.load(server.url);
   assert.equal(await page.evaluate(() => kysymora.steady), false);
   assert.equal(await page.isChecked('#steady'), false);
