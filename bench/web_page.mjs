@@ -143,7 +143,7 @@ if (process.argv[4] === 'link') {
 }
 
 const context = await browser.newContext();
-const p = await context.newPage();
+let p = await context.newPage();
 await p.goto(url);
 await p.waitForFunction(() => window.kysymora && kysymora.waiting);
 
@@ -220,6 +220,24 @@ for (const key of ['2', '1']) {
   await p.waitForFunction((n) => kysymora.waiting && kysymora.waits > n, waits);
 }
 await idle('idle at a question (blinking cursor) after a key');
+// The same question with the steady picture (prefers-reduced-motion): the cursor holds still.
+{
+  const steadyContext = await browser.newContext({ reducedMotion: 'reduce' });
+  const sp = await steadyContext.newPage();
+  await sp.goto(url);
+  await sp.waitForFunction(() => window.kysymora && kysymora.waiting);
+  for (const key of ['1', '1']) {
+    const waits = await sp.evaluate(() => kysymora.waits);
+    await sp.keyboard.press(key);
+    await sp.waitForFunction((n) => kysymora.waiting && kysymora.waits > n, waits);
+  }
+  await p.goto('about:blank');
+  const saved = p;
+  p = sp;
+  await idle('idle at a question, steady picture (prefers-reduced-motion), after a key');
+  p = saved;
+  await steadyContext.close();
+}
 // The same browser showing an empty page, for comparison: what it takes of its own.
 await p.goto('about:blank');
 await idle('an empty page, for comparison', false);

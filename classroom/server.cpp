@@ -1,15 +1,23 @@
 #include "classroom/server.hpp"
 
+#include <arpa/inet.h>
 #include <civetweb.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
-#include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <variant>
 
 namespace ky::classroom {
@@ -30,6 +38,53 @@ std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+// What a board has not yet been sent. Past it the board is not reading (a laptop's lid shut,
+// a stalled network): it is cut off, and its page, once it reads again, connects anew and
+// gets the whole class at once. Far above a class's whole record (200 pupils' games).
+constexpr std::size_t k_board_backlog = 8u << 20;
+
+// The socket civetweb serves this connection on, found by its two ends (civetweb gives no
+// handle of it): only to cut the connection off with shutdown(), never to close it, which
+// stays civetweb's. -1 when it cannot be found.
+int socket_of(const mg_connection* conn) {
+  const mg_request_info* info = mg_get_request_info(conn);
+  in_addr peer{};
+  if (::inet_pton(AF_INET, info->remote_addr, &peer) != 1) return -1;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(dir)) {
+    char* end = nullptr;
+    const long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == ::dirfd(dir)) continue;
+    sockaddr_in mine{};
+    sockaddr_in theirs{};
+    socklen_t size = sizeof mine;
+    if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&mine), &size) != 0 || mine.sin_family != AF_INET) continue;
+    size = sizeof theirs;
+    if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) continue;
+    if (ntohs(mine.sin_port) == info->server_port && ntohs(theirs.sin_port) == info->remote_port &&
+        theirs.sin_addr.s_addr == peer.s_addr) {
+      found = static_cast<int>(fd);
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// A board's messages wait here and are written by a thread of the board's own, so that a
+// board that stops reading never holds up the pupils: they only ever add to the queue.
+struct BoardQueue {
+  mg_connection* conn = nullptr;
+  int socket = -1;
+  std::deque<std::string> messages;
+  std::size_t bytes = 0;
+  bool done = false;  // cut off, or closed
+  std::condition_variable wake;
+  std::thread writer;
+};
 
 // What one WebSocket connection is: a pupil's page, or the board.
 struct Channel {
@@ -75,7 +130,7 @@ struct ClassServer::State {
   std::filesystem::path web_root;  // the web folder with every link resolved
   mg_context* ctx = nullptr;
   std::mutex lock;  // the store, the boards and the store's state
-  std::set<mg_connection*> boards;
+  std::map<const mg_connection*, std::unique_ptr<BoardQueue>> boards;
   bool store_ok = true;
 
   State(Store& s, ClassRecord c, ServerOptions o) : store(s), the_class(std::move(c)), options(std::move(o)) {}
@@ -165,10 +220,49 @@ struct ClassServer::State {
   void ready(mg_connection* conn) {
     auto* channel = static_cast<Channel*>(mg_get_user_connection_data(conn));
     if (channel == nullptr || !channel->board) return;
+    auto queue = std::make_unique<BoardQueue>();
+    queue->conn = conn;
+    queue->socket = socket_of(conn);
+    BoardQueue& board = *queue;
     std::lock_guard<std::mutex> hold(lock);
-    const std::string snapshot = class_snapshot();
-    mg_websocket_write(conn, MG_WEBSOCKET_OPCODE_TEXT, snapshot.data(), snapshot.size());
-    boards.insert(conn);
+    enqueue(board, class_snapshot());
+    board.writer = std::thread([this, &board] { write_board(board); });
+    boards.emplace(conn, std::move(queue));
+  }
+
+  // The board's own thread: writes what is queued, outside the lock.
+  void write_board(BoardQueue& board) {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      board.wake.wait(hold, [&] { return board.done || !board.messages.empty(); });
+      if (board.done) return;
+      const std::string message = std::move(board.messages.front());
+      board.messages.pop_front();
+      board.bytes -= message.size();
+      hold.unlock();
+      const int written = mg_websocket_write(board.conn, MG_WEBSOCKET_OPCODE_TEXT, message.data(), message.size());
+      hold.lock();
+      if (written <= 0) cut_off(board);
+    }
+  }
+
+  // Under the lock.
+  void enqueue(BoardQueue& board, std::string message) {
+    if (board.done) return;
+    board.bytes += message.size();
+    board.messages.push_back(std::move(message));
+    if (board.bytes > k_board_backlog) return cut_off(board);
+    board.wake.notify_one();
+  }
+
+  // Under the lock: the board gets nothing more, and its connection ends (civetweb then
+  // calls close(), which lets the thread go).
+  static void cut_off(BoardQueue& board) {
+    board.done = true;
+    board.messages.clear();
+    board.bytes = 0;
+    if (board.socket >= 0) ::shutdown(board.socket, SHUT_RDWR);
+    board.wake.notify_one();
   }
 
   // Everything the board shows, under the lock.
@@ -193,9 +287,9 @@ struct ClassServer::State {
     return out;
   }
 
-  // To every board, under the lock.
+  // To every board's queue, under the lock.
   void tell_boards(const std::string& message) {
-    for (mg_connection* board : boards) mg_websocket_write(board, MG_WEBSOCKET_OPCODE_TEXT, message.data(), message.size());
+    for (auto& [_, board] : boards) enqueue(*board, message);
   }
 
   static void reply(mg_connection* conn, const std::string& message) {
@@ -268,8 +362,17 @@ struct ClassServer::State {
   void close(const mg_connection* conn) {
     auto* channel = static_cast<Channel*>(mg_get_user_connection_data(conn));
     if (channel != nullptr && channel->board) {
-      std::lock_guard<std::mutex> hold(lock);
-      boards.erase(const_cast<mg_connection*>(conn));
+      std::unique_ptr<BoardQueue> board;
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        const auto at = boards.find(conn);
+        if (at != boards.end()) {
+          board = std::move(at->second);
+          boards.erase(at);
+          cut_off(*board);  // a write still under way ends at once
+        }
+      }
+      if (board != nullptr) board->writer.join();
     }
     delete channel;
     mg_set_user_connection_data(conn, nullptr);

@@ -391,6 +391,50 @@ TEST_F(ClassServerTest, AFullDiskIsToldToTheBoardAndThePageKeepsItsAnswer) {
   EXPECT_EQ(next(board)["ok"], true);
 }
 
+// A board whose far end stops reading (its receive window shut) while the class goes on: the
+// pupils are acknowledged and the board that reads sees every answer, however full the
+// stalled board's socket is.
+TEST_F(ClassServerTest, ABoardThatStopsReadingNeverHoldsUpThePupils) {
+  // A record far larger than the stalled board's socket takes, so that writing it must wait.
+  Answer big = answer("", 1);
+  big.question = std::string(k_max_question, 'x');
+  const std::int64_t earlier = store_->join(class_.id, "earlier", "Aiempi");
+  for (int i = 0; i < 4000; ++i) {
+    big.id = "old" + std::to_string(i);
+    ASSERT_EQ(store_->put_answer(earlier, big), PutResult::stored);
+  }
+  const int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int small = 1024;
+  ::setsockopt(stalled, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  const std::string handshake = "GET /board.ws?key=" + class_.secret +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  ASSERT_EQ(::write(stalled, handshake.data(), handshake.size()), static_cast<ssize_t>(handshake.size()));
+  // Never read from here on.
+
+  ChannelClient board("127.0.0.1", port_, "/board.ws?key=" + class_.secret);
+  ASSERT_TRUE(board.connected()) << board.error();
+  EXPECT_EQ(next(board)["t"], "class");
+  std::vector<std::unique_ptr<ChannelClient>> pupils;
+  for (int p = 0; p < 4; ++p) pupils.push_back(joined("Oppilas " + std::to_string(p), "pupil-" + std::to_string(p)));
+  for (int number = 1; number <= 10; ++number) {
+    for (auto& pupil : pupils) {
+      pupil->send(answer_request(answer("q" + std::to_string(number), number)));
+      ASSERT_EQ(next(*pupil)["t"], "stored") << "answer " << number;
+    }
+  }
+  int answers = 0;
+  for (json m; answers < 40 && (m = next(board)) != json(); answers += m["t"] == "answer" ? 1 : 0) {
+  }
+  EXPECT_EQ(answers, 40);
+  ::close(stalled);
+}
+
 // The half blocks read back into the modules they were drawn from, and zbarimg (where it is
 // installed: Debian's zbar-tools) reads the address from a picture of them.
 TEST(TerminalQr, TheHalfBlocksReadBackToTheAddress) {
