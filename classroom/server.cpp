@@ -44,10 +44,14 @@ std::int64_t now_ms() {
 // gets the whole class at once. Far above a class's whole record (200 pupils' games).
 constexpr std::size_t k_board_backlog = 8u << 20;
 
+// Worker threads, one for each connection at once: a class of 40 (or 200) and its page loads,
+// with room left beside one address's whole allowance (ServerOptions).
+constexpr int k_worker_threads = 500;
+
 // The socket civetweb serves this connection on, found by its two ends (civetweb gives no
 // handle of it): only to cut the connection off with shutdown(), never to close it, which
 // stays civetweb's. -1 when it cannot be found.
-int socket_of(const mg_connection* conn) {
+int socket_of(const mg_connection* conn, int server_port) {
   const mg_request_info* info = mg_get_request_info(conn);
   in_addr peer{};
   if (::inet_pton(AF_INET, info->remote_addr, &peer) != 1) return -1;
@@ -64,7 +68,7 @@ int socket_of(const mg_connection* conn) {
     if (::getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&mine), &size) != 0 || mine.sin_family != AF_INET) continue;
     size = sizeof theirs;
     if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&theirs), &size) != 0) continue;
-    if (ntohs(mine.sin_port) == info->server_port && ntohs(theirs.sin_port) == info->remote_port &&
+    if (ntohs(mine.sin_port) == server_port && ntohs(theirs.sin_port) == info->remote_port &&
         theirs.sin_addr.s_addr == peer.s_addr) {
       found = static_cast<int>(fd);
       break;
@@ -133,7 +137,68 @@ struct ClassServer::State {
   std::map<const mg_connection*, std::unique_ptr<BoardQueue>> boards;
   bool store_ok = true;
 
+  // Every connection from its start: whose it is, and whether it has yet shown it is a page
+  // (a request for a file), a joined pupil or the board. Under their own lock, which civetweb
+  // takes inside its own.
+  struct Peer {
+    std::string address;
+    std::chrono::steady_clock::time_point since;
+    bool settled = false;
+    bool cut = false;
+  };
+  std::mutex peers_lock;
+  std::map<const mg_connection*, Peer> peers;
+  std::map<std::string, int> per_address;
+  int listening_port = 0;
+  bool stopping = false;
+  std::condition_variable stop;
+  std::thread reaper;
+
   State(Store& s, ClassRecord c, ServerOptions o) : store(s), the_class(std::move(c)), options(std::move(o)) {}
+
+  // At a connection's first request (civetweb tells no address before it: a connection that
+  // never sends one ends at civetweb's request timeout, which is `idle` too).
+  void opened(const mg_connection* conn) {
+    std::lock_guard<std::mutex> hold(peers_lock);
+    const auto [at, added] = peers.try_emplace(conn);
+    if (!added) return;  // the same connection's next request
+    at->second.address = mg_get_request_info(conn)->remote_addr;
+    at->second.since = std::chrono::steady_clock::now();
+    if (++per_address[at->second.address] > options.connections_per_address) cut(conn, at->second);
+  }
+
+  void closed(const mg_connection* conn) {
+    std::lock_guard<std::mutex> hold(peers_lock);
+    const auto at = peers.find(conn);
+    if (at == peers.end()) return;
+    if (--per_address[at->second.address] <= 0) per_address.erase(at->second.address);
+    peers.erase(at);
+  }
+
+  void settle(const mg_connection* conn) {
+    std::lock_guard<std::mutex> hold(peers_lock);
+    const auto at = peers.find(conn);
+    if (at != peers.end()) at->second.settled = true;
+  }
+
+  // Under peers_lock.
+  void cut(const mg_connection* conn, Peer& peer) {
+    if (peer.cut) return;
+    peer.cut = true;
+    const int socket = socket_of(conn, listening_port);
+    if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+  }
+
+  // Cuts off the connections idle past their time, until the server stops.
+  void reap() {
+    std::unique_lock<std::mutex> hold(peers_lock);
+    while (!stop.wait_for(hold, std::chrono::milliseconds(200), [&] { return stopping; })) {
+      const auto now = std::chrono::steady_clock::now();
+      for (auto& [conn, peer] : peers) {
+        if (!peer.settled && now - peer.since > options.idle) cut(conn, peer);
+      }
+    }
+  }
 
   bool secret_given(const mg_connection* conn) const {
     return same_secret(query_value(mg_get_request_info(conn)->query_string, "key"), the_class.secret);
@@ -159,6 +224,7 @@ struct ClassServer::State {
     // backslash are refused here, before civetweb's cleaning could make another name of them.
     const std::string_view raw = info->local_uri_raw != nullptr ? info->local_uri_raw : "";
     const std::string_view path = info->local_uri != nullptr ? info->local_uri : "";
+    opened(conn);
     if (method != "GET" && method != "HEAD") {
       return refuse(conn, 405, "Only GET and HEAD are served here.", "Allow: GET, HEAD\r\n");
     }
@@ -166,6 +232,7 @@ struct ClassServer::State {
       return refuse(conn, 400, "No such path here.");
     }
     if (path == k_pupil_channel || path == k_board_channel) return 0;  // the WebSocket handlers'
+    settle(conn);
     if (path == "/board" || path == k_board_page || path == "/board/index.html") {
       if (!secret_given(conn)) return refuse(conn, 403, "The board needs its secret: the address the class server printed.");
       return send_file(conn, web_root / "board" / "index.html");
@@ -222,7 +289,8 @@ struct ClassServer::State {
     if (channel == nullptr || !channel->board) return;
     auto queue = std::make_unique<BoardQueue>();
     queue->conn = conn;
-    queue->socket = socket_of(conn);
+    queue->socket = socket_of(conn, mg_get_request_info(conn)->server_port);
+    settle(conn);
     BoardQueue& board = *queue;
     std::lock_guard<std::mutex> hold(lock);
     enqueue(board, class_snapshot());
@@ -327,6 +395,7 @@ struct ClassServer::State {
         reply(conn, not_stored_message("", "store"));
         return 1;
       }
+      settle(conn);
       reply(conn, joined_message(the_class.code, join->name));
       tell_boards(pupil_message(channel->pupil, join->name));
       return 1;
@@ -411,6 +480,7 @@ int on_data(mg_connection* conn, int bits, char* data, std::size_t size, void*) 
   }
 }
 void on_close(const mg_connection* conn, void*) { state_of(conn).close(conn); }
+void on_connection_close(const mg_connection* conn) { state_of(conn).closed(conn); }
 // The server's own lines stay out of the teacher's terminal.
 int on_log(const mg_connection*, const char*) { return 1; }
 
@@ -423,27 +493,40 @@ ClassServer::ClassServer(Store& store, ClassRecord the_class, ServerOptions opti
   if (error) throw std::runtime_error(state_->options.web_dir.string() + ": " + error.message());
   mg_init_library(0);
   const std::string ports = state_->options.bind + ":" + std::to_string(state_->options.port);
-  // A worker thread for every connection, each pupil's WebSocket holding one: room for 200
-  // pupils, their boards and the pages' files at once.
-  const char* config[] = {"listening_ports", ports.c_str(), "num_threads", "300", "enable_directory_listing", "no",
+  // A worker thread for every connection, each pupil's WebSocket holding one.
+  const std::string threads = std::to_string(k_worker_threads);
+  const std::string request_timeout = std::to_string(state_->options.idle.count());
+  const char* config[] = {"listening_ports", ports.c_str(), "num_threads", threads.c_str(), "enable_directory_listing", "no",
                           "websocket_timeout_ms", "3600000", "enable_keep_alive", "yes", "request_timeout_ms",
-                          "30000", "static_file_max_age", "0", "tcp_nodelay", "1", "extra_mime_types",
+                          request_timeout.c_str(), "static_file_max_age", "0", "tcp_nodelay", "1", "extra_mime_types",
                           ".wasm=application/wasm,.mjs=text/javascript,.webmanifest=application/manifest+json,"
                           ".toml=application/toml",
                           nullptr};
   mg_callbacks callbacks{};
   callbacks.begin_request = on_request;
   callbacks.log_message = on_log;
+  callbacks.connection_close = on_connection_close;
   mg_init_data init{&callbacks, state_.get(), config};
   char why[256] = "";
   mg_error_data error_data{nullptr, why, sizeof why};
   state_->ctx = mg_start2(&init, &error_data);
   if (state_->ctx == nullptr) throw std::runtime_error(why);
+  {
+    std::lock_guard<std::mutex> hold(state_->peers_lock);
+    state_->listening_port = port();
+  }
+  state_->reaper = std::thread([state = state_.get()] { state->reap(); });
   mg_set_websocket_handler(state_->ctx, k_pupil_channel, on_pupil_connect, on_ready, on_data, on_close, nullptr);
   mg_set_websocket_handler(state_->ctx, k_board_channel, on_board_connect, on_ready, on_data, on_close, nullptr);
 }
 
 ClassServer::~ClassServer() {
+  {
+    std::lock_guard<std::mutex> hold(state_->peers_lock);
+    state_->stopping = true;
+  }
+  state_->stop.notify_one();
+  state_->reaper.join();
   mg_stop(state_->ctx);
   mg_exit_library();
 }

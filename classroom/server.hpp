@@ -13,6 +13,7 @@
 // /board.ws only from a page of the server's own origin.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,14 @@ struct ServerOptions {
   std::vector<std::pair<std::string, std::filesystem::path>> packs;
   // The spreadsheet's header row, in the teacher's language.
   std::vector<std::string> csv_titles;
+  // Connections at once from one address: a class of 40 behind one school NAT is 40 channels,
+  // and while all 40 pages load at the same moment each browser opens up to 6 more for the
+  // files: 280. Past it a new connection is cut off at once, so that one address can never
+  // take all the worker threads (k_worker_threads in all).
+  int connections_per_address = 280;
+  // A connection that has neither made a request for a file nor joined the class (nor is the
+  // board) by then is cut off: an idle flood holds its threads only that long.
+  std::chrono::milliseconds idle = std::chrono::seconds(20);
 };
 
 class ClassServer {

@@ -225,6 +225,16 @@ std::vector<std::string> PlainText::update(const VideoMemory& vm) {
   return reading_lines(lines);
 }
 
+std::string PlainText::typed(const VideoMemory& vm) const {
+  if (reading_row_ == 0 || !vm.cursor_shown || vm.cursor_row != reading_row_) return {};
+  std::string upto;
+  for (int col = 1; col < std::min(vm.cursor_col, k_cols + 1); ++col)
+    upto += static_cast<char>(vm.cell(reading_row_, col).ch);
+  const std::string_view row = trimmed(upto);
+  if (row.substr(0, prompt_.size()) != prompt_) return {};
+  return std::string(row.substr(prompt_.size()));
+}
+
 std::vector<std::string> PlainText::current() const {
   std::vector<std::string> lines;
   for (std::size_t r = 0; r < shown_.size(); ++r) {

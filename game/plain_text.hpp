@@ -43,6 +43,8 @@ class PlainText {
   std::vector<std::string> update(const VideoMemory& vm);
   // The whole of the screen last updated, as a new screen's lines are: to say it again.
   [[nodiscard]] std::vector<std::string> current() const;
+  // What has been typed into the line being read, as the screen shows it; empty at a menu.
+  [[nodiscard]] std::string typed(const VideoMemory& vm) const;
   // Whether the last update began a new screen, rather than adding to the one before.
   [[nodiscard]] bool began_screen() const { return began_screen_; }
   // The program waits for a key at this screen: the prompt to say. At the first key of a

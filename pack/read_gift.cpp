@@ -38,6 +38,7 @@ class GiftReader {
   std::vector<WrittenValue> questions;
   std::vector<WrittenField> pack_fields;  // from the lines "// kysymora:" of the pack's fields
   PlacedText category;
+  PlacedText own_name;  // "// kysymora: name = ...", over $CATEGORY wherever it stands
   std::size_t first_typed = 0;
   std::size_t first_choice = 0;
 
@@ -127,7 +128,7 @@ class GiftReader {
       return;
     }
     if (name == "name") {
-      category = text;
+      own_name = text;
     } else if (name == "menu_key" || name == "title" || name == "title_centre" || name == "title_column") {
       pack_fields.push_back({name, at(from), std::move(value)});
     } else {
@@ -445,7 +446,7 @@ PackReading read_gift(std::string_view bytes, const PackRule& rule) {
   root.kind = WrittenValue::Kind::table;
   detail::add_topic_fields(root, reader.first_typed != 0 || reader.first_choice == 0 ? QuestionKind::typed
                                                                                     : QuestionKind::choice,
-                           rule, reader.category);
+                           rule, reader.own_name.text.empty() ? reader.category : reader.own_name);
   // The file's own "// kysymora:" fields over the rule's, but the command line's --topic over all.
   for (WrittenField& f : reader.pack_fields) {
     if (f.name == "menu_key" && rule.menu_key != 0) continue;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -191,9 +192,13 @@ class ClassServerTest : public ::testing::Test {
     write_bytes(tmp_.path() / "outside.txt", "OUTSIDE-THE-FOLDER");
     write_bytes(tmp_.path() / "maanosat.toml", "name = \"Maanosat\"");
     fs::create_symlink(tmp_.path() / "outside.txt", web_ / "out.txt");
+    start(ServerOptions{});
+  }
+
+  void start(ServerOptions o) {
+    server_.reset();
     store_ = std::make_unique<Store>(store_file(tmp_.path()));
     class_ = store_->open_class();
-    ServerOptions o;
     o.bind = "127.0.0.1";
     o.port = 0;
     o.web_dir = web_;
@@ -202,6 +207,28 @@ class ClassServerTest : public ::testing::Test {
                     "seconds", "stored"};
     server_ = std::make_unique<ClassServer>(*store_, class_, o);
     port_ = server_->port();
+  }
+
+  // A TCP connection to the server from this loopback address, and what it sends.
+  int raw_socket(const char* from, const std::string& request = {}) const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &addr.sin_addr);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    return fd;
+  }
+
+  // Whether the server has closed this connection: waiting at most `wait` for it.
+  static bool cut_off(int fd, std::chrono::milliseconds wait) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(wait.count())) != 1) return false;
+    char c;
+    return ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0;
   }
 
   // The status line's code of a request sent as these bytes.
@@ -433,6 +460,46 @@ TEST_F(ClassServerTest, ABoardThatStopsReadingNeverHoldsUpThePupils) {
   }
   EXPECT_EQ(answers, 40);
   ::close(stalled);
+}
+
+// One address may hold only so many connections, and a connection that is neither a request
+// nor a joined pupil nor the board is cut off after a while; a pupil elsewhere plays on.
+TEST_F(ClassServerTest, OneAddressCannotTakeEveryConnectionNorHoldThemIdle) {
+  ServerOptions o;
+  o.connections_per_address = 20;
+  start(o);
+  // Channels that never join, every one from the same address.
+  const std::string channel = "GET /class HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  std::vector<int> idle;
+  for (int i = 0; i < o.connections_per_address; ++i) {
+    idle.push_back(raw_socket("127.0.0.3", channel));
+    char reply[1024];  // the handshake's answer: the connection is counted
+    EXPECT_GT(::read(idle.back(), reply, sizeof reply), 0);
+  }
+  const int one_more = raw_socket("127.0.0.3", channel);
+  EXPECT_TRUE(cut_off(one_more, k_patience)) << "the address's next connection is cut off";
+  // Cut off for the limit, not for idling: the older connections are all still open.
+  for (const int fd : idle) EXPECT_FALSE(cut_off(fd, 0ms));
+  // Another address is not held back.
+  auto aino = joined("Aino", "a");
+  ::close(one_more);
+
+  o.connections_per_address = 280;
+  o.idle = 3s;  // room for a join on a loaded machine
+  start(o);
+  for (const int fd : idle) ::close(fd);
+  idle.clear();
+  for (int i = 0; i < 5; ++i) idle.push_back(raw_socket("127.0.0.3"));  // not even a request
+  auto silent = pupil_channel();  // a channel that never joins
+  auto pupil = joined("Aino", "a");
+  for (const int fd : idle) EXPECT_TRUE(cut_off(fd, k_patience));
+  EXPECT_TRUE(silent->closed(k_patience));
+  // A page served is not idle, nor is a joined pupil however long it thinks.
+  EXPECT_EQ(http_status("GET / HTTP/1.1\r\n"), 200);
+  pupil->send(answer_request(answer("late", 1)));
+  EXPECT_EQ(next(*pupil)["t"], "stored");
+  for (const int fd : idle) ::close(fd);
 }
 
 // The half blocks read back into the modules they were drawn from, and zbarimg (where it is

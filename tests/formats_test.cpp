@@ -157,10 +157,12 @@ TEST(GiftReader, TheRuleFillsThePlaceNameAndTitleAndTheFileAndOptionOverrideIt) 
   EXPECT_EQ(utf8_from_cp437(r.pack->single.name), "Laitteet ja ohjelma");  // the name's 19 characters
   EXPECT_EQ(utf8_from_cp437(r.pack->single.title).substr(r.pack->single.title.find_first_not_of(' ')),
             "L A I T T E E T   J A   O H J E L M A");
-  r = read_gift("// kysymora: menu_key = 3\n// kysymora: name = Laitteet\n// kysymora: title_column = 20\n" + ten,
+  r = read_gift("// kysymora: menu_key = 3\n// kysymora: name = Laitteet\n// kysymora: title_column = 20\n"
+                "$CATEGORY: Moodlen luokka\n" + ten,
                 {0, "x.gift"});
   ASSERT_TRUE(r.pack) << faults(r);
   EXPECT_EQ(r.pack->menu_key, 3);
+  EXPECT_EQ(utf8_from_cp437(r.pack->single.name), "Laitteet");  // the game's own line over Moodle's category
   EXPECT_EQ(utf8_from_cp437(r.pack->single.title), std::string(19, ' ') + "L A I T T E E T");
   r = read_gift("// kysymora: menu_key = 3\n" + ten, {2, "x.gift"});
   ASSERT_TRUE(r.pack);

@@ -42,6 +42,8 @@ EM_JS(void, ky_page_tone, (int freq_hz, double sound_ms, double silence_ms),
       { Module.kyPage.tone(freq_hz, sound_ms, silence_ms); });
 EM_ASYNC_JS(void, ky_page_sleep, (double ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
 EM_JS(void, ky_page_say, (const char* utf8), { Module.kyPage.say(UTF8ToString(utf8)); });
+// What has been typed into the line being read, for the page's field.
+EM_JS(void, ky_page_typed, (const char* utf8), { if (Module.kyPage.typed) Module.kyPage.typed(UTF8ToString(utf8)); });
 EM_JS(void, ky_page_event, (const char* line), { Module.kyPage.event(UTF8ToString(line)); });
 EM_JS(void, ky_page_ended, (int status), { Module.kyPage.ended(status); });
 
@@ -77,6 +79,7 @@ class WebDevice final : public Device {
   Key wait_key(const VideoMemory& vm) override {
     present(vm);
     say(plain_.wait(vm));
+    ky_page_typed(utf8_from_cp437(plain_.typed(vm)).c_str());
     while (true) {
       if (const auto key = page_keys::key_of(ky_page_wait_key(vm.cursor_shown ? 1 : 0))) return *key;
     }

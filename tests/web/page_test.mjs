@@ -1353,6 +1353,8 @@ test('the voice "Puhe" says each screen once, titles as words, letters typed, a 
   assert.equal((await spoken()).filter((s) => s !== 'cancel' && !/^fi-FI 1$/.test(s)).pop(), question);
   await player.play('M', null);
   assert.deepEqual(await spoken(), ['cancel', 'fi-FI M']);
+  // The field shows the answer typed so far, for the screen reader to read back.
+  assert.equal(await page.inputValue('#keys'), 'M');
   await page.keyboard.press('ArrowUp');
   assert.deepEqual(await spoken(), ['cancel', question]);
   // Alt+T reaches the page's tools; Enter there does the button's work, and the focus is back
@@ -1361,8 +1363,11 @@ test('the voice "Puhe" says each screen once, titles as words, letters typed, a 
   assert.equal(await page.evaluate(() => document.activeElement.id), 'save');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.activeElement.id === 'keys');
-  await player.play('ontevideo\n', null);
+  await player.play('ontevideo', null);
+  assert.equal(await page.inputValue('#keys'), 'Montevideo');
+  await player.play('\n', null);
   assert.ok((await spoken()).includes('fi-FI OIKEIN\nNäpäytä nappia..'));
+  assert.equal(await page.inputValue('#keys'), '', 'an empty field at "Näpäytä nappia.."');
   await page.context().close();
 });
 

@@ -10,6 +10,7 @@
 //   'file'     a file of the game directory changed under the running program (a sound that
 //              arrived, a setting another tab saved), as {name, bytes}
 //   'ended'    the game ended and waits for a key to start again
+//   'typed'    what has been typed into the line the game reads, as {text} ('' at a menu)
 const hub = new EventTarget();
 
 export function on(type, listener) {

@@ -49,6 +49,7 @@ const page = {
     for (const listener of state.menuShown.splice(0)) listener();
   }),
   present,
+  typed: (text) => emit('typed', { text }),
   say: (text) => {
     sayScreen(text);
     const first = text.split('\n', 1)[0].trim();

@@ -31,6 +31,16 @@ export function beforeEachKey(taken) {
 // what the method commits after that is dropped, so that it never reaches the next screen.
 const composing = { typed: '', over: true };
 
+// The field shows what has been typed into the line the game reads, so that a screen reader
+// reads the answer back before Enter; what the browser puts into it comes after that.
+const field = { shown: '' };
+const added = () => (textKeys.value.startsWith(field.shown) ? textKeys.value.slice(field.shown.length) : textKeys.value);
+on('typed', ({ text }) => {
+  if (!composing.over || text === field.shown) return;
+  field.shown = text;
+  textKeys.value = text;
+});
+
 function typeComposed(text) {
   if (composing.over) return;
   const typed = [...composing.typed];
@@ -189,8 +199,8 @@ export function takeKeys() {
     if (e.isComposing || e.inputType === 'insertCompositionText') return;
     if (e.inputType === 'insertLineBreak') pushKey(k_special.Enter);
     else if (e.inputType === 'deleteContentBackward') pushKey(k_special.Backspace);
-    else pushText(e.data || textKeys.value);
-    textKeys.value = '';
+    else pushText(e.data || added());
+    textKeys.value = field.shown;
   });
   textKeys.addEventListener('compositionstart', () => {
     Object.assign(composing, { typed: '', over: false });
@@ -199,7 +209,7 @@ export function takeKeys() {
   textKeys.addEventListener('compositionend', (e) => {
     typeComposed(e.data || '');
     composing.over = true;
-    textKeys.value = '';
+    textKeys.value = field.shown;
   });
 
   document.addEventListener('mousedown', (e) => {
