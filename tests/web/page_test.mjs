@@ -792,6 +792,10 @@ test('a new version reaches the open tab: the page says so, plays on, and the ne
     const hash = createHash('sha256').update(site).digest('hex');
     fs.writeFileSync(path.join(work, 'sw.js'), fs.readFileSync(path.join(work, 'sw.js'), 'utf8')
       .replace(/const k_version = '\w+'/, `const k_version = '${next}'`).replace(/"site\.js": "\w+"/, `"site.js": "${hash}"`));
+    // Newer than the second the browser saw them in, however quickly this came: a host that
+    // compares times to the second would answer the worker's update check with 304.
+    const later = new Date(Date.now() + 60000);
+    for (const name of ['site.js', 'sw.js']) fs.utimesSync(path.join(work, name), later, later);
     // The open tab looks for it when the main program starts again: the game ends, a key.
     await page.keyboard.press('0');
     await page.locator('#note', { hasText: 'päättyi' }).waitFor();
