@@ -13,6 +13,7 @@
 #include "pack/pack.hpp"
 #include "quiz/banks.hpp"
 #include "quiz/duel_banks.hpp"
+#include "tests/quiz_bank_list.hpp"
 
 namespace ky {
 namespace {
@@ -289,15 +290,7 @@ TEST(PackFormats, AreToldApartByNameAndContent) {
 // everything else too (its comment lines carry it); a spreadsheet and Aiken lose only what
 // their warnings name.
 TEST(PackFormats, EveryBuiltInTopicComesBackFromEachFormat) {
-  struct Topic {
-    int menu_key;
-    const TopicBank& (*single)();
-    const TopicBank& (*duel)();
-  } topics[] = {{1, bank_maantieto, duel_bank_maantieto},
-                {2, bank_urheilu, duel_bank_urheilu},
-                {3, bank_tietotekniikka, duel_bank_tietotekniikka},
-                {4, bank_yleistieto, duel_bank_yleistieto}};
-  for (const Topic& t : topics) {
+  for (const bank_test::TopicBanks& t : bank_test::k_topic_banks) {
     for (const PackFormat format : {PackFormat::gift, PackFormat::aiken, PackFormat::csv}) {
       SCOPED_TRACE(std::string(t.single().name) + " as " + std::string(format_name(format)));
       const TopicBank& bank = t.single();

@@ -639,18 +639,7 @@ TEST(Pack, APlaceGoesToTheLatestSetAndTwoPacksOfItForOnePlaceAreAFault) {
 }
 
 TEST(Pack, EveryBuiltInTopicWrittenAsAPackReadsBackToItsBanks) {
-  struct Topic {
-    int menu_key;
-    const TopicBank& (*single)();
-    const TopicBank& (*duel)();
-  };
-  const Topic topics[] = {
-      {1, bank_maantieto, duel_bank_maantieto},
-      {2, bank_urheilu, duel_bank_urheilu},
-      {3, bank_tietotekniikka, duel_bank_tietotekniikka},
-      {4, bank_yleistieto, duel_bank_yleistieto},
-  };
-  for (const Topic& t : topics) {
+  for (const bank_test::TopicBanks& t : bank_test::k_topic_banks) {
     const std::string text = export_pack(t.menu_key, t.single(), t.duel());
     const PackReading r = read_pack(text);
     ASSERT_TRUE(r.pack) << describe_faults("export", r.faults) << text;

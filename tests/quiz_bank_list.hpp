@@ -38,6 +38,19 @@ inline const std::vector<NamedBank>& all_banks() {
   return banks;
 }
 
+// Each row of the topic table with its menu key and its two banks, for the tests that write a
+// topic as a pack and read it back.
+struct TopicBanks {
+  int menu_key;
+  const TopicBank& (*single)();
+  const TopicBank& (*duel)();
+};
+inline constexpr TopicBanks k_topic_banks[] = {
+#define KY_TOPIC(key, menu_row, code, name, bank, program) {key - '0', bank_##bank, duel_bank_##bank},
+#include "quiz/topics.def"
+#undef KY_TOPIC
+};
+
 // Every field of a question as another has it: a bank against what was read or written in its
 // place.
 inline void expect_same_question(const Question& got, const Question& want) {

@@ -12,20 +12,13 @@
 #include "quiz/duel_banks.hpp"
 #include "sharing/share_link.hpp"
 #include "tests/game_fixture.hpp"
+#include "tests/quiz_bank_list.hpp"
 
 namespace ky::test {
 namespace {
 
 TEST(SharedPack, EachBuiltInTopicsLinkGivesThePackBackAndFitsAReliableQrCode) {
-  const struct {
-    int menu_key;
-    const TopicBank& (*single)();
-    const TopicBank& (*duel)();
-  } topics[] = {{1, bank_maantieto, duel_bank_maantieto},
-                {2, bank_urheilu, duel_bank_urheilu},
-                {3, bank_tietotekniikka, duel_bank_tietotekniikka},
-                {4, bank_yleistieto, duel_bank_yleistieto}};
-  for (const auto& t : topics) {
+  for (const bank_test::TopicBanks& t : bank_test::k_topic_banks) {
     SCOPED_TRACE(std::string(t.single().name));
     const PackReading from_toml = read_pack(export_pack(t.menu_key, t.single(), t.duel()));
     ASSERT_TRUE(from_toml.pack);
